@@ -1,0 +1,57 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace qel::service {
+
+using nlohmann::ordered_json;
+
+// A failed request. The message says which call failed and how (HTTP status,
+// curl error, a reply that is not JSON) and never holds a request body,
+// password or token.
+class ServiceError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ClientOptions {
+    std::string service_root;                         // "https://host[:port]", no trailing slash
+    std::optional<std::filesystem::path> extra_ca_file;  // trusted besides the system's CAs (tests, demo)
+    long connect_timeout_seconds = 15;
+    long low_speed_seconds = 30;      // abort when slower than 1 byte/s for this long
+    int max_redirects = 5;
+    std::size_t max_body_bytes = 512u * 1024u * 1024u;  // cap on a decoded body
+};
+
+// HTTPS client on libcurl: one easy handle per request, certificates always
+// verified, redirects followed to https only, no cookies kept between requests.
+class HttpsClient {
+public:
+    explicit HttpsClient(ClientOptions options);
+
+    const std::string& service_root() const { return options_.service_root; }
+
+    // Called repeatedly while a request waits (from curl's progress callback),
+    // so a GUI can keep painting itself.
+    void set_wait_hook(std::function<void()> hook) { wait_hook_ = std::move(hook); }
+
+    // POSTs `body` (members in their order) to root + path; the reply is read
+    // as JSON whatever the HTTP status. `call` names the call in errors.
+    ordered_json post_json(const std::string& path, const ordered_json& body, const std::string& call);
+
+    // GETs root + path as bytes; a final status from 400 to 599 is a failure.
+    std::string get_bytes(const std::string& path, const std::string& call);
+
+private:
+    ClientOptions options_;
+    std::function<void()> wait_hook_;
+};
+
+}  // namespace qel::service

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "service/HttpsClient.h"
+
+#include <string>
+
+namespace qel::service {
+
+// The data service's calls, bodies built with their members in wire order.
+class QelService {
+public:
+    explicit QelService(HttpsClient& client) : client_(client) {}
+
+    HttpsClient& client() { return client_; }
+
+    ordered_json sign_in(const std::string& account, const std::string& password, const std::string& uuid);
+    ordered_json list_edits(const ordered_json& auth_token, const ordered_json& auth_gamer);
+    ordered_json update_edit(const ordered_json& edit_id, const ordered_json& chart_data,
+                             const ordered_json& auth_gamer, const ordered_json& auth_token);
+    ordered_json view_chart(const ordered_json& edit_id, const ordered_json& auth_gamer,
+                            const ordered_json& auth_token);
+    // GET of "/" + a song record's media path, joined as text.
+    std::string download_media(const std::string& media_path);
+
+private:
+    HttpsClient& client_;
+};
+
+// The service's "success" test: false, null, 0 and empty texts, arrays and
+// objects refuse; anything else succeeds. A missing member is an error.
+bool counts_as_success(const ordered_json& reply);
+
+// A new random version-4 UUID, lowercase canonical form.
+std::string make_uuid_v4();
+
+// The text form of an id for a request path: a text unchanged, a whole number
+// in decimal digits.
+std::string id_text(const ordered_json& id);
+
+}  // namespace qel::service

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qel::demo {
+
+using nlohmann::ordered_json;
+
+// One request as the demo service received it.
+struct LoggedRequest {
+    std::string method;  // "GET", "POST", ...
+    std::string path;    // as sent on the wire, nothing decoded or normalised ("//edit/update/101")
+    std::string body;    // raw body bytes
+    std::vector<std::pair<std::string, std::string>> headers;  // in arrival order
+
+    // Value of the first header of that name (case-insensitive), or nullopt.
+    std::optional<std::string> header(const std::string& name) const;
+    // The body parsed as ordered JSON (member order kept); throws when it is not JSON.
+    ordered_json json() const;
+};
+
+// Where a redirect points.
+enum class RedirectTarget {
+    same_origin,   // https://127.0.0.1:PORT/redirected<path>
+    plain_http,    // http://127.0.0.1:PORT/redirected<path> (nothing listens there)
+    other_origin,  // https://localhost:PORT/redirected<path>: same server, another origin
+};
+
+struct RedirectRule {
+    RedirectTarget target = RedirectTarget::same_origin;
+    int status = 307;
+    std::string location;  // when not empty, sent as the Location header unchanged
+};
+
+// A reply sent instead of the normal one.
+struct CannedReply {
+    int status = 200;
+    std::string content_type = "application/json";
+    std::string body;
+};
+
+// Failure switches. Every map is keyed by the request path exactly as sent on
+// the wire ("/sign/in", "//edit/update/101", "/media/3/music.mp3").
+// A path starting with "/redirected" is served as the rest of the path, so a
+// redirect lands on the normal reply (the rules of the original path are not
+// applied again to it).
+struct Failures {
+    bool refuse_sign_in = false;               // every sign-in refused (success false)
+    bool refuse_update = false;                // every update refused (success false)
+    std::vector<std::string> not_json;         // reply "<html>...", HTTP 502, text/html
+    std::map<std::string, std::string> remove_member;  // path -> JSON pointer removed from the reply ("/auth_token", "/account/id", "/song/title")
+    std::map<std::string, int> error_status;   // path -> HTTP status (e.g. 500, 404); JSON {"success":false,...} for POSTs, text for GETs
+    std::map<std::string, RedirectRule> redirects;
+    std::map<std::string, CannedReply> canned;  // path -> this reply instead of the normal one
+    bool gzip = false;                          // every reply body gzip-encoded (Content-Encoding: gzip)
+    bool set_cookie = false;                    // every reply carries Set-Cookie
+    std::chrono::milliseconds delay{0};         // wait before every reply
+};
+
+struct DemoOptions {
+    std::uint16_t port = 0;        // 0: a free port chosen by the system
+    std::size_t music_bytes = 0;   // 0: about one second of silent MP3; else at least this many bytes (more silent frames)
+    // Subject alternative names of the server certificate.
+    std::vector<std::string> certificate_dns_names = {"localhost"};
+    std::vector<std::string> certificate_ip_addresses = {"127.0.0.1"};
+    Failures failures;             // in force from the start
+};
+
+// The local data service: a real HTTPS server on 127.0.0.1 with a certificate
+// from its own test CA (both made at start, written to a temporary folder),
+// seeded accounts, songs, edits and chart data, a log of every request, and
+// switches for failures. Serves on a thread of its own until destroyed.
+class DemoService {
+public:
+    // The demo account (sign in with either the account name or the e-mail).
+    static constexpr const char* demo_account = "demo";
+    static constexpr const char* demo_email = "demo@example.com";
+    static constexpr const char* demo_password = "demo-password";
+    static constexpr const char* demo_username = "DemoPlayer";
+    static constexpr std::int64_t demo_gamer_id = 1001;
+    // A second account with edits of its own, never listed for the demo account.
+    static constexpr const char* rival_account = "rival";
+    static constexpr const char* rival_password = "rival-password";
+    static constexpr const char* rival_username = "RivalPlayer";
+    static constexpr std::int64_t rival_gamer_id = 1002;
+
+    explicit DemoService(DemoOptions options = {});  // throws std::runtime_error when it cannot start
+    ~DemoService();
+    DemoService(const DemoService&) = delete;
+    DemoService& operator=(const DemoService&) = delete;
+
+    std::string root() const;                      // "https://127.0.0.1:PORT"
+    std::string root_for_host(const std::string& host) const;  // "https://HOST:PORT"
+    std::uint16_t port() const;
+    std::filesystem::path ca_file() const;         // PEM of the test CA that signed the server certificate
+
+    std::vector<LoggedRequest> requests() const;
+    void clear_requests();
+
+    Failures failures() const;
+    void set_failures(Failures failures);
+
+    // The seeded data as the edit list reply would give it.
+    ordered_json songs() const;                           // object: song id text -> song record
+    ordered_json edits(std::int64_t gamer_id) const;      // array of that gamer's edit records
+    std::optional<ordered_json> stored_chart_data(std::int64_t edit_id) const;
+    void set_chart_data(std::int64_t edit_id, ordered_json chart_data);
+    std::vector<std::string> issued_tokens() const;       // every auth_token handed out, oldest first
+
+    // Bodies served for a song's music and cover.
+    std::string music_bytes() const;
+    std::string cover_bytes() const;
+
+    // Blocks until stop() is called (from another thread or a signal-safe waker).
+    void wait();
+    void stop();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace qel::demo
