@@ -1,0 +1,90 @@
+// Reading + convert_sm_to_qel, and convert_qel_to_sm + writing, of generated
+// charts of 10k, 100k and 1M notes, beside a memchr line count over the same
+// bytes as a floor. Bytes/s and notes/s are reported per run; compare the
+// per-note cost across sizes to check that the cost grows linearly.
+#include "GeneratedChart.h"
+
+#include "convert/Conversions.h"
+#include "simfile/NoteData.h"
+#include "simfile/SmSimfile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <map>
+
+namespace {
+
+using namespace qel;
+
+struct Fixture {
+    std::string text;
+    std::size_t notes = 0;
+    convert::ordered_json chart_data;
+};
+
+const Fixture& fixture(std::size_t notes) {
+    static std::map<std::size_t, Fixture> cache;
+    auto [it, inserted] = cache.try_emplace(notes);
+    if (inserted) {
+        it->second.text = bench::generated_simfile(notes);
+        const auto sim = simfile::read_simfile(it->second.text, "generated.sm");
+        it->second.chart_data = convert::convert_sm_to_qel(sim.charts.front());
+        it->second.notes = it->second.chart_data["noteData"].size() - 1;
+    }
+    return it->second;
+}
+
+void report(benchmark::State& state, const Fixture& f) {
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.text.size()));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * f.notes));
+    state.counters["notes"] = static_cast<double>(f.notes);
+    state.counters["ns_per_note"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * f.notes),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_LineCountFloor(benchmark::State& state) {
+    const Fixture& f = fixture(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::size_t lines = 0;
+        const char* p = f.text.data();
+        const char* end = p + f.text.size();
+        while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
+            ++lines;
+            ++p;
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+    report(state, f);
+}
+
+void BM_ReadAndConvertToQel(benchmark::State& state) {
+    const Fixture& f = fixture(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        const auto sim = simfile::read_simfile(f.text, "generated.sm");
+        auto chart_data = convert::convert_sm_to_qel(sim.charts.front());
+        benchmark::DoNotOptimize(chart_data);
+    }
+    report(state, f);
+}
+
+void BM_ConvertToSmAndWrite(benchmark::State& state) {
+    const Fixture& f = fixture(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        simfile::SmSimfile sim;
+        sim.set_property("TITLE", "Generated");
+        sim.charts.push_back(convert::convert_qel_to_sm(f.chart_data, 12, "single"));
+        auto text = simfile::write_simfile(sim);
+        benchmark::DoNotOptimize(text);
+    }
+    report(state, f);
+}
+
+}  // namespace
+
+BENCHMARK(BM_LineCountFloor)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndConvertToQel)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertToSmAndWrite)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

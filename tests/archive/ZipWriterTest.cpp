@@ -1,0 +1,111 @@
+#include "archive/ZipWriter.h"
+
+#include "ZipReader.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <sys/stat.h>
+
+namespace qel::archive {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ZipWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("zipwriter-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        fs::permissions(dir, fs::perms::owner_all);
+        fs::remove_all(dir);
+    }
+    static std::string random_bytes(std::size_t n) {
+        std::mt19937 gen(7);
+        std::string s(n, '\0');
+        for (auto& c : s) c = static_cast<char>(gen());
+        return s;
+    }
+    fs::path dir;
+};
+
+TEST_F(ZipWriterTest, WritesStoredEntriesInOrderWithSizesInTheLocalHeader) {
+    const fs::path path = dir / "out.zip";
+    const std::string sm = "#TITLE:x;\n";
+    const std::string music = random_bytes(300000);
+    const std::string empty;
+    const auto before = std::time(nullptr);
+    {
+        ZipWriter zip(path);
+        zip.add_entry("song.sm", sm);
+        zip.add_entry("song.mp3", music);
+        zip.add_entry("cdtitle.png", empty);
+        zip.close();
+    }
+    const auto after = std::time(nullptr);
+    const auto entries = testing::read_zip(path);
+    ASSERT_EQ(entries.size(), 3u);
+    const std::string expected[][2] = {{"song.sm", sm}, {"song.mp3", music}, {"cdtitle.png", empty}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto& e = entries[i];
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(e.name, expected[i][0]);
+        EXPECT_EQ(e.bytes, expected[i][1]);
+        EXPECT_EQ(e.method, 0) << "stored";
+        EXPECT_EQ(e.flags & 0x08, 0) << "no data descriptor";
+        EXPECT_EQ(e.local_size, expected[i][1].size());
+        EXPECT_EQ(e.local_compressed_size, expected[i][1].size());
+        EXPECT_EQ(e.local_crc, testing::crc32_of(expected[i][1]));
+        // DOS time stamps have two-second steps; they are local time.
+        EXPECT_GE(e.mtime, before - 2);
+        EXPECT_LE(e.mtime, after + 2);
+    }
+}
+
+TEST_F(ZipWriterTest, DestructorClosesAnArchiveLeftOpenByAFailure) {
+    const fs::path path = dir / "partial.zip";
+    try {
+        ZipWriter zip(path);
+        zip.add_entry("song.sm", "notes");
+        throw std::runtime_error("download failed");
+    } catch (const std::runtime_error&) {
+    }
+    const auto entries = testing::read_zip(path);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "song.sm");
+    EXPECT_EQ(entries[0].bytes, "notes");
+}
+
+TEST_F(ZipWriterTest, ReplacesAnExistingFile) {
+    const fs::path path = dir / "old.zip";
+    std::ofstream(path) << std::string(100000, 'x');
+    {
+        ZipWriter zip(path);
+        zip.add_entry("a", "b");
+    }
+    const auto entries = testing::read_zip(path);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_LT(fs::file_size(path), 1000u);
+}
+
+TEST_F(ZipWriterTest, PathsThatCannotBeCreatedFailWithoutWriting) {
+    fs::create_directories(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const bool root = geteuid() == 0;
+    const fs::path cases[] = {"", dir / "missing" / "x.zip", dir};
+    for (const auto& path : cases) {
+        EXPECT_THROW(ZipWriter{path}, ZipError) << path;
+    }
+    if (!root) {
+        EXPECT_THROW(ZipWriter{dir / "locked" / "x.zip"}, ZipError);
+        EXPECT_FALSE(fs::exists(dir / "locked" / "x.zip"));
+    }
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+}  // namespace
+}  // namespace qel::archive
