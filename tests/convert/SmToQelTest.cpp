@@ -1,0 +1,106 @@
+// SM chart -> chart data: beat distances, kinds, hold lengths, players and
+// the exact member order on the wire.
+
+#include "convert/Conversions.h"
+
+#include "TestNotes.h"
+
+#include <gtest/gtest.h>
+
+namespace qel::convert {
+namespace {
+
+using test::sm_chart;
+
+struct SmToQelCase {
+    const char* name;
+    const char* steps_type;
+    const char* note_data;
+    const char* expected;  // the chart data, members in wire order
+};
+
+// Eight rows per measure: row r lies on beat r/2.
+const SmToQelCase cases[] = {
+    {"empty chart keeps its column count", "dance-single", "0000\n0000\n0000\n0000",
+     R"({"noteData":[{"version":1}],"tracks":4})"},
+    {"first note on beat 0", "dance-single", "1000\n0000\n0000\n0000",
+     R"({"noteData":[{"version":1},{"beat":[0,1],"track":0}],"tracks":4})"},
+    {"jump and a half beat: every note of the jump kept", "dance-single",
+     "0000\n0000\n1100\n0000\n0000\n0010\n0000\n0000",
+     R"({"noteData":[{"version":1},{"beat":[1,1],"track":0},{"beat":[0,1],"track":1},{"beat":[3,2],"track":2}],"tracks":4})"},
+    {"hold from 2 to 7/2, next distance counted from its head", "dance-single",
+     "0000\n0000\n0000\n0000\n2000\n0000\n0100\n3000",
+     R"({"noteData":[{"version":1},{"beat":[2,1],"track":0,"len":[3,2]},{"beat":[1,1],"track":1}],"tracks":4})"},
+    {"mine", "dance-single", "0000\n00M0\n0000\n0000",
+     R"({"noteData":[{"version":1},{"beat":[1,1],"track":2,"mine":true}],"tracks":4})"},
+    {"roll gives nothing, the next distance counts from 0", "dance-single",
+     "4000\n3000\n0000\n0001",
+     R"({"noteData":[{"version":1},{"beat":[3,1],"track":3}],"tracks":4})"},
+    {"hold head never closed is kept as a tap", "dance-single", "0000\n0200\n0010\n0000",
+     R"({"noteData":[{"version":1},{"beat":[1,1],"track":1},{"beat":[1,1],"track":2}],"tracks":4})"},
+    {"tail without head gives nothing", "dance-single", "0000\n0300\n0010\n0000",
+     R"({"noteData":[{"version":1},{"beat":[2,1],"track":2}],"tracks":4})"},
+    {"lifts, fakes and keysounds give nothing", "dance-single", "L000\n0F00\n00K0\n0001",
+     R"({"noteData":[{"version":1},{"beat":[3,1],"track":3}],"tracks":4})"},
+    {"empty rightmost columns still count", "pump-single", "10000\n00000\n00000\n00000",
+     R"({"noteData":[{"version":1},{"beat":[0,1],"track":0}],"tracks":5})"},
+    {"later measures and odd row counts", "dance-single",
+     "0000\n0000\n0000\n0000\n,\n000\n0001\n0000",
+     R"({"noteData":[{"version":1},{"beat":[16,3],"track":3}],"tracks":4})"},
+    {"second player: after the first on the same beat, hold carries pn", "dance-routine",
+     "10000000\n00000000\n00000000\n00000000\n&\n02000000\n00000000\n03000000\n10000000",
+     R"({"noteData":[{"version":1},{"beat":[0,1],"track":0},{"beat":[0,1],"track":1,"len":[2,1],"pn":1},)"
+     R"({"beat":[3,1],"track":0,"pn":1}],"tracks":8})"},
+};
+
+TEST(ConvertSmToQel, GivesTheChartDataOfEachCase) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ordered_json chart_data = convert_sm_to_qel(sm_chart(c.steps_type, c.note_data));
+        EXPECT_EQ(chart_data.dump(), c.expected);
+    }
+}
+
+// A chart whose notes lie on many different grids: the distances must add up
+// to every note's exact beat.
+TEST(ConvertSmToQel, DistancesAddUpToExactBeats) {
+    const char* note_data =
+        "100\n000\n010\n,\n"             // 3 rows: beats 0, 8/3 (and 4/3 empty)
+        "00000\n00100\n00000\n00000\n00000\n,\n"  // 5 rows: beat 4 + 4/5
+        "0000\n0000\n0000\n0000\n0000\n0000\n0000\n1000\n";  // 8 rows: beat 8 + 7/2
+    const ordered_json chart_data = convert_sm_to_qel(sm_chart("dance-single", note_data));
+    const std::vector<ChartNote> expected = {
+        {Rational(0), 0, NoteKind::Tap, 0, {}},
+        {Rational(8, 3), 1, NoteKind::Tap, 0, {}},
+        {Rational(24, 5), 2, NoteKind::Tap, 0, {}},
+        {Rational(23, 2), 0, NoteKind::Tap, 0, {}},
+    };
+    EXPECT_EQ(test::absolute_notes(chart_data), expected);
+    EXPECT_EQ(chart_data["noteData"][3]["beat"].dump(), "[32,15]");  // 24/5 - 8/3
+}
+
+// Groups as the grouping pass could give them out, built by hand to show the
+// conversion's own rules.
+TEST(QelFromNoteGroups, ConvertsTheFirstNoteOfEachGroupAndSkipsLoneTails) {
+    const std::vector<ChartNote> jump = {{3, 1, NoteKind::Tap, 0, {}}, {3, 2, NoteKind::Tap, 0, {}}};
+    simfile::NoteGroups groups;
+    groups.add_note({1, 0, NoteKind::Tap, 0, {}});
+    groups.add_note({2, 0, NoteKind::Tail, 0, {}});        // a tail by itself: skipped, beat stays 1
+    groups.add_group(jump.begin(), jump.end());            // only the first note of a group
+    groups.add_note({3, 2, NoteKind::HoldHead, 0, {}});    // a head without its tail beat has no length
+    groups.add_note({3, 3, NoteKind::RollHead, 0, Rational(4)});
+    groups.add_note({3, 3, NoteKind::Lift, 0, {}});
+    groups.add_note({4, 0, NoteKind::HoldHead, 1, Rational(5)});
+    groups.add_note({2, 3, NoteKind::Mine, 0, {}});        // a step back in beat
+    EXPECT_EQ(qel_from_note_groups(groups, 4).dump(),
+              R"({"noteData":[{"version":1},{"beat":[1,1],"track":0},{"beat":[2,1],"track":1},)"
+              R"({"beat":[1,1],"track":0,"len":[1,1],"pn":1},{"beat":[-2,1],"track":3,"mine":true}],"tracks":4})");
+}
+
+TEST(ConvertSmToQel, NoteDataThatCannotBeReadFails) {
+    // An unknown steps type with no rows has no column count.
+    EXPECT_ANY_THROW(convert_sm_to_qel(sm_chart("qel-single", "")));
+}
+
+}  // namespace
+}  // namespace qel::convert

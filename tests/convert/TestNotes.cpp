@@ -1,0 +1,54 @@
+#include "TestNotes.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace qel::convert::test {
+
+namespace {
+
+Rational pair_value(const nlohmann::ordered_json& pair) {
+    return Rational(pair.at(0).get<long long>(), pair.at(1).get<long long>());
+}
+
+}  // namespace
+
+simfile::SmChart sm_chart(const std::string& steps_type, const std::string& note_data) {
+    simfile::SmChart chart;
+    chart.steps_type = steps_type;
+    chart.difficulty = "Edit";
+    chart.meter = "1";
+    chart.note_data = note_data;
+    chart.source_name = "test.sm";
+    chart.note_data_line = 1;
+    return chart;
+}
+
+std::vector<ChartNote> absolute_notes(const nlohmann::ordered_json& chart_data) {
+    std::vector<ChartNote> notes;
+    const auto& note_list = chart_data.at("noteData");
+    Rational beat;
+    for (std::size_t index = 1; index < note_list.size(); ++index) {
+        const auto& object = note_list[index];
+        beat += pair_value(object.at("beat"));
+        ChartNote note{beat, object.at("track").get<int>(), NoteKind::Tap, object.contains("pn") ? 1 : 0, {}};
+        if (object.contains("mine")) {
+            note.kind = NoteKind::Mine;
+        } else if (object.contains("len")) {
+            note.kind = NoteKind::HoldHead;
+            note.tail_beat = beat + pair_value(object.at("len"));
+        }
+        notes.push_back(note);
+    }
+    sort_notes(notes);
+    return notes;
+}
+
+void sort_notes(std::vector<ChartNote>& notes) {
+    const auto key = [](const ChartNote& n) {
+        return std::tie(n.beat, n.player, n.column, n.kind, n.tail_beat);
+    };
+    std::sort(notes.begin(), notes.end(), [&](const ChartNote& a, const ChartNote& b) { return key(a) < key(b); });
+}
+
+}  // namespace qel::convert::test

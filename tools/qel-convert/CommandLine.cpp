@@ -1,0 +1,100 @@
+#include "CommandLine.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+namespace qel::tools {
+
+namespace {
+
+int parse_chart_number(const std::string& text) {
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size() || number < 1) {
+        throw UsageError("--chart needs a chart number from 1, got '" + text + "'");
+    }
+    return number;
+}
+
+CommandLine::Action parse_action(const std::string& command) {
+    if (command == "to-qel") {
+        return CommandLine::Action::ToQel;
+    }
+    if (command == "to-sm") {
+        return CommandLine::Action::ToSm;
+    }
+    throw UsageError("unknown command '" + command + "'");
+}
+
+}  // namespace
+
+CommandLine parse_command_line(std::span<const std::string> arguments) {
+    CommandLine line;
+    const auto asks_help = [](const std::string& a) { return a == "--help" || a == "-h"; };
+    if (std::any_of(arguments.begin(), arguments.end(), asks_help)) {
+        return line;
+    }
+    if (arguments.empty()) {
+        throw UsageError("no command given");
+    }
+    const std::string& command = arguments.front();
+    line.action = parse_action(command);
+    const bool to_qel = line.action == CommandLine::Action::ToQel;
+
+    std::optional<std::string> input_path, meter, style;
+    for (std::size_t index = 1; index < arguments.size(); ++index) {
+        const std::string& argument = arguments[index];
+        const auto value = [&]() -> const std::string& {
+            if (++index >= arguments.size()) {
+                throw UsageError(argument + " needs a value");
+            }
+            return arguments[index];
+        };
+        if (to_qel && argument == "--chart") {
+            line.chart_number = parse_chart_number(value());
+        } else if (!to_qel && argument == "--meter") {
+            meter = value();
+        } else if (!to_qel && argument == "--style") {
+            style = value();
+        } else if (argument.size() > 1 && argument.front() == '-') {
+            throw UsageError("unknown option '" + argument + "' for " + command);
+        } else if (input_path) {
+            throw UsageError(command + " takes one input file, got '" + *input_path + "' and '" + argument + "'");
+        } else {
+            input_path = argument;
+        }
+    }
+
+    if (!input_path) {
+        throw UsageError(command + " needs an input file");
+    }
+    if (!to_qel && (!meter || !style)) {
+        throw UsageError("to-sm needs --meter and --style");
+    }
+    line.input_path = *input_path;
+    line.meter = meter.value_or("");
+    line.style = style.value_or("");
+    return line;
+}
+
+std::string help_text() {
+    return "Usage:\n"
+           "  qel-convert to-qel FILE.sm [--chart N]\n"
+           "  qel-convert to-sm CHART.json --meter M --style S\n"
+           "  qel-convert --help\n"
+           "\n"
+           "to-qel  Prints the chart data of the first chart of the SM simfile FILE.sm\n"
+           "        (or of its N-th chart, counting from 1) as one line of JSON.\n"
+           "to-sm   Reads chart data (JSON) from CHART.json and prints an SM simfile\n"
+           "        holding that one chart, with meter M and steps type \"qel-\" followed\n"
+           "        by S. A meter of digits only is taken as a number, any other as text.\n"
+           "\n"
+           "Output goes to the standard output only when the whole conversion succeeds.\n"
+           "On failure one line on the standard error stream names the file and the\n"
+           "problem, and the exit status is 1 (also for a command line that cannot be\n"
+           "understood). Warnings about notes written in a fallback form go to the\n"
+           "standard error stream after a successful conversion.\n";
+}
+
+}  // namespace qel::tools

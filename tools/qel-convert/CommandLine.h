@@ -1,0 +1,33 @@
+#pragma once
+
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace qel::tools {
+
+// A command line that cannot be understood; the message says why.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What the user asked qel-convert to do.
+struct CommandLine {
+    enum class Action { Help, ToQel, ToSm };
+
+    Action action = Action::Help;
+    std::string input_path;
+    int chart_number = 1;  // to-qel: 1 is the first chart
+    std::string meter;     // to-sm
+    std::string style;     // to-sm
+};
+
+// Parses the arguments after the program name; throws UsageError.
+// "--help" or "-h" anywhere asks for help, whatever else is given.
+CommandLine parse_command_line(std::span<const std::string> arguments);
+
+// The text printed by --help.
+std::string help_text();
+
+}  // namespace qel::tools

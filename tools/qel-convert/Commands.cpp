@@ -1,0 +1,112 @@
+#include "Commands.h"
+
+#include "convert/Conversions.h"
+#include "simfile/SimfileError.h"
+#include "simfile/SmSimfile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace qel::tools {
+
+namespace {
+
+using convert::ordered_json;
+
+CommandError file_error(const std::string& path, const std::string& reason) {
+    return CommandError(path + ": " + reason);
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw file_error(path, std::string("cannot open: ") + std::strerror(errno));
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad()) {
+        throw file_error(path, "cannot read");
+    }
+    return std::move(bytes).str();
+}
+
+const simfile::SmChart& pick_chart(const simfile::SmSimfile& simfile, const std::string& path, int chart_number) {
+    const auto count = simfile.charts.size();
+    if (count == 0) {
+        throw file_error(path, "has no chart");
+    }
+    if (static_cast<std::size_t>(chart_number) > count) {
+        throw file_error(path, "has " + std::to_string(count) + (count == 1 ? " chart" : " charts") +
+                                   ", no chart " + std::to_string(chart_number));
+    }
+    return simfile.charts[static_cast<std::size_t>(chart_number) - 1];
+}
+
+// nlohmann's messages start with "[json.exception.parse_error.101] "; the
+// rest says where and what.
+std::string without_exception_tag(const std::string& message) {
+    const auto end_of_tag = message.find("] ");
+    return message.starts_with("[json.exception.") && end_of_tag != std::string::npos ? message.substr(end_of_tag + 2)
+                                                                                       : message;
+}
+
+ordered_json parse_chart_data(const std::string& path) {
+    try {
+        return ordered_json::parse(read_file(path));
+    } catch (const ordered_json::exception& e) {
+        throw file_error(path, "not valid JSON: " + without_exception_tag(e.what()));
+    }
+}
+
+// All digits (that fit 64 bits) is a number, anything else a text; either way
+// the meter reaches the SM file as the same digits.
+ordered_json meter_json(const std::string& meter) {
+    std::uint64_t number = 0;
+    const char* end = meter.data() + meter.size();
+    const bool digits_only = !meter.empty() && std::all_of(meter.begin(), meter.end(), [](char c) {
+        return c >= '0' && c <= '9';
+    });
+    if (digits_only && std::from_chars(meter.data(), end, number).ptr == end) {
+        return number;
+    }
+    return meter;
+}
+
+}  // namespace
+
+CommandOutput sm_file_to_qel(const std::string& path, int chart_number) {
+    try {
+        const simfile::SmSimfile simfile = simfile::read_simfile(read_file(path), path);
+        const ordered_json chart_data = convert::convert_sm_to_qel(pick_chart(simfile, path, chart_number));
+        return CommandOutput{chart_data.dump() + "\n", {}};
+    } catch (const simfile::SimfileError& e) {
+        throw CommandError(e.what());  // already names the file and the line
+    } catch (const CommandError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw file_error(path, e.what());
+    }
+}
+
+CommandOutput qel_file_to_sm(const std::string& path, const std::string& meter, const std::string& style) {
+    CommandOutput output;
+    try {
+        const ordered_json chart_data = parse_chart_data(path);
+        const auto collect = [&output, &path](const std::string& warning) { output.warnings.push_back(path + ": " + warning); };
+        simfile::SmSimfile simfile;
+        simfile.charts.push_back(convert::convert_qel_to_sm(chart_data, meter_json(meter), style, collect));
+        output.text = simfile::write_simfile(simfile);
+    } catch (const CommandError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw file_error(path, e.what());
+    }
+    return output;
+}
+
+}  // namespace qel::tools

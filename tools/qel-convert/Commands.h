@@ -1,0 +1,31 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace qel::tools {
+
+// A conversion that failed; the message names the input file and the problem.
+class CommandError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The full output of a successful command, printed only once it is complete,
+// and the writer's warnings, printed after it.
+struct CommandOutput {
+    std::string text;
+    std::vector<std::string> warnings;
+};
+
+// The chart data of the `chart_number`-th chart (from 1) of an SM file, as
+// one line of JSON. Throws CommandError.
+CommandOutput sm_file_to_qel(const std::string& path, int chart_number);
+
+// An SM simfile holding the one chart made from the chart data in a JSON file.
+// `meter` is taken as a JSON number when it is all digits, otherwise as text.
+// Throws CommandError.
+CommandOutput qel_file_to_sm(const std::string& path, const std::string& meter, const std::string& style);
+
+}  // namespace qel::tools
