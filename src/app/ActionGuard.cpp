@@ -1,0 +1,33 @@
+#include "app/ActionGuard.h"
+
+#include <exception>
+#include <iostream>
+#include <string>
+
+namespace qel::app {
+
+namespace {
+
+void report_failure(const QString& action_name, const std::string& what)
+{
+    // One line per failure, flushed at once so it is not lost if the program
+    // is killed later. Failure texts never hold a password, token or body.
+    std::cerr << "QEL Tools: " << action_name.toStdString() << " failed: " << what << std::endl;
+}
+
+}  // namespace
+
+bool run_guarded(const QString& action_name, const std::function<void()>& action)
+{
+    try {
+        action();
+        return true;
+    } catch (const std::exception& failure) {
+        report_failure(action_name, failure.what());
+    } catch (...) {
+        report_failure(action_name, "unknown failure");
+    }
+    return false;
+}
+
+}  // namespace qel::app

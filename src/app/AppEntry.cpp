@@ -1,0 +1,28 @@
+#include "app/AppEntry.h"
+
+#include "app/AppContext.h"
+#include "app/ChartApp.h"
+#include "app/QtDialogs.h"
+#include "service/QelService.h"
+
+#include <QApplication>
+
+#include <utility>
+
+namespace qel::app {
+
+int run_chart_app(char* program_name, service::ClientOptions options)
+{
+    int qt_argc = 1;
+    char* qt_argv[] = {program_name, nullptr};
+    QApplication application(qt_argc, qt_argv);
+
+    service::HttpsClient client(std::move(options));
+    service::QelService service(client);
+    QtDialogs dialogs;
+    ChartApp window(AppContext{service, dialogs});
+    window.show();
+    return QApplication::exec();
+}
+
+}  // namespace qel::app

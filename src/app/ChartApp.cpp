@@ -1,0 +1,63 @@
+#include "app/ChartApp.h"
+
+#include "app/ActionGuard.h"
+#include "app/LoginFrame.h"
+#include "app/MainFrame.h"
+
+namespace qel::app {
+
+ChartApp::ChartApp(AppContext context) : context_(context)
+{
+    setObjectName(QStringLiteral("chart_app"));
+    setWindowTitle(QStringLiteral("QEL Tools"));
+    resize(1024, 768);
+    show_login_frame();
+}
+
+void ChartApp::login_success(const QString& username, const ordered_json& auth_token,
+                             const ordered_json& auth_gamer)
+{
+    take_out_screen();
+    // The new screen requests and fills its list while it is being built; it
+    // is placed only once that has worked.
+    const bool built = run_guarded(QStringLiteral("Opening the edit list"), [&] {
+        auto* frame = new MainFrame(this, context_, username, auth_token, auth_gamer, [this] { logout(); });
+        main_frame = frame;
+        setCentralWidget(frame);
+    });
+    // Rather than an empty window, offer to sign in again.
+    if (!built)
+        show_login_frame();
+}
+
+void ChartApp::logout()
+{
+    take_out_screen();
+    show_login_frame();
+}
+
+void ChartApp::show_login_frame()
+{
+    auto* frame = new LoginFrame(this, context_,
+                                 [this](const QString& username, const ordered_json& auth_token,
+                                        const ordered_json& auth_gamer) {
+                                     login_success(username, auth_token, auth_gamer);
+                                 });
+    login_frame = frame;
+    setCentralWidget(frame);
+}
+
+void ChartApp::take_out_screen()
+{
+    QWidget* screen = takeCentralWidget();
+    if (screen == nullptr)
+        return;
+    // The screen's own handler may still be on the stack (the "Login" or
+    // "Logout" click that led here), so it is released later, not now. It stays
+    // a child of the window until then, so closing the window releases it too.
+    screen->setParent(this);
+    screen->hide();
+    screen->deleteLater();
+}
+
+}  // namespace qel::app

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace qel::app {
+
+// Every modal dialog the program shows goes through this seam, so that tests
+// can script the answers and record what would have been shown.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // A modal error box; returns once the user has closed it.
+    virtual void show_error(QWidget* parent, const QString& title, const QString& text) = 0;
+    // A modal information box; returns once the user has closed it.
+    virtual void show_info(QWidget* parent, const QString& title, const QString& text) = 0;
+
+    // An open-file dialog with name filters such as "Simfiles (*.sm)". Returns
+    // the chosen path, or an empty text when the dialog was cancelled.
+    virtual QString open_file(QWidget* parent, const QString& title, const QString& filter) = 0;
+
+    // A save-file dialog that proposes `proposed_name`, appends
+    // `default_suffix` (without a dot) to a name that has no extension and asks
+    // before replacing an existing file. Returns the path, or an empty text
+    // when the dialog was cancelled.
+    virtual QString save_file(QWidget* parent, const QString& title, const QString& filter,
+                              const QString& default_suffix, const QString& proposed_name) = 0;
+};
+
+}  // namespace qel::app

@@ -1,0 +1,50 @@
+#include "app/ExportAction.h"
+
+#include "app/BusyWait.h"
+#include "app/Dialogs.h"
+#include "app/MainFrame.h"
+#include "service/QelService.h"
+#include "transfer/ChartExport.h"
+
+#include <QFile>
+
+#include <stdexcept>
+
+namespace qel::app {
+
+namespace {
+
+QString text_member(const ordered_json& record, const char* member) {
+    const ordered_json& value = record.at(member);
+    if (!value.is_string()) throw std::invalid_argument(std::string("\"") + member + "\" is not text");
+    return QString::fromStdString(value.get<std::string>());
+}
+
+}  // namespace
+
+void run_export(MainFrame& frame) {
+    const AppContext context = frame.context();
+    service::HttpsClient& client = context.service.client();
+    const ordered_json edit_id = frame.get_selected_edit().at("id");
+    const ordered_json reply = BusyWait::during(client, frame.window(), [&] {
+        return context.service.view_chart(edit_id, frame.auth_gamer, frame.auth_token);
+    });
+    // From here on the reply's own records are used, not the list's.
+    const ordered_json& chart = reply.at("chart");
+    const ordered_json& song = reply.at("song");
+    const QString proposed_name = text_member(chart, "edit_filename");
+
+    const QString path = context.dialogs.save_file(&frame, QStringLiteral("Export edit as..."),
+                                                   QStringLiteral("Zip files (*.zip)"), QStringLiteral("zip"),
+                                                   proposed_name);
+    const simfile::SmSimfile sim = transfer::make_export_simfile(song, chart, reply.at("chart_data"));
+    if (path.isEmpty()) {
+        throw std::runtime_error("no file name was chosen; nothing was exported");
+    }
+    BusyWait::during(client, frame.window(), [&] {
+        transfer::write_export_archive(QFile::encodeName(path).toStdString(), sim, song, context.service);
+    });
+    context.dialogs.show_info(&frame, QStringLiteral("Success"), QStringLiteral("Successfully exported chart."));
+}
+
+}  // namespace qel::app

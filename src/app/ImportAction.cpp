@@ -1,0 +1,36 @@
+#include "app/ImportAction.h"
+
+#include "app/BusyWait.h"
+#include "app/Dialogs.h"
+#include "app/MainFrame.h"
+#include "service/QelService.h"
+#include "transfer/ChartImport.h"
+
+#include <QFile>
+
+#include <stdexcept>
+
+namespace qel::app {
+
+void run_import(MainFrame& frame) {
+    const AppContext context = frame.context();
+    const QString path =
+        context.dialogs.open_file(&frame, QStringLiteral("Choose a simfile"), QStringLiteral("Simfiles (*.sm)"));
+    if (path.isEmpty()) {
+        throw std::runtime_error("no simfile was chosen; nothing was imported");
+    }
+    const ordered_json chart_data = transfer::chart_data_from_simfile(QFile::encodeName(path).toStdString());
+
+    // The edit is looked up only now, after the file was read and converted.
+    const ordered_json edit_id = frame.get_selected_edit().at("id");
+    const ordered_json reply = BusyWait::during(context.service.client(), frame.window(), [&] {
+        return context.service.update_edit(edit_id, chart_data, frame.auth_gamer, frame.auth_token);
+    });
+    if (service::counts_as_success(reply)) {
+        context.dialogs.show_info(&frame, QStringLiteral("Success"), QStringLiteral("Successfully imported chart."));
+    } else {
+        context.dialogs.show_error(&frame, QStringLiteral("Error"), QStringLiteral("Failed to import chart."));
+    }
+}
+
+}  // namespace qel::app

@@ -1,0 +1,113 @@
+#include "app/LoginFrame.h"
+
+#include "app/ActionGuard.h"
+#include "app/BusyWait.h"
+#include "app/Dialogs.h"
+#include "service/QelService.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <string>
+#include <utility>
+
+namespace qel::app {
+
+namespace {
+
+QLabel* make_label(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QLineEdit* make_entry(const QString& name, QWidget* parent)
+{
+    auto* entry = new QLineEdit(parent);
+    entry->setObjectName(name);
+    return entry;
+}
+
+}  // namespace
+
+LoginFrame::LoginFrame(QWidget* parent, AppContext context, SuccessCallback on_success)
+    : QWidget(parent), on_success(std::move(on_success)), context_(context)
+{
+    setObjectName(QStringLiteral("login_frame"));
+    build_widgets();
+    connect(login_button, &QPushButton::clicked, this,
+            [this] { run_guarded(QStringLiteral("Login"), [this] { try_login(); }); });
+}
+
+void LoginFrame::build_widgets()
+{
+    account_entry = make_entry(QStringLiteral("account_entry"), this);
+    password_entry = make_entry(QStringLiteral("password_entry"), this);
+    password_entry->setEchoMode(QLineEdit::Password);
+    // Styles mask with a bullet when the font has one; the screen shows "*".
+    password_entry->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+
+    login_button = new QPushButton(QStringLiteral("Login"), this);
+    login_button->setObjectName(QStringLiteral("login_button"));
+    // Only a click signs in: Return in an entry presses no button.
+    login_button->setAutoDefault(false);
+    login_button->setDefault(false);
+
+    // Each widget's empty space above and below; neighbours' spaces add up.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const auto add = [layout](QWidget* widget, int space) {
+        layout->addSpacing(space);
+        layout->addWidget(widget, 0, Qt::AlignHCenter);
+        layout->addSpacing(space);
+    };
+    add(make_label(QStringLiteral("account_label"), QStringLiteral("Username/email:"), this), 10);
+    add(account_entry, 0);
+    add(make_label(QStringLiteral("password_label"), QStringLiteral("Password:"), this), 10);
+    add(password_entry, 0);
+    add(login_button, 20);
+    layout->addStretch(1);
+}
+
+void LoginFrame::try_login()
+{
+    login_button->setEnabled(false);
+    QString username;
+    ordered_json auth_token;
+    ordered_json auth_gamer;
+    try {
+        const ordered_json reply = send_sign_in();
+        if (!service::counts_as_success(reply)) {
+            context_.dialogs.show_error(this, QStringLiteral("Error"),
+                                        QStringLiteral("Invalid username/email or password."));
+            login_button->setEnabled(true);
+            return;
+        }
+        const ordered_json& account = reply.at("account");
+        username = QString::fromStdString(account.at("username").get<std::string>());
+        auth_token = reply.at("auth_token");
+        auth_gamer = account.at("id");
+    } catch (...) {
+        // The guard reports the failure; the user may correct and try again.
+        login_button->setEnabled(true);
+        throw;
+    }
+    // The window replaces this screen; nothing of it is used afterwards.
+    on_success(username, auth_token, auth_gamer);
+}
+
+ordered_json LoginFrame::send_sign_in()
+{
+    // Texts exactly as typed: nothing trimmed, empty texts sent as they are.
+    const std::string account = account_entry->text().toStdString();
+    const std::string password = password_entry->text().toStdString();
+    const std::string uuid = service::make_uuid_v4();
+    return BusyWait::during(context_.service.client(), window(),
+                            [&] { return context_.service.sign_in(account, password, uuid); });
+}
+
+}  // namespace qel::app

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/AppContext.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QWidget>
+
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+
+namespace qel::app {
+
+using nlohmann::ordered_json;
+
+// The sign-in screen: account and password entries and the "Login" button,
+// stacked from the top and centred. A successful sign-in hands the user name
+// and the credentials to `on_success`.
+class LoginFrame final : public QWidget {
+    Q_OBJECT
+
+public:
+    using SuccessCallback = std::function<void(const QString& username, const ordered_json& auth_token,
+                                               const ordered_json& auth_gamer)>;
+
+    LoginFrame(QWidget* parent, AppContext context, SuccessCallback on_success);
+
+    // The "Login" action: sends the sign-in request for the entries' texts.
+    // A refusal shows an error box and enables the button again; any other
+    // failure is thrown to the caller with the button enabled again.
+    void try_login();
+
+    SuccessCallback on_success;
+    QLineEdit* account_entry = nullptr;
+    QLineEdit* password_entry = nullptr;
+    QPushButton* login_button = nullptr;
+
+private:
+    void build_widgets();
+    ordered_json send_sign_in();
+
+    AppContext context_;
+};
+
+}  // namespace qel::app

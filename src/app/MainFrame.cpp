@@ -1,0 +1,150 @@
+#include "app/MainFrame.h"
+
+#include "app/ActionGuard.h"
+#include "app/BusyWait.h"
+#include "app/ExportAction.h"
+#include "app/ImportAction.h"
+#include "app/EditRows.h"
+#include "app/EditTree.h"
+#include "service/QelService.h"
+
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace qel::app {
+
+MainFrame::MainFrame(QWidget* parent, AppContext context, const QString& username, ordered_json auth_token,
+                     ordered_json auth_gamer, std::function<void()> logout)
+    : QWidget(parent), auth_token(std::move(auth_token)), auth_gamer(std::move(auth_gamer)), context_(context)
+{
+    setObjectName(QStringLiteral("main_frame"));
+
+    user_label = new QLabel(QStringLiteral("Logged in as ") + username, this);
+    user_label->setObjectName(QStringLiteral("user_label"));
+    // Where Arial is not installed, fontconfig substitutes a font of the same
+    // metrics (Liberation Sans on Debian).
+    user_label->setFont(QFont(QStringLiteral("Arial"), 14));
+    tree = make_edit_tree(this);
+
+    fill_tree(request_edit_list());
+
+    // Neighbouring spaces add up: 20 px between label and list and between
+    // list and buttons, 10 px at the top and bottom edges.
+    auto* tree_row = new QHBoxLayout;
+    tree_row->setContentsMargins(20, 0, 20, 0);
+    tree_row->addWidget(tree);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addSpacing(10);
+    layout->addWidget(user_label, 0, Qt::AlignHCenter);
+    layout->addSpacing(20);
+    layout->addLayout(tree_row, 1);
+    layout->addSpacing(20);
+    layout->addLayout(build_button_row(std::move(logout)));
+    layout->addSpacing(10);
+
+    connect(tree, &QTreeWidget::itemSelectionChanged, this,
+            [this] { run_guarded(QStringLiteral("Selection"), [this] { on_tree_select(); }); });
+    on_tree_select();
+}
+
+ordered_json MainFrame::request_edit_list()
+{
+    return BusyWait::during(context_.service.client(), window(),
+                            [this] { return context_.service.list_edits(auth_token, auth_gamer); });
+}
+
+void MainFrame::fill_tree(const ordered_json& reply)
+{
+    // `songs` is read first, so a reply without it fails even with no edits.
+    const ordered_json& songs = reply.at("songs");
+    const ordered_json& charts = reply.at("charts");
+    if (!charts.is_array())
+        throw std::runtime_error(std::string("edit list: member 'charts' is ") + charts.type_name() + ", not an array");
+    edits = charts;
+    for (std::size_t row = 0; row < edits.size(); ++row) {
+        QStringList texts;
+        try {
+            texts = edit_row_texts(edits[row], songs);
+        } catch (const std::exception& failure) {
+            throw std::runtime_error("edit list: edit " + std::to_string(row) + ": " + failure.what());
+        }
+        new QTreeWidgetItem(tree, texts);  // appended as the last row
+    }
+}
+
+QLayout* MainFrame::build_button_row(std::function<void()> logout)
+{
+    logout_button = make_button(QStringLiteral("logout_button"), QStringLiteral("Logout"), QStringLiteral("Logout"),
+                                std::move(logout));
+    import_button = make_button(QStringLiteral("import_button"), QStringLiteral("Import chart"),
+                                QStringLiteral("Import chart"), [this] { import_chart(); });
+    export_button = make_button(QStringLiteral("export_button"), QStringLiteral("Export chart"),
+                                QStringLiteral("Export chart"), [this] { export_chart(); });
+
+    // Each button has 10 px on either side; the stretches centre the row.
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->addStretch(1);
+    row->addSpacing(10);
+    row->addWidget(logout_button);
+    row->addSpacing(20);
+    row->addWidget(import_button);
+    row->addSpacing(20);
+    row->addWidget(export_button);
+    row->addSpacing(10);
+    row->addStretch(1);
+    return row;
+}
+
+QPushButton* MainFrame::make_button(const QString& name, const QString& text, const QString& action,
+                                    std::function<void()> run)
+{
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(name);
+    button->setAutoDefault(false);  // no key presses a button
+    connect(button, &QPushButton::clicked, this, [action, run = std::move(run)] { run_guarded(action, run); });
+    return button;
+}
+
+const ordered_json& MainFrame::get_selected_edit() const
+{
+    int topmost = -1;
+    for (QTreeWidgetItem* item : tree->selectedItems()) {
+        const int row = tree->indexOfTopLevelItem(item);
+        if (topmost < 0 || row < topmost)
+            topmost = row;
+    }
+    if (topmost < 0)
+        throw std::logic_error("no edit is selected");
+    return edits.at(static_cast<std::size_t>(topmost));
+}
+
+void MainFrame::on_tree_select()
+{
+    const bool any_selected = !tree->selectedItems().isEmpty();
+    import_button->setEnabled(any_selected);
+    export_button->setEnabled(any_selected);
+}
+
+void MainFrame::import_chart()
+{
+    run_import(*this);
+}
+
+void MainFrame::export_chart()
+{
+    run_export(*this);
+}
+
+}  // namespace qel::app

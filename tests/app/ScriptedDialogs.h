@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/Dialogs.h"
+
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace qel::app::test {
+
+// One dialog the program asked for.
+struct DialogCall {
+    QString kind;  // "error", "info", "open", "save"
+    QString title;
+    QString text;  // message of a box; empty for file dialogs
+    QString filter;
+    QString default_suffix;
+    QString proposed_name;
+};
+
+// Dialogs for tests: records every request, answers file dialogs from a queue
+// (an empty queue answers as a cancelled dialog) and can run a check while a
+// "modal" dialog would be open.
+class ScriptedDialogs final : public Dialogs {
+public:
+    void show_error(QWidget* parent, const QString& title, const QString& text) override;
+    void show_info(QWidget* parent, const QString& title, const QString& text) override;
+    QString open_file(QWidget* parent, const QString& title, const QString& filter) override;
+    QString save_file(QWidget* parent, const QString& title, const QString& filter,
+                      const QString& default_suffix, const QString& proposed_name) override;
+
+    std::vector<DialogCall> calls;
+    std::deque<QString> file_answers;
+    std::function<void(const DialogCall&)> while_open;  // runs before the dialog "closes"
+
+private:
+    void record(DialogCall call);
+};
+
+}  // namespace qel::app::test

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Starts the demo service and the real program on the current X display (run
+# under xvfb-run) and checks that a window "QEL Tools" of 1024x768 appears,
+# showing the sign-in screen. Stops only the processes it started.
+set -euo pipefail
+
+app_binary=$1
+service_binary=$2
+work=$(mktemp -d)
+service_pid=
+app_pid=
+
+cleanup() {
+    local status=$?
+    for pid in $app_pid $service_pid; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+    exit "$status"
+}
+trap cleanup EXIT
+
+"$service_binary" >"$work/service.out" 2>"$work/service.err" &
+service_pid=$!
+
+root= ca_file=
+for _ in $(seq 100); do
+    root=$(sed -n 's/^root: //p' "$work/service.out")
+    ca_file=$(sed -n 's/^ca-file: //p' "$work/service.out")
+    [[ -n $root && -n $ca_file ]] && break
+    kill -0 "$service_pid" 2>/dev/null || { cat "$work/service.err" >&2; echo "FAIL: the demo service stopped" >&2; exit 1; }
+    sleep 0.1
+done
+[[ -n $root && -n $ca_file ]] || { echo "FAIL: the demo service printed no root" >&2; exit 1; }
+
+"$app_binary" "$root" "$ca_file" >"$work/app.out" 2>"$work/app.err" &
+app_pid=$!
+
+info=
+for _ in $(seq 100); do
+    info=$(xwininfo -name "QEL Tools" 2>/dev/null) && break
+    kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.err" >&2; echo "FAIL: qeltools-demo ended" >&2; exit 1; }
+    sleep 0.1
+done
+[[ -n $info ]] || { echo "FAIL: no window named \"QEL Tools\"" >&2; exit 1; }
+
+width=$(sed -n 's/^ *Width: //p' <<<"$info")
+height=$(sed -n 's/^ *Height: //p' <<<"$info")
+state=$(sed -n 's/^ *Map State: //p' <<<"$info")
+echo "window: ${width}x${height}, $state"
+[[ $width == 1024 && $height == 768 ]] || { echo "FAIL: window is ${width}x${height}, not 1024x768" >&2; exit 1; }
+[[ $state == IsViewable ]] || { echo "FAIL: window not viewable ($state)" >&2; exit 1; }
+
+# The sign-in screen: a narrow column of widgets, centred, at the top of the
+# window, and nothing drawn below it (the edit list would fill the window
+# down to its buttons at the bottom).
+window_id=$(sed -n 's/.*Window id: \(0x[0-9a-fA-F]*\).*/\1/p' <<<"$info")
+content=
+for _ in $(seq 50); do
+    content=$(python3 "$(dirname "$0")/window_content.py" "$window_id")
+    read -r _ _ left top right bottom <<<"$content"
+    (( top >= 0 )) && break
+    sleep 0.1
+done
+echo "content box: $content"
+(( top >= 0 && top <= 30 )) || { echo "FAIL: nothing drawn at the top of the window" >&2; exit 1; }
+(( bottom < 300 )) || { echo "FAIL: content reaches down to row $bottom: not the sign-in screen" >&2; exit 1; }
+(( right - left < 400 )) || { echo "FAIL: content is $((right - left)) px wide: not the sign-in screen" >&2; exit 1; }
+(( left + right >= 1023 - 4 && left + right <= 1023 + 4 )) || { echo "FAIL: content not centred" >&2; exit 1; }
+
+# Still running, and no failure reported.
+kill -0 "$app_pid" || { echo "FAIL: qeltools-demo ended" >&2; exit 1; }
+if grep -q "^QEL Tools: .* failed" "$work/app.err"; then
+    cat "$work/app.err" >&2
+    echo "FAIL: the program reported a failure" >&2
+    exit 1
+fi
+echo "PASS"
