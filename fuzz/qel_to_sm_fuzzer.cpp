@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         simfile::SmSimfile sim;
         sim.set_property("TITLE", "fuzz");
-        sim.charts.push_back(convert::convert_qel_to_sm(json, 3, "double"));
+        sim.charts.push_back(convert::convert_qel_to_sm(json, 3, "double", [](const std::string&) {}));
         const std::string text = simfile::write_simfile(sim);
         const auto reread = simfile::read_simfile(text, "written.sm");
         if (reread.charts.size() != 1) __builtin_trap();

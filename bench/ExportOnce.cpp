@@ -1,0 +1,38 @@
+// One export of the demo account's first edit, as the program does it, for
+// the export benchmark: sign in, chart view, simfile, archive with downloads.
+//   qel-export-once ROOT CA_FILE OUT.zip      writes the archive
+//   qel-export-once ROOT CA_FILE --media-urls  prints the two media URLs
+#include "service/HttpsClient.h"
+#include "service/QelService.h"
+#include "transfer/ChartExport.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    using namespace qel;
+    if (argc != 4) {
+        std::cerr << "usage: qel-export-once ROOT CA_FILE (OUT.zip | --media-urls)\n";
+        return 2;
+    }
+    try {
+        service::HttpsClient client({.service_root = argv[1], .extra_ca_file = std::filesystem::path(argv[2])});
+        service::QelService service(client);
+        const auto login = service.sign_in("demo", "demo-password", service::make_uuid_v4());
+        const auto token = login.at("auth_token");
+        const auto gamer = login.at("account").at("id");
+        const auto edits = service.list_edits(token, gamer).at("charts");
+        const auto view = service.view_chart(edits.at(0).at("id"), gamer, token);
+        const auto& song = view.at("song");
+        if (std::string(argv[3]) == "--media-urls") {
+            std::cout << argv[1] << "/" << song.at("music").get<std::string>() << "\n"
+                      << argv[1] << "/" << song.at("cover").get<std::string>() << "\n";
+            return 0;
+        }
+        const auto sim = transfer::make_export_simfile(song, view.at("chart"), view.at("chart_data"));
+        transfer::write_export_archive(argv[3], sim, song, service);
+    } catch (const std::exception& e) {
+        std::cerr << "qel-export-once: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "simfile/SmSimfile.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+namespace qel::service {
+class QelService;
+}
+
+namespace qel::transfer {
+
+using nlohmann::ordered_json;
+
+// The simfile of an exported edit: TITLE, SUBTITLE, ARTIST, GENRE, BPMS,
+// STOPS, OFFSET (milliseconds turned into seconds), MUSIC "song.mp3" and
+// CDTITLE "cdtitle.png", in that order, and the edit's one chart. `song` is
+// the chart view's song record, `chart` its edit record. Throws when a member
+// is missing or the chart data cannot be converted.
+simfile::SmSimfile make_export_simfile(const ordered_json& song, const ordered_json& chart,
+                                       const ordered_json& chart_data);
+
+// Creates the archive at `path` (replacing a file there) and writes
+// "song.sm", then "song.mp3" and "cdtitle.png" downloaded from the song's
+// `music` and `cover` paths, one body in memory at a time. On a failure the
+// archive is closed holding the entries completed so far, and the failure is
+// rethrown.
+void write_export_archive(const std::filesystem::path& path, const simfile::SmSimfile& sim,
+                          const ordered_json& song, service::QelService& service);
+
+}  // namespace qel::transfer

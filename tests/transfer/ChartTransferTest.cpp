@@ -1,0 +1,222 @@
+// Import and export against the local data service over real TLS; archives
+// are read back with libarchive, not with our writer.
+#include "transfer/ChartExport.h"
+#include "transfer/ChartImport.h"
+
+#include "DemoService.h"
+#include "ZipReader.h"
+#include "service/HttpsClient.h"
+#include "service/QelService.h"
+#include "simfile/NoteData.h"
+#include "simfile/SmSimfile.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <random>
+#include <set>
+#include <tuple>
+
+namespace qel::transfer {
+namespace {
+
+namespace fs = std::filesystem;
+using demo::DemoService;
+
+std::string run_convert_tool(const fs::path& sm_file) {
+    const std::string command = std::string(QEL_CONVERT_TOOL) + " to-qel '" + sm_file.string() + "'";
+    std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string out;
+    std::array<char, 65536> buffer{};
+    std::size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0) out.append(buffer.data(), n);
+    return out;
+}
+
+// The notes that reach the service, as absolute places, whatever their order.
+using Placed = std::tuple<std::string, int, NoteKind, std::string, int>;
+std::multiset<Placed> kept_notes(const simfile::SmChart& chart) {
+    const auto data = simfile::read_note_data(chart);
+    simfile::GroupingOptions options;
+    options.include_kinds = {NoteKind::Tap, NoteKind::Mine, NoteKind::HoldHead, NoteKind::Tail};
+    options.join_heads_to_tails = true;
+    options.drop_orphan_tails = true;
+    const auto groups = simfile::group_notes(data.notes, options);
+    std::multiset<Placed> placed;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const ChartNote& n = groups.group(i).front();
+        if (n.kind == NoteKind::Tail) continue;
+        placed.emplace(n.beat.to_string(), n.column, n.kind, n.tail_beat ? n.tail_beat->to_string() : "",
+                       n.player);
+    }
+    return placed;
+}
+
+class ChartTransferTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        client = std::make_unique<service::HttpsClient>(
+            service::ClientOptions{.service_root = demo.root(), .extra_ca_file = demo.ca_file()});
+        service = std::make_unique<service::QelService>(*client);
+        const auto reply = service->sign_in(DemoService::demo_account, DemoService::demo_password,
+                                            service::make_uuid_v4());
+        token = reply.at("auth_token");
+        gamer = reply.at("account").at("id");
+        edit = demo.edits(DemoService::demo_gamer_id).at(0);
+        dir = fs::temp_directory_path() / ("transfer-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void import_file(const fs::path& sm_file) {
+        const auto reply = service->update_edit(edit.at("id"), chart_data_from_simfile(sm_file), gamer, token);
+        ASSERT_TRUE(service::counts_as_success(reply));
+    }
+
+    // The export up to the archive, as the export action does it.
+    std::pair<simfile::SmSimfile, ordered_json> prepare_export() {
+        const auto view = service->view_chart(edit.at("id"), gamer, token);
+        return {make_export_simfile(view.at("song"), view.at("chart"), view.at("chart_data")), view.at("song")};
+    }
+
+    std::vector<std::string> entry_names(const fs::path& path) {
+        std::vector<std::string> names;
+        for (const auto& e : testing::read_zip(path)) names.push_back(e.name);
+        return names;
+    }
+
+    DemoService demo;
+    std::unique_ptr<service::HttpsClient> client;
+    std::unique_ptr<service::QelService> service;
+    ordered_json token, gamer, edit;
+    fs::path dir;
+};
+
+TEST_F(ChartTransferTest, ImportSendsWhatTheCommandLineConverterPrints) {
+    for (const char* name : {"02-bom-utf8-title-bpm-changes.sm", "13-crlf-rolls-stops-comments.sm",
+                             "19-crlf-orphan-tails-rolls-192nds.sm"}) {
+        SCOPED_TRACE(name);
+        const fs::path file = fs::path(QEL_CORPUS_DIR) / name;
+        import_file(file);
+        const auto stored = demo.stored_chart_data(edit.at("id").get<std::int64_t>());
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->dump() + "\n", run_convert_tool(file));
+        const auto& request = demo.requests().back();
+        EXPECT_EQ(request.path, "//edit/update/" + service::id_text(edit.at("id")));
+        EXPECT_EQ(request.json().at("chart_data").dump(), stored->dump());
+    }
+}
+
+TEST_F(ChartTransferTest, ImportOfAFileWithoutAChartFails) {
+    EXPECT_ANY_THROW(chart_data_from_simfile(fs::path(QEL_CORPUS_DIR) / "29-semicolon-in-description-no-chart.sm"));
+    EXPECT_ANY_THROW(chart_data_from_simfile(dir / "missing.sm"));
+    EXPECT_ANY_THROW(chart_data_from_simfile(""));
+}
+
+TEST_F(ChartTransferTest, ExportedArchiveReadsBackToTheImportedNotes) {
+    for (const char* name : {"03-bom-lifts-mines.sm", "35-crlf-double-rolls-192nds.sm"}) {
+        SCOPED_TRACE(name);
+        const fs::path file = fs::path(QEL_CORPUS_DIR) / name;
+        import_file(file);
+        const auto [sim, song] = prepare_export();
+        const fs::path out = dir / "edit.zip";
+        const auto before = std::time(nullptr);
+        write_export_archive(out, sim, song, *service);
+        const auto after = std::time(nullptr);
+
+        const auto entries = testing::read_zip(out);
+        ASSERT_EQ(entries.size(), 3u);
+        EXPECT_EQ(entries[0].name, "song.sm");
+        EXPECT_EQ(entries[1].name, "song.mp3");
+        EXPECT_EQ(entries[2].name, "cdtitle.png");
+        for (const auto& e : entries) {
+            EXPECT_EQ(e.method, 0) << e.name;
+            EXPECT_EQ(e.flags & 0x08, 0) << e.name;
+            EXPECT_EQ(e.local_size, e.bytes.size()) << e.name;
+            EXPECT_GE(e.mtime, before - 2);
+            EXPECT_LE(e.mtime, after + 2);
+        }
+        EXPECT_EQ(entries[1].bytes, demo.music_bytes());
+        EXPECT_EQ(entries[2].bytes, demo.cover_bytes());
+
+        const auto original = simfile::read_simfile_file(file);
+        const auto exported = simfile::read_simfile(entries[0].bytes, "song.sm");
+        ASSERT_EQ(exported.charts.size(), 1u);
+        EXPECT_EQ(kept_notes(exported.charts[0]), kept_notes(original.charts[0]));
+        EXPECT_EQ(exported.charts[0].steps_type, "qel-" + edit.at("edit_style").get<std::string>());
+        EXPECT_EQ(exported.property("TITLE"), song.at("title").get<std::string>());
+        EXPECT_EQ(exported.property("MUSIC"), "song.mp3");
+        EXPECT_EQ(exported.property("CDTITLE"), "cdtitle.png");
+    }
+}
+
+TEST_F(ChartTransferTest, ExportPropertiesComeInOrder) {
+    const auto [sim, song] = prepare_export();
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : sim.properties()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"TITLE", "SUBTITLE", "ARTIST", "GENRE", "BPMS", "STOPS", "OFFSET",
+                                              "MUSIC", "CDTITLE"}));
+    EXPECT_EQ(sim.property("BPMS"), song.at("timing_bpms").get<std::string>());
+}
+
+TEST_F(ChartTransferTest, FailedDownloadsLeaveTheCompletedEntries) {
+    const auto [sim, song] = prepare_export();
+    struct Case {
+        const char* member;
+        int status;
+        std::vector<std::string> entries;
+    };
+    const Case cases[] = {
+        {"music", 404, {"song.sm"}},
+        {"cover", 500, {"song.sm", "song.mp3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.member);
+        demo::Failures failures;
+        failures.error_status["/" + song.at(c.member).get<std::string>()] = c.status;
+        demo.set_failures(failures);
+        const fs::path out = dir / (std::string(c.member) + ".zip");
+        EXPECT_ANY_THROW(write_export_archive(out, sim, song, *service));
+        EXPECT_EQ(entry_names(out), c.entries);
+    }
+}
+
+TEST_F(ChartTransferTest, MissingMediaPathLeavesTheEntriesBeforeIt) {
+    auto [sim, song] = prepare_export();
+    song.erase("cover");
+    const fs::path out = dir / "nocover.zip";
+    EXPECT_ANY_THROW(write_export_archive(out, sim, song, *service));
+    EXPECT_EQ(entry_names(out), (std::vector<std::string>{"song.sm", "song.mp3"}));
+}
+
+TEST_F(ChartTransferTest, UncreatableArchiveWritesNothing) {
+    const auto [sim, song] = prepare_export();
+    demo.clear_requests();
+    EXPECT_ANY_THROW(write_export_archive(dir / "no" / "such" / "x.zip", sim, song, *service));
+    EXPECT_ANY_THROW(write_export_archive("", sim, song, *service));
+    EXPECT_TRUE(demo.requests().empty()) << "nothing is downloaded for an archive that was never created";
+    EXPECT_FALSE(fs::exists(dir / "no"));
+}
+
+TEST_F(ChartTransferTest, ExportSimfileNeedsTheSongAndChartMembers) {
+    const auto view = service->view_chart(edit.at("id"), gamer, token);
+    for (const char* member : {"title", "subtitle", "artist", "genre", "timing_bpms", "timing_stops",
+                               "timing_offset_ms"}) {
+        auto song = view.at("song");
+        song.erase(member);
+        EXPECT_ANY_THROW(make_export_simfile(song, view.at("chart"), view.at("chart_data"))) << member;
+    }
+    for (const char* member : {"meter", "edit_style"}) {
+        auto chart = view.at("chart");
+        chart.erase(member);
+        EXPECT_ANY_THROW(make_export_simfile(view.at("song"), chart, view.at("chart_data"))) << member;
+    }
+    auto song = view.at("song");
+    song["timing_offset_ms"] = "soon";
+    EXPECT_ANY_THROW(make_export_simfile(song, view.at("chart"), view.at("chart_data")));
+    EXPECT_ANY_THROW(make_export_simfile(view.at("song"), view.at("chart"), ordered_json::object()));
+}
+
+}  // namespace
+}  // namespace qel::transfer
