@@ -19,6 +19,16 @@ public:
     Rational(const mpz_class& numerator, const mpz_class& denominator);
     Rational(long long numerator, long long denominator);
 
+    // Moves swap GMP's storage and never throw, so vectors of notes move their
+    // elements when they grow instead of copying them.
+    Rational(const Rational&) = default;
+    Rational& operator=(const Rational&) = default;
+    Rational(Rational&& other) noexcept { mpq_swap(value_.get_mpq_t(), other.value_.get_mpq_t()); }
+    Rational& operator=(Rational&& other) noexcept {
+        mpq_swap(value_.get_mpq_t(), other.value_.get_mpq_t());
+        return *this;
+    }
+
     // Parses "n" or "n/d" (optional leading '-'); throws std::invalid_argument.
     static Rational parse(const std::string& text);
 

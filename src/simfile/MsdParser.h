@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qel::simfile {
+
+// One component of an MSD parameter (`#KEY:V1:V2;` has three), as raw bytes:
+// comments removed, escapes resolved, line breaks normalised to LF, nothing
+// trimmed or decoded.
+struct MsdComponent {
+    std::string text;
+    int line = 1;  // line of the file on which the component starts
+    // Span of text that came from escapes: [first_escaped, escaped_end).
+    // Trimming never removes an escaped character (see trim_component).
+    std::size_t first_escaped = std::string::npos;
+    std::size_t escaped_end = 0;
+};
+
+// One `#...;` parameter. components[0] is the key; never empty.
+struct MsdParameter {
+    std::vector<MsdComponent> components;
+    int line = 1;  // line of its '#'
+};
+
+// Splits SM/MSD text into parameters:
+// - a UTF-8 byte-order mark at the start is skipped;
+// - CRLF and lone CR count as LF (inside values they become LF);
+// - `//` starts a comment anywhere, up to the next line break (kept);
+// - `#` outside a parameter starts one; anything else outside is ignored;
+// - inside: `:` separates components, `;` ends the parameter, `\c` appends c
+//   literally (an escaped CR stays a CR), a `#` that is the first character of
+//   its line other than spaces and tabs ends the parameter (the `;` is taken to
+//   be missing; trailing blanks of the component are removed) and starts a new
+//   one; end of input ends the parameter.
+// One pass, linear in the input, no recursion. Each parameter is handed to
+// `on_parameter` as soon as it ends (it may be moved from), so memory holds
+// one parameter at a time.
+void parse_msd(std::string_view bytes, const std::function<void(MsdParameter&)>& on_parameter);
+
+// The same, collecting every parameter.
+std::vector<MsdParameter> parse_msd(std::string_view bytes);
+
+// The component's text without surrounding spaces, tabs, CR and LF, except
+// those that came from escapes, which are always kept.
+std::string trim_component(const MsdComponent& component);
+
+// Escapes text for a component so that parse_msd + trim_component give it
+// back unchanged: `\` `:` `;` `#` and CR are escaped everywhere, a `/` followed
+// by `/` is escaped, and so are leading and trailing blanks (space, tab, LF).
+std::string msd_escape(std::string_view text);
+
+// The same for the note data, which is read untrimmed: blanks stay as they are.
+std::string msd_escape_untrimmed(std::string_view text);
+
+// Appends the escaped text to `out` (protect_blanks: as msd_escape, otherwise
+// as msd_escape_untrimmed).
+void append_msd_escaped(std::string& out, std::string_view text, bool protect_blanks);
+
+}  // namespace qel::simfile

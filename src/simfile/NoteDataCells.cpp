@@ -1,0 +1,148 @@
+// The cells of build_note_data: validation of the notes, and what is written
+// when several notes fall on one cell.
+#include "simfile/NoteDataCells.h"
+
+#include "simfile/SimfileError.h"
+
+#include <algorithm>
+
+namespace qel::simfile::detail {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& reason) { throw SimfileError("note data", 0, reason); }
+
+std::string where(const Rational& beat, int column, int player) {
+    return "at beat " + beat.to_string() + " column " + std::to_string(column) +
+           (player == 1 ? std::string(" (second player)") : std::string());
+}
+
+std::string describe(const ChartNote& note) {
+    return std::string(note_kind_name(note.kind)) + " " + where(note.beat, note.column, note.player);
+}
+
+bool is_head(NoteKind kind) { return kind == NoteKind::HoldHead || kind == NoteKind::RollHead; }
+
+// Splits a beat >= 0 into measure, offset and denominator.
+Cell split_beat(const Rational& beat, const ChartNote& note, bool is_tail, std::int64_t max_den) {
+    auto what = [&] {  // only made for a message
+        return is_tail ? "tail of the " + describe(note) + " (at beat " + beat.to_string() + ")" : describe(note);
+    };
+    const mpq_class& q = beat.value();
+    if (!mpz_fits_slong_p(q.get_den_mpz_t()) || mpz_get_si(q.get_den_mpz_t()) > max_den) {
+        fail("the " + what() + " needs more than " + std::to_string(4 * max_den) + " rows in its measure");
+    }
+    if (!mpz_fits_slong_p(q.get_num_mpz_t())) fail("the " + what() + " lies too far from beat 0 to write");
+    Cell cell;
+    cell.den = mpz_get_si(q.get_den_mpz_t());
+    const std::int64_t num = mpz_get_si(q.get_num_mpz_t());
+    const std::int64_t per_measure = 4 * cell.den;  // den <= max_den: no overflow
+    cell.measure = num / per_measure;
+    cell.offset = num % per_measure;
+    return cell;
+}
+
+}  // namespace
+
+std::vector<Cell> make_cells(const std::vector<ChartNote>& notes, int columns, std::int64_t max_den) {
+    std::vector<Cell> cells;
+    cells.reserve(notes.size());
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        const ChartNote& note = notes[i];
+        if (note.player != 0 && note.player != 1) {
+            fail("the " + describe(note) + " belongs to player " + std::to_string(note.player) +
+                 "; SM note data holds only players 0 and 1");
+        }
+        if (note.column < 0 || note.column >= columns) {
+            fail("the " + describe(note) + " lies outside the chart's " + std::to_string(columns) +
+                 " columns (0 to " + std::to_string(columns - 1) + ")");
+        }
+        if (note.beat.is_negative()) fail("the " + describe(note) + " lies before beat 0");
+        Cell cell = split_beat(note.beat, note, false, max_den);
+        cell.note = i;
+        cell.column = note.column;
+        cell.player = note.player;
+        cell.symbol = note_kind_char(note.kind);
+        cells.push_back(cell);
+        if (is_head(note.kind) && note.tail_beat) {
+            // A head carrying its tail's beat also writes the tail; when a Tail
+            // note already sits there, resolve_collisions drops this one.
+            if (*note.tail_beat < note.beat) {
+                fail("the " + describe(note) + " ends at beat " + note.tail_beat->to_string() +
+                     ", before it starts");
+            }
+            Cell tail = split_beat(*note.tail_beat, note, true, max_den);
+            tail.note = i;
+            tail.column = note.column;
+            tail.player = note.player;
+            tail.symbol = '3';
+            tail.synthesized = true;
+            cells.push_back(tail);
+        }
+    }
+    return cells;
+}
+
+Rational cell_beat(const Cell& cell, const std::vector<ChartNote>& notes) {
+    const ChartNote& note = notes[cell.note];
+    return cell.synthesized ? *note.tail_beat : note.beat;
+}
+
+// What one cell holding several notes becomes. Decided here:
+// - a synthesized tail (from tail_beat) next to a Tail note: the same tail,
+//   given twice; written once, no warning;
+// - a head ('2' or '4') and a tail '3': a hold of zero length, which SM cannot
+//   express: written as a tap '1', with a warning (the note is kept);
+// - the same character more than once: written once, with a warning;
+// - anything else (a tap on a tail's cell, a mine on a head, two kinds of
+//   head, ...): SimfileError naming the beat and column.
+void resolve_collisions(std::string& out, std::size_t base, std::size_t row_bytes, std::int64_t lcm,
+                        std::span<const Cell> cells, int player, const std::vector<ChartNote>& notes,
+                        const WarningSink& warn) {
+    std::vector<std::pair<std::size_t, const Cell*>> placed;
+    for (const Cell& cell : cells) {
+        if (cell.player == player) {
+            placed.emplace_back(cell_row(cell, lcm) * row_bytes + static_cast<std::size_t>(cell.column), &cell);
+        }
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < placed.size();) {
+        std::size_t j = i + 1;
+        while (j < placed.size() && placed[j].first == placed[i].first) ++j;
+        if (j - i == 1) {
+            i = j;
+            continue;
+        }
+        const Cell& first = *placed[i].second;
+        const std::string at = where(cell_beat(first, notes), first.column, player);
+        bool explicit_tail = false;
+        for (std::size_t k = i; k < j; ++k) explicit_tail |= placed[k].second->symbol == '3' && !placed[k].second->synthesized;
+        std::string symbols;  // distinct characters, in input order
+        std::size_t count = 0;
+        for (std::size_t k = i; k < j; ++k) {
+            const Cell& cell = *placed[k].second;
+            if (cell.synthesized && explicit_tail) continue;
+            ++count;
+            if (symbols.find(cell.symbol) == std::string::npos) symbols += cell.symbol;
+        }
+        char result = symbols[0];
+        const bool head_and_tail = symbols.size() == 2 && symbols.find('3') != std::string::npos &&
+                                   (symbols.find('2') != std::string::npos || symbols.find('4') != std::string::npos);
+        if (head_and_tail) {
+            result = '1';
+            warn("note data: a hold or roll " + at + " ends on its own beat (zero length), which SM cannot express;" +
+                 " written as a tap");
+        } else if (symbols.size() == 1 && count > 1) {
+            warn("note data: " + std::to_string(count) + " identical notes ('" + std::string(1, result) + "') " +
+                 at + "; written once");
+        } else if (symbols.size() > 1) {
+            std::string kinds;
+            for (char s : symbols) kinds += std::string(kinds.empty() ? "" : " and ") + "'" + s + "'";
+            throw SimfileError("note data", 0, "different notes (" + kinds + ") " + at + " share one cell");
+        }
+        out[base + placed[i].first] = result;
+        i = j;
+    }
+}
+
+}  // namespace qel::simfile::detail

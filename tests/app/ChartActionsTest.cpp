@@ -1,0 +1,202 @@
+// "Import chart" and "Export chart" clicked as the user does, against the demo
+// service over real TLS, with scripted dialogs. Archives are read back with
+// libarchive.
+#include "AppHarness.h"
+#include "StderrCapture.h"
+#include "ZipReader.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace qel::app::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+
+const fs::path corpus_file = fs::path(QEL_CORPUS_DIR) / "02-bom-utf8-title-bpm-changes.sm";
+
+class ChartActions : public ::testing::Test {
+protected:
+    explicit ChartActions(demo::DemoOptions options = {}) : app(std::move(options)) {}
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("actions-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir);
+        app.sign_in_as_demo();
+        select_row(0);
+        app.dialogs.calls.clear();
+        app.demo.clear_requests();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void select_row(int row) {
+        QTreeWidget& tree = *app.main_frame().tree;
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier,
+                          tree.visualItemRect(tree.topLevelItem(row)).center());
+    }
+    ordered_json selected_edit() { return app.main_frame().get_selected_edit(); }
+
+    // Clicks a button and returns what reached the standard error stream.
+    std::string click(QPushButton* button) {
+        StderrCapture capture;
+        AppHarness::click(button);
+        return capture.text();
+    }
+    std::string click_import() { return click(app.main_frame().import_button); }
+    std::string click_export() { return click(app.main_frame().export_button); }
+
+    std::vector<std::string> entry_names(const fs::path& path) {
+        std::vector<std::string> names;
+        for (const auto& e : qel::testing::read_zip(path)) names.push_back(e.name);
+        return names;
+    }
+
+    void expect_no_box() {
+        for (const auto& call : app.dialogs.calls) {
+            EXPECT_NE(call.kind, "error") << call.text.toStdString();
+            EXPECT_NE(call.kind, "info") << call.text.toStdString();
+        }
+    }
+
+    AppHarness app;
+    fs::path dir;
+};
+
+TEST_F(ChartActions, ImportUploadsTheFirstChartAndSaysSo) {
+    app.dialogs.file_answers.push_back(QString::fromStdString(corpus_file.string()));
+    const std::string errors = click_import();
+    EXPECT_EQ(errors, "");
+
+    ASSERT_EQ(app.dialogs.calls.size(), 2u);
+    EXPECT_EQ(app.dialogs.calls[0].kind, "open");
+    EXPECT_EQ(app.dialogs.calls[0].title, "Choose a simfile");
+    EXPECT_EQ(app.dialogs.calls[0].filter, "Simfiles (*.sm)");
+    EXPECT_EQ(app.dialogs.calls[1].kind, "info");
+    EXPECT_EQ(app.dialogs.calls[1].title, "Success");
+    EXPECT_EQ(app.dialogs.calls[1].text, "Successfully imported chart.");
+
+    const std::string id = service::id_text(selected_edit().at("id"));
+    const auto updates = app.requests_to("//edit/update/" + id);
+    ASSERT_EQ(updates.size(), 1u);
+    const ordered_json body = updates[0].json();
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : body.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"chart_data", "apiVersion", "auth_gamer", "auth_token"}));
+    EXPECT_EQ(body.at("apiVersion"), 6);
+    EXPECT_EQ(body.at("auth_gamer"), app.main_frame().auth_gamer);
+    EXPECT_EQ(body.at("auth_token"), app.main_frame().auth_token);
+    EXPECT_EQ(body.at("chart_data").at("tracks"), 4);
+    EXPECT_EQ(body.at("chart_data").at("noteData").size(), 1u + 109u);
+}
+
+TEST_F(ChartActions, RefusedImportShowsTheErrorBox) {
+    auto failures = app.demo.failures();
+    failures.refuse_update = true;
+    app.demo.set_failures(failures);
+    app.dialogs.file_answers.push_back(QString::fromStdString(corpus_file.string()));
+    click_import();
+    ASSERT_EQ(app.dialogs.calls.size(), 2u);
+    EXPECT_EQ(app.dialogs.calls[1].kind, "error");
+    EXPECT_EQ(app.dialogs.calls[1].title, "Error");
+    EXPECT_EQ(app.dialogs.calls[1].text, "Failed to import chart.");
+}
+
+TEST_F(ChartActions, ImportFailuresEndTheActionOnStandardErrorWithoutABox) {
+    const fs::path no_chart = fs::path(QEL_CORPUS_DIR) / "29-semicolon-in-description-no-chart.sm";
+    const QString cases[] = {QString(), QString::fromStdString((dir / "missing.sm").string()),
+                             QString::fromStdString(no_chart.string())};
+    for (const QString& answer : cases) {
+        SCOPED_TRACE(answer.toStdString());
+        app.dialogs.calls.clear();
+        if (!answer.isEmpty()) app.dialogs.file_answers.push_back(answer);
+        const std::string errors = click_import();
+        EXPECT_NE(errors.find("Import chart failed"), std::string::npos) << errors;
+        expect_no_box();
+        EXPECT_TRUE(app.demo.requests().empty()) << "nothing is sent";
+        EXPECT_TRUE(app.main_frame().import_button->isEnabled());
+    }
+}
+
+TEST_F(ChartActions, ExportWritesTheArchiveAndSaysSo) {
+    const fs::path out = dir / "edit.zip";
+    app.dialogs.file_answers.push_back(QString::fromStdString(out.string()));
+    const ordered_json edit = selected_edit();
+    EXPECT_EQ(click_export(), "");
+
+    ASSERT_EQ(app.dialogs.calls.size(), 2u);
+    const DialogCall& save = app.dialogs.calls[0];
+    EXPECT_EQ(save.kind, "save");
+    EXPECT_EQ(save.title, "Export edit as...");
+    EXPECT_EQ(save.filter, "Zip files (*.zip)");
+    EXPECT_EQ(save.default_suffix, "zip");
+    EXPECT_EQ(save.proposed_name.toStdString(), edit.at("edit_filename").get<std::string>());
+    EXPECT_EQ(app.dialogs.calls[1].kind, "info");
+    EXPECT_EQ(app.dialogs.calls[1].title, "Success");
+    EXPECT_EQ(app.dialogs.calls[1].text, "Successfully exported chart.");
+
+    const auto view = app.requests_to("/chart/" + service::id_text(edit.at("id")) + "/view");
+    ASSERT_EQ(view.size(), 1u);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : view[0].json().items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"apiVersion", "auth_gamer", "auth_token"}));
+    EXPECT_EQ(entry_names(out), (std::vector<std::string>{"song.sm", "song.mp3", "cdtitle.png"}));
+}
+
+TEST_F(ChartActions, CancelledSaveDialogWritesNothingAfterTheChartViewRequest) {
+    const std::string errors = click_export();
+    EXPECT_NE(errors.find("Export chart failed"), std::string::npos) << errors;
+    expect_no_box();
+    EXPECT_EQ(app.requests_to("/chart/" + service::id_text(selected_edit().at("id")) + "/view").size(), 1u);
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(ChartActions, UnwritablePathLeavesAnExistingFileAsItWas) {
+    // A failure after the dialog but before the archive exists: the chosen
+    // file is left alone. A folder path cannot be created as a file.
+    const fs::path old_file = dir / "old.zip";
+    std::ofstream(old_file) << "precious";
+    app.dialogs.file_answers.push_back(QString::fromStdString(dir.string()));
+    EXPECT_NE(click_export().find("Export chart failed"), std::string::npos);
+    expect_no_box();
+    std::ifstream in(old_file);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "precious");
+}
+
+TEST_F(ChartActions, FailedDownloadLeavesThePartialArchiveInPlaceOfTheOldFile) {
+    const ordered_json song = app.demo.songs().at(service::id_text(selected_edit().at("song_id")));
+    auto failures = app.demo.failures();
+    failures.error_status["/" + song.at("music").get<std::string>()] = 404;
+    app.demo.set_failures(failures);
+    const fs::path out = dir / "old.zip";
+    std::ofstream(out) << "old archive";
+    app.dialogs.file_answers.push_back(QString::fromStdString(out.string()));
+    EXPECT_NE(click_export().find("Export chart failed"), std::string::npos);
+    expect_no_box();
+    EXPECT_EQ(entry_names(out), std::vector<std::string>{"song.sm"});
+}
+
+class ChartActionsWithoutChart : public ChartActions {
+protected:
+    ChartActionsWithoutChart()
+        : ChartActions(with_failures([](demo::Failures& f) {
+              f.remove_member["/chart/101/view"] = "/chart";
+          })) {}
+};
+
+TEST_F(ChartActionsWithoutChart, ReplyWithoutChartEndsBeforeTheDialog) {
+    ASSERT_EQ(service::id_text(selected_edit().at("id")), "101");
+    EXPECT_NE(click_export().find("Export chart failed"), std::string::npos);
+    EXPECT_TRUE(app.dialogs.calls.empty()) << "no save dialog, no box";
+}
+
+}  // namespace
+}  // namespace qel::app::test

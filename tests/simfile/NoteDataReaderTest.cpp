@@ -1,0 +1,114 @@
+#include "TestNotes.h"
+
+#include "simfile/NoteData.h"
+#include "simfile/NoteDataReader.h"
+#include "simfile/SimfileError.h"
+
+#include <gtest/gtest.h>
+
+namespace qel::simfile {
+namespace {
+
+using test::note_texts;
+
+SmChart chart(const std::string& steps_type, const std::string& note_data) {
+    SmChart c;
+    c.steps_type = steps_type;
+    c.note_data = note_data;
+    c.source_name = "song.sm";
+    c.note_data_line = 20;
+    return c;
+}
+
+struct ReadCase {
+    const char* name;
+    std::string steps_type;
+    std::string note_data;
+    int columns;
+    std::vector<std::string> notes;
+};
+
+class NoteDataRead : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(NoteDataRead, GivesColumnsAndExactNotes) {
+    const NoteData data = read_note_data(chart(GetParam().steps_type, GetParam().note_data));
+    EXPECT_EQ(data.columns, GetParam().columns);
+    EXPECT_EQ(note_texts(data.notes), GetParam().notes);
+}
+
+const ReadCase read_cases[] = {
+    {"four_rows", "dance-single", "1000\n0100\n0010\n0001\n", 4, {"0 c0 1", "1 c1 1", "2 c2 1", "3 c3 1"}},
+    {"every_kind", "dance-single", "1234\nMLFK\nA000\n0000\n", 4,
+     {"0 c0 1", "0 c1 2", "0 c2 3", "0 c3 4", "1 c0 M", "1 c1 L", "1 c2 F", "1 c3 K", "2 c0 A"}},
+    {"unknown_characters_are_empty", "dance-single", "m5N1\n", 4, {"0 c3 1"}},
+    {"three_rows", "dance-single", "1000\n1000\n1000\n", 4, {"0 c0 1", "4/3 c0 1", "8/3 c0 1"}},
+    {"five_rows", "dance-single", "0000\n0000\n0000\n0000\n0001\n", 4, {"16/5 c3 1"}},
+    {"twelve_rows_third_measure", "dance-single",
+     "0000\n,\n0000\n,\n0000\n0000\n0000\n0000\n0000\n0010\n0000\n0000\n0000\n0000\n0000\n0000\n", 4, {"29/3 c2 1"}},
+    {"every_comma_counts", "dance-single", "1000\n,\n,,\n0001\n", 4, {"0 c0 1", "12 c3 1"}},
+    {"leading_comma_counts", "dance-single", ",1000\n", 4, {"4 c0 1"}},
+    {"blank_lines_and_blanks_trimmed", "dance-single", "\n  1000 \t\r\n\n\r\n\t0100\r\n", 4, {"0 c0 1", "2 c1 1"}},
+    {"comments_removed", "dance-single", "1000 // a, b & c\n0100\n, // measure 1\n0010\n", 4,
+     {"0 c0 1", "2 c1 1", "4 c2 1"}},
+    {"short_row_padded", "dance-single", "1\n01\n", 4, {"0 c0 1", "2 c1 1"}},
+    {"long_row_cut", "dance-single", "000011\n", 4, {}},
+    {"keysounds_skipped", "dance-single", "1[12]00[3]1\n", 4, {"0 c0 1", "0 c3 1"}},
+    {"unclosed_keysound_ends_row", "dance-single", "1[12\n0100\n", 4, {"0 c0 1", "2 c1 1"}},
+    {"second_player_after_ampersand", "dance-routine", "10000000\n&\n01000000\n00000001\n", 8,
+     {"0 c0 1", "0 c1 1 p1", "2 c7 1 p1"}},
+    {"second_player_measures_restart", "dance-single", "1000\n,\n0100\n&\n0010\n", 4,
+     {"0 c0 1", "4 c1 1", "0 c2 1 p1"}},
+    {"ampersand_in_any_type", "dance-single", "1000\n&1000\n", 4, {"0 c0 1", "0 c0 1 p1"}},
+    {"third_section_ignored", "dance-single", "1000\n&\n0100\n&\n0010\n", 4, {"0 c0 1", "0 c1 1 p1"}},
+    {"columns_from_known_type", "pump-single", "1000\n", 5, {"0 c0 1"}},
+    {"type_case_and_blanks", " Dance-Double ", "1\n", 8, {"0 c0 1"}},
+    {"old_alias", "para", "00001\n", 5, {"0 c4 1"}},
+    {"known_type_without_rows", "dance-single", "\n  \n", 4, {}},
+    {"unknown_type_width_of_first_row", "qel-single", "\n,\n100001\n1\n", 6, {"4 c0 1", "4 c5 1", "6 c0 1"}},
+    {"unknown_type_width_without_keysounds", "qel-x", "1[3]0[4]1\n", 3, {"0 c0 1", "0 c2 1"}},
+    {"unknown_type_skips_rows_without_cells", "qel-x", "[1]\n00\n", 2, {}},
+    {"multibyte_character_is_one_cell", "qel-x", "1\xC3\xA9" "1\n", 3, {"0 c0 1", "0 c2 1"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoteDataRead, testing::ValuesIn(read_cases),
+                         [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+
+TEST(NoteDataReader, UnknownTypeWithoutRowsIsAnErrorNamingFileAndLine) {
+    for (const char* data : {"", "\n,\n", "  &  ", "[1]"}) {
+        try {
+            read_note_data(chart("qel-single", data));
+            FAIL() << "no error for \"" << data << "\"";
+        } catch (const SimfileError& e) {
+            EXPECT_EQ(e.source(), "song.sm");
+            EXPECT_EQ(e.line(), 20);
+            EXPECT_NE(e.reason().find("qel-single"), std::string::npos) << e.reason();
+        }
+    }
+}
+
+TEST(NoteDataReader, MillionRowMeasureIsExact) {
+    const int rows = 1'000'000;
+    std::string data;
+    data.reserve(rows * 5);
+    for (int r = 0; r < rows; ++r) data += (r == rows - 1 || r == 250'000) ? "0001\n" : "0000\n";
+    const NoteData read = read_note_data(chart("dance-single", data));
+    EXPECT_EQ(note_texts(read.notes), (std::vector<std::string>{"1 c3 1", "999999/250000 c3 1"}));
+}
+
+TEST(NoteDataReader, ManyMeasuresGiveLargeExactBeats) {
+    std::string data;
+    for (int m = 0; m < 100'000; ++m) data += "0000\n,\n";
+    data += "000\n000\n001\n";
+    const NoteData read = read_note_data(chart("dance-single", data));
+    EXPECT_EQ(note_texts(read.notes), (std::vector<std::string>{"1200008/3 c2 1"}));
+}
+
+TEST(NoteDataReader, RowWidthAndComments) {
+    EXPECT_EQ(note_row_width("1[12]0[1]"), 2u);
+    EXPECT_EQ(note_row_width("[1]"), 0u);
+    EXPECT_EQ(note_row_width("00\xE6\x97\xA5"), 3u);
+    EXPECT_EQ(strip_note_data_comments("10// x\n01//y"), "10\n01");
+}
+
+}  // namespace
+}  // namespace qel::simfile

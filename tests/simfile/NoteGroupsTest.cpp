@@ -1,0 +1,125 @@
+#include "TestNotes.h"
+
+#include "simfile/NoteData.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace qel::simfile {
+namespace {
+
+using test::group_texts;
+using test::notes;
+
+// The settings the conversion to chart data uses.
+GroupingOptions conversion_options() {
+    GroupingOptions o;
+    o.include_kinds = {NoteKind::Tap, NoteKind::Mine, NoteKind::HoldHead, NoteKind::Tail};
+    o.join_heads_to_tails = true;
+    o.drop_orphan_tails = true;
+    return o;
+}
+
+GroupingOptions join_only() {
+    GroupingOptions o;
+    o.join_heads_to_tails = true;
+    return o;
+}
+
+struct GroupCase {
+    const char* name;
+    GroupingOptions options;
+    std::vector<std::string> in;
+    std::vector<std::string> out;
+};
+
+class Grouping : public testing::TestWithParam<GroupCase> {};
+
+TEST_P(Grouping, GivesNotesOneByOne) {
+    EXPECT_EQ(group_texts(group_notes(notes(GetParam().in), GetParam().options)), GetParam().out);
+}
+
+const GroupCase group_cases[] = {
+    {"hold_joined", conversion_options(), {"0 c0 2", "3/2 c0 3", "5 c1 1"}, {"0 c0 2 ->3/2", "5 c1 1"}},
+    {"roll_left_out_with_its_tail", conversion_options(), {"0 c0 4", "1 c0 3", "2 c0 1"}, {"2 c0 1"}},
+    {"roll_tail_never_joins_earlier_hold", conversion_options(), {"0 c0 2", "1 c0 4", "2 c0 3"}, {"0 c0 1"}},
+    {"roll_kept_when_asked", join_only(), {"0 c0 4", "1 c0 3"}, {"0 c0 4 ->1"}},
+    {"orphan_tail_dropped", conversion_options(), {"1 c2 3", "2 c2 1"}, {"2 c2 1"}},
+    {"orphan_tail_kept", join_only(), {"1 c2 3", "2 c2 1"}, {"1 c2 3", "2 c2 1"}},
+    {"orphan_head_at_end_becomes_tap", conversion_options(), {"0 c1 2", "1 c0 1"}, {"0 c1 1", "1 c0 1"}},
+    {"orphan_roll_head_left_out", conversion_options(), {"0 c1 4"}, {}},
+    {"second_head_takes_the_tail", conversion_options(), {"0 c0 2", "1 c0 2", "2 c0 3"}, {"0 c0 1", "1 c0 2 ->2"}},
+    {"note_inside_hold_does_not_end_it", conversion_options(), {"0 c0 2", "1 c0 M", "2 c0 1", "3 c0 3"},
+     {"0 c0 2 ->3", "1 c0 M", "2 c0 1"}},
+    {"tail_of_other_column_or_player", conversion_options(), {"0 c0 2", "1 c1 3", "1 c0 3 p1", "2 c0 3"},
+     {"0 c0 2 ->2"}},
+    {"players_hold_separately", conversion_options(), {"0 c0 2", "0 c0 2 p1", "1 c0 3 p1", "2 c0 3"},
+     {"0 c0 2 ->2", "0 c0 2 p1 ->1"}},
+    {"jump_keeps_every_note", conversion_options(), {"4 c3 1", "4 c0 1", "4 c2 M", "4 c1 2", "5 c1 3"},
+     {"4 c0 1", "4 c1 2 ->5", "4 c2 M", "4 c3 1"}},
+    {"order_beat_player_column", GroupingOptions{},
+     {"2 c0 1 p1", "1 c3 1", "1 c1 1 p1", "1 c2 1", "0 c0 1 p1", "1/2 c3 1"},
+     {"0 c0 1 p1", "1/2 c3 1", "1 c2 1", "1 c3 1", "1 c1 1 p1", "2 c0 1 p1"}},
+    {"other_kinds_filtered", conversion_options(), {"0 c0 L", "0 c1 F", "0 c2 K", "0 c3 A", "1 c0 1"}, {"1 c0 1"}},
+    {"empty_filter_keeps_all_kinds", GroupingOptions{}, {"0 c0 L", "0 c1 F", "0 c2 2", "1 c2 3"},
+     {"0 c0 L", "0 c1 F", "0 c2 2", "1 c2 3"}},
+    {"without_join_orphans_still_dropped", GroupingOptions{{}, false, true}, {"0 c0 2", "1 c0 3", "2 c0 3"},
+     {"0 c0 2", "1 c0 3"}},
+    {"without_join_orphan_head_unchanged", GroupingOptions{{}, false, false}, {"0 c0 4"}, {"0 c0 4"}},
+    {"joined_head_is_kept_as_given", conversion_options(), {"0 c0 2 ->7", "1 c0 3"}, {"0 c0 2 ->7"}},
+    {"zero_length_hold", conversion_options(), {"1 c0 2", "1 c0 3"}, {"1 c0 2 ->1"}},
+    {"nothing", conversion_options(), {}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Grouping, testing::ValuesIn(group_cases),
+                         [](const testing::TestParamInfo<GroupCase>& info) { return std::string(info.param.name); });
+
+TEST(NoteGroups, OrderIsStableForAnyInputOrder) {
+    // Two players' runs (as read_note_data gives them) and a shuffled list
+    // both come out in order of beat, player, column, with ties in input order.
+    std::vector<ChartNote> in;
+    std::mt19937 random(7);
+    for (int i = 0; i < 400; ++i) {
+        ChartNote n;
+        n.beat = Rational(static_cast<long long>(random() % 40), 1 + static_cast<long long>(random() % 3));
+        n.column = static_cast<int>(random() % 4);
+        n.player = static_cast<int>(random() % 2);
+        n.kind = random() % 2 ? NoteKind::Tap : NoteKind::Mine;
+        in.push_back(n);
+    }
+    auto key_less = [](const ChartNote& a, const ChartNote& b) {
+        if (a.beat != b.beat) return a.beat < b.beat;
+        if (a.player != b.player) return a.player < b.player;
+        return a.column < b.column;
+    };
+    std::vector<ChartNote> runs = in;
+    std::stable_sort(runs.begin(), runs.end(), [](const ChartNote& a, const ChartNote& b) {
+        return a.player != b.player ? a.player < b.player : a.beat < b.beat;
+    });
+    for (const auto& input : {in, runs}) {
+        std::vector<ChartNote> expected = input;
+        std::stable_sort(expected.begin(), expected.end(), key_less);
+        const NoteGroups groups = group_notes(input, GroupingOptions{});
+        ASSERT_EQ(groups.size(), expected.size());
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            ASSERT_EQ(groups.group(i).size(), 1u);
+            EXPECT_EQ(groups.group(i)[0], expected[i]) << i;
+        }
+    }
+}
+
+TEST(NoteGroups, AddGroupKeepsSeveralNotesAndSkipsEmptyOnes) {
+    const std::vector<ChartNote> jump = notes({"0 c0 1", "0 c1 1"});
+    NoteGroups groups;
+    groups.add_group(jump.begin(), jump.end());
+    groups.add_group(jump.end(), jump.end());
+    groups.add_note(notes({"1 c0 M"})[0]);
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups.group(0).size(), 2u);
+    EXPECT_EQ(groups.group(1)[0].kind, NoteKind::Mine);
+}
+
+}  // namespace
+}  // namespace qel::simfile

@@ -1,0 +1,157 @@
+#include "simfile/SimfileError.h"
+#include "simfile/SmSimfile.h"
+#include "simfile/TextDecoding.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace qel::simfile {
+namespace {
+
+struct PropertyCase {
+    const char* name;
+    std::string text;
+    std::string key;
+    std::optional<std::string> value;
+};
+
+class HeaderProperty : public testing::TestWithParam<PropertyCase> {};
+
+TEST_P(HeaderProperty, Reads) {
+    const SmSimfile sm = read_simfile(GetParam().text, "song.sm");
+    EXPECT_EQ(sm.property(GetParam().key), GetParam().value);
+}
+
+const PropertyCase property_cases[] = {
+    {"plain", "#TITLE:Song;", "TITLE", "Song"},
+    {"key_case_ignored", "#title:Song;", "Title", "Song"},
+    {"trimmed", "#TITLE:  Song \t\r\n;", "TITLE", "Song"},
+    {"key_trimmed", "# TITLE :x;", "TITLE", "x"},
+    {"first_value_only", "#TITLE:Part 1: Dawn;", "TITLE", "Part 1"},
+    {"escaped_colon", "#TITLE:Part 1\\: Dawn;", "TITLE", "Part 1: Dawn"},
+    {"displaybpm_keeps_all_values", "#DISPLAYBPM:90:270;", "DISPLAYBPM", "90:270"},
+    {"attacks_keep_all_values", "#ATTACKS: TIME=1.5:LEN=2:MODS=x ;", "ATTACKS", "TIME=1.5:LEN=2:MODS=x"},
+    {"last_duplicate_wins", "#TITLE:One;\n#ARTIST:a;\n#Title:Two;", "TITLE", "Two"},
+    {"no_colon_is_empty", "#SUBTITLE;", "SUBTITLE", ""},
+    {"empty", "#OFFSET:;", "OFFSET", ""},
+    {"absent", "#TITLE:x;", "ARTIST", std::nullopt},
+    {"multi_line_list", "#BPMS:0.000=150.000\n,32.000=75.000\n;", "BPMS", "0.000=150.000\n,32.000=75.000"},
+    {"comment_cuts_url", "#CREDIT:http://x.org;\n#A:1;", "CREDIT", "http"},
+    {"hash_in_title", "#TITLE:Song #1;", "TITLE", "Song #1"},
+    {"missing_semicolon", "#TITLE:Song\n#ARTIST:Me;", "TITLE", "Song"},
+    {"after_missing_semicolon", "#TITLE:Song\n#ARTIST:Me;", "ARTIST", "Me"},
+    {"legacy_cp1252", "#ARTIST:Beyonc\xE9 \x96 \x80;", "ARTIST", "Beyonc\xC3\xA9 \xE2\x80\x93 \xE2\x82\xAC"},
+    {"utf8_kept", "#TITLE:Tvojho \xC4\x8D;", "TITLE", "Tvojho \xC4\x8D"},
+    // A Shift-JIS character whose second byte is '\' escapes the ';' after
+    // it; the next line's '#' still ends the parameter.
+    {"shift_jis_backslash_recovers", "#TITLE:\x83\x5C;\n#ARTIST:x;", "ARTIST", "x"},
+    {"notes_is_not_a_property", "#NOTES:dance-single:a:Easy:1:0:0000;", "NOTES", std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeaderProperty, testing::ValuesIn(property_cases),
+                         [](const testing::TestParamInfo<PropertyCase>& info) { return std::string(info.param.name); });
+
+TEST(SimfileReader, KeepsPropertyOrderAndFirstSpellingOfKey) {
+    const SmSimfile sm = read_simfile("#Title:a;#ARTIST:b;#TITLE:c;#GENRE:d;", "x.sm");
+    const std::vector<std::pair<std::string, std::string>> expected = {{"Title", "c"}, {"ARTIST", "b"}, {"GENRE", "d"}};
+    EXPECT_EQ(sm.properties(), expected);
+}
+
+TEST(SimfileReader, ReadsEveryChartWithItsFields) {
+    const std::string text =
+        "#TITLE:t;\n"
+        "//---- dance-single - me ----\n"
+        "#NOTES:\n     dance-single:\n     Me:\n     Hard:\n     9:\n     0.5,0.6:\n1000\n0100\n;\n"
+        "#NOTES2:pump-single:: challenge :10::00001\n;\n"
+        "#NOTES:too:few:fields:0000;\n"                       // four fields: skipped
+        "#NOTES:dance-double:d:Edit:3:r:00000000:extra:more;\n";  // extras ignored
+    const SmSimfile sm = read_simfile(text, "song.sm");
+    ASSERT_EQ(sm.charts.size(), 3u);
+    const SmChart& a = sm.charts[0];
+    EXPECT_EQ(a.steps_type, "dance-single");
+    EXPECT_EQ(a.description, "Me");
+    EXPECT_EQ(a.difficulty, "Hard");
+    EXPECT_EQ(a.meter, "9");
+    EXPECT_EQ(a.radar_values, "0.5,0.6");
+    EXPECT_EQ(a.note_data, "\n1000\n0100\n");
+    EXPECT_EQ(a.note_data_line, 8);
+    EXPECT_EQ(a.source_name, "song.sm");
+    EXPECT_EQ(sm.charts[1].steps_type, "pump-single");
+    EXPECT_EQ(sm.charts[1].difficulty, "challenge");
+    EXPECT_EQ(sm.charts[1].description, "");
+    EXPECT_EQ(sm.charts[1].note_data_line, 12);
+    EXPECT_EQ(sm.charts[2].note_data, "00000000");
+    EXPECT_EQ(sm.charts[2].meter, "3");
+}
+
+TEST(SimfileReader, FileWithoutUsableChartIsNotAnError) {
+    for (const char* text : {"", "#TITLE:x;", "#NOTES:dance-single:a;", "\xEF\xBB\xBF", "garbage without hash"}) {
+        const SmSimfile sm = read_simfile(text, "x.sm");
+        EXPECT_TRUE(sm.charts.empty()) << text;
+    }
+}
+
+TEST(SimfileReader, LegacyBytesInNoteDataDoNotLoseTheChart) {
+    const SmSimfile sm = read_simfile("#NOTES:dance-single:\xE9:Easy:1::1000\n\xFF\xFE;", "x.sm");
+    ASSERT_EQ(sm.charts.size(), 1u);
+    EXPECT_EQ(sm.charts[0].description, "\xC3\xA9");
+    EXPECT_TRUE(is_valid_utf8(sm.charts[0].note_data));
+}
+
+TEST(TextDecoding, ValidUtf8KeptOtherwiseWindows1252) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"plain", "plain"},
+        {"\xE2\x82\xAC", "\xE2\x82\xAC"},                        // valid UTF-8 euro sign
+        {"\x80", "\xE2\x82\xAC"},                                // CP1252 euro sign
+        {"\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},  // undefined: kept as C1
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                        // overlong '/' is not UTF-8
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},        // surrogate is not UTF-8
+        {"\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC"},  // above U+10FFFF
+        {"\xE2\x82", "\xC3\xA2\xE2\x80\x9A"},                    // cut short
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(decode_text(c.in), c.out) << c.in;
+        EXPECT_TRUE(is_valid_utf8(decode_text(c.in)));
+    }
+}
+
+TEST(SimfileError, MessageNamesSourceLineAndReason) {
+    const SimfileError with_line("song.sm", 12, "note data has no rows");
+    EXPECT_STREQ(with_line.what(), "song.sm:12: note data has no rows");
+    EXPECT_EQ(with_line.line(), 12);
+    EXPECT_EQ(with_line.reason(), "note data has no rows");
+    const SimfileError without_line("song.sm", 0, "cannot open");
+    EXPECT_STREQ(without_line.what(), "song.sm: cannot open");
+}
+
+TEST(SimfileReader, FileErrorsNameThePath) {
+    const std::filesystem::path missing = std::filesystem::temp_directory_path() / "qel-no-such-file.sm";
+    try {
+        read_simfile_file(missing);
+        FAIL() << "no error";
+    } catch (const SimfileError& e) {
+        EXPECT_EQ(e.source(), missing.string());
+        EXPECT_NE(std::string(e.what()).find(missing.string()), std::string::npos);
+    }
+    EXPECT_THROW(read_simfile_file(std::filesystem::temp_directory_path()), SimfileError);
+}
+
+TEST(SimfileReader, ReadsFileFromDisk) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "qel-simfile-reader-test.sm";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "\xEF\xBB\xBF#TITLE:On disk;\r\n#NOTES:dance-single::Easy:1::\r\n1000\r\n;\r\n";
+    }
+    const SmSimfile sm = read_simfile_file(path);
+    std::filesystem::remove(path);
+    EXPECT_EQ(sm.property("TITLE"), "On disk");
+    ASSERT_EQ(sm.charts.size(), 1u);
+    EXPECT_EQ(sm.charts[0].source_name, path.string());
+}
+
+}  // namespace
+}  // namespace qel::simfile

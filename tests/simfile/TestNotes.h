@@ -1,0 +1,25 @@
+#pragma once
+
+// Notes written and compared as short texts in the tests:
+// "<beat> c<column> <kind char>[ p1][ -><tail beat>]", e.g. "4/3 c2 2 ->3".
+
+#include "chart/ChartNote.h"
+#include "simfile/NoteData.h"
+
+#include <string>
+#include <vector>
+
+namespace qel::simfile::test {
+
+std::string note_text(const ChartNote& note);
+std::vector<std::string> note_texts(const std::vector<ChartNote>& notes);
+std::vector<std::string> group_texts(const NoteGroups& groups);  // first note of each group
+
+// Parses note_text's form back into a note.
+ChartNote note(const std::string& text);
+std::vector<ChartNote> notes(const std::vector<std::string>& texts);
+
+// Sorted by player, beat, column, kind: the order read_note_data gives.
+std::vector<ChartNote> in_text_order(std::vector<ChartNote> notes);
+
+}  // namespace qel::simfile::test
