@@ -38,8 +38,9 @@ public:
 
     const std::string& service_root() const { return options_.service_root; }
 
-    // Called repeatedly while a request waits (from curl's progress callback),
-    // so a GUI can keep painting itself.
+    // Called repeatedly while a request waits (about every 20 ms, between polls
+    // of the transfer, never from inside a curl callback), so a GUI can keep
+    // painting itself. An exception from it ends the request and propagates.
     void set_wait_hook(std::function<void()> hook) { wait_hook_ = std::move(hook); }
 
     // POSTs `body` (members in their order) to root + path; the reply is read

@@ -22,7 +22,7 @@ struct LoggedRequest {
     std::string method;  // "GET", "POST", ...
     std::string path;    // as sent on the wire, nothing decoded or normalised ("//edit/update/101")
     std::string body;    // raw body bytes
-    std::vector<std::pair<std::string, std::string>> headers;  // in arrival order
+    std::vector<std::pair<std::string, std::string>> headers;  // sorted by name, case-insensitively
 
     // Value of the first header of that name (case-insensitive), or nullopt.
     std::optional<std::string> header(const std::string& name) const;
@@ -52,25 +52,30 @@ struct CannedReply {
 
 // Failure switches. Every map is keyed by the request path exactly as sent on
 // the wire ("/sign/in", "//edit/update/101", "/media/3/music.mp3").
-// A path starting with "/redirected" is served as the rest of the path, so a
-// redirect lands on the normal reply (the rules of the original path are not
-// applied again to it).
+// A path starting with "/redirected" (once or more) is served as the rest of
+// the path, so a redirect lands on the normal reply; the rules of the original
+// path are not applied again to it. The switches are checked in this order:
+// canned, error_status, not_json, redirects; then the normal reply, from which
+// remove_member takes a member; gzip and set_cookie apply to every reply.
 struct Failures {
-    bool refuse_sign_in = false;               // every sign-in refused (success false)
-    bool refuse_update = false;                // every update refused (success false)
-    std::vector<std::string> not_json;         // reply "<html>...", HTTP 502, text/html
-    std::map<std::string, std::string> remove_member;  // path -> JSON pointer removed from the reply ("/auth_token", "/account/id", "/song/title")
-    std::map<std::string, int> error_status;   // path -> HTTP status (e.g. 500, 404); JSON {"success":false,...} for POSTs, text for GETs
+    bool refuse_sign_in = false;        // every sign-in refused: HTTP 401, {"success":false,...}
+    bool refuse_update = false;         // every update refused: HTTP 200, {"success":false,...}
+    std::vector<std::string> not_json;  // reply "<html>..." as text/html with HTTP 502
+    // path -> JSON pointer of a member taken out of the reply ("/auth_token", "/account/id", "/song/title")
+    std::map<std::string, std::string> remove_member;
+    // path -> HTTP status (500, 404, ...): JSON {"success":false,...} for a POST, plain text for a GET
+    std::map<std::string, int> error_status;
     std::map<std::string, RedirectRule> redirects;
     std::map<std::string, CannedReply> canned;  // path -> this reply instead of the normal one
-    bool gzip = false;                          // every reply body gzip-encoded (Content-Encoding: gzip)
-    bool set_cookie = false;                    // every reply carries Set-Cookie
-    std::chrono::milliseconds delay{0};         // wait before every reply
+    bool gzip = false;                          // every reply body gzip-coded (Content-Encoding: gzip)
+    bool set_cookie = false;                    // every reply carries Set-Cookie: qel_session=...
+    std::chrono::milliseconds delay{0};         // wait before every reply (cut short by stop())
 };
 
 struct DemoOptions {
     std::uint16_t port = 0;        // 0: a free port chosen by the system
-    std::size_t music_bytes = 0;   // 0: about one second of silent MP3; else at least this many bytes (more silent frames)
+    // 0: about one second of silent MP3; else at least this many bytes (more silent frames).
+    std::size_t music_bytes = 0;
     // Subject alternative names of the server certificate.
     std::vector<std::string> certificate_dns_names = {"localhost"};
     std::vector<std::string> certificate_ip_addresses = {"127.0.0.1"};
@@ -122,8 +127,7 @@ public:
     std::string music_bytes() const;
     std::string cover_bytes() const;
 
-    // Blocks until stop() is called (from another thread or a signal-safe waker).
-    void wait();
+    // Stops serving (also done by the destructor); idempotent.
     void stop();
 
 private:

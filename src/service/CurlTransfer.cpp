@@ -1,0 +1,203 @@
+#include "service/CurlTransfer.h"
+
+#include "service/CaBundle.h"
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+
+namespace qel::service {
+namespace {
+
+// How often a waiting request lets the wait hook run (a GUI repaints then).
+constexpr std::chrono::milliseconds wait_hook_interval{20};
+
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct MultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+void init_curl_once()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Removes the easy handle from the multi handle on every path out of drive().
+class MultiMembership {
+public:
+    MultiMembership(CURLM* multi, CURL* easy) : multi_(multi), easy_(easy) { curl_multi_add_handle(multi, easy); }
+    ~MultiMembership() { curl_multi_remove_handle(multi_, easy_); }
+    MultiMembership(const MultiMembership&) = delete;
+    MultiMembership& operator=(const MultiMembership&) = delete;
+
+private:
+    CURLM* multi_;
+    CURL* easy_;
+};
+
+}  // namespace
+
+CurlTransfer::CurlTransfer(const ClientOptions& options, const std::function<void()>& wait_hook, std::string call)
+    : options_(options), wait_hook_(wait_hook), call_(std::move(call))
+{
+    if (!options_.extra_ca_file)
+        return;
+    try {
+        ca_bundle_ = combined_ca_bundle(*options_.extra_ca_file);
+    } catch (const ServiceError& error) {
+        throw ServiceError(call_ + ": " + error.what());
+    }
+}
+
+TransferReply CurlTransfer::run(const TransferRequest& request)
+{
+    init_curl_once();
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    if (!easy)
+        throw ServiceError(call_ + ": cannot create a curl handle");
+    std::unique_ptr<curl_slist, ListDeleter> headers;
+    if (request.body) {
+        for (const char* line : {"Content-Type: application/json", "Accept: application/json", "Expect:"})
+            headers.reset(curl_slist_append(headers.release(), line));
+    }
+    configure(easy.get(), request, headers.get());
+    easy_ = easy.get();
+
+    body_.clear();
+    too_large_ = false;
+    error_buffer_[0] = '\0';
+    const CURLcode code = drive(easy.get());
+    easy_ = nullptr;
+    if (write_failure_)
+        std::rethrow_exception(write_failure_);
+
+    TransferReply reply;
+    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &reply.status);
+    if (code != CURLE_OK)
+        fail(code, reply.status, request.url);
+    char* location = nullptr;
+    if (curl_easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
+        reply.redirect_url = location;
+    reply.body = std::move(body_);
+    return reply;
+}
+
+void CurlTransfer::configure(CURL* easy, const TransferRequest& request, curl_slist* headers)
+{
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);  // redirects are checked and followed by the caller
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");           // no proxy, whatever the environment says
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    if (!ca_bundle_.empty()) {
+        curl_blob blob{ca_bundle_.data(), ca_bundle_.size(), CURL_BLOB_NOCOPY};
+        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+    }
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.max_body_bytes));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, options_.connect_timeout_seconds);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, options_.low_speed_seconds);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "QEL-Tools/0.1");
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_buffer_);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlTransfer::on_write);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    if (request.body) {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body->data());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+}
+
+CURLcode CurlTransfer::drive(CURL* easy)
+{
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    if (!multi)
+        throw ServiceError(call_ + ": cannot create a curl multi handle");
+    MultiMembership membership(multi.get(), easy);
+    const int poll_ms = static_cast<int>(wait_hook_interval.count());
+    for (int running = 1; running;) {
+        CURLMcode status = curl_multi_perform(multi.get(), &running);
+        if (status == CURLM_OK && running)
+            status = curl_multi_poll(multi.get(), nullptr, 0, poll_ms, nullptr);
+        if (status != CURLM_OK)
+            throw ServiceError(call_ + ": " + curl_multi_strerror(status));
+        call_wait_hook();  // not inside a curl callback: its exceptions may pass
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+        if (message->msg == CURLMSG_DONE)
+            return message->data.result;
+    }
+    return CURLE_OK;
+}
+
+void CurlTransfer::call_wait_hook()
+{
+    if (!wait_hook_)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_hook_call_ < wait_hook_interval)
+        return;
+    last_hook_call_ = now;
+    wait_hook_();
+}
+
+std::size_t CurlTransfer::on_write(char* data, std::size_t size, std::size_t count, void* self)
+{
+    auto* transfer = static_cast<CurlTransfer*>(self);
+    const std::size_t bytes = size * count;
+    if (transfer->body_.size() + bytes > transfer->options_.max_body_bytes) {
+        transfer->too_large_ = true;
+        return 0;  // ends the transfer with CURLE_WRITE_ERROR
+    }
+    try {
+        if (transfer->body_.empty())
+            transfer->reserve_for_content_length();
+        transfer->body_.append(data, bytes);
+    } catch (...) {
+        // No exception may unwind through curl's C frames: keep it for run().
+        transfer->write_failure_ = std::current_exception();
+        return 0;
+    }
+    return bytes;
+}
+
+void CurlTransfer::reserve_for_content_length()
+{
+    // One allocation of the announced size instead of repeated doubling (a
+    // 20 MB file would otherwise peak at well over twice its size). The
+    // length is that of the coded body when a content coding is in use.
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0 &&
+        static_cast<std::uint64_t>(length) <= options_.max_body_bytes)
+        body_.reserve(static_cast<std::size_t>(length));
+}
+
+void CurlTransfer::fail(CURLcode code, long status, const std::string& url) const
+{
+    const std::string http = status ? " (HTTP " + std::to_string(status) + ")" : std::string();
+    if (too_large_ || code == CURLE_FILESIZE_EXCEEDED)
+        throw ServiceError(call_ + ": reply from " + url + " is larger than " +
+                           std::to_string(options_.max_body_bytes) + " bytes" + http);
+    std::string text = call_ + ": request to " + url + " failed: " + curl_easy_strerror(code);
+    if (error_buffer_[0] != '\0')
+        text += std::string(" (") + error_buffer_ + ")";
+    throw ServiceError(text + http);
+}
+
+}  // namespace qel::service

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "service/HttpsClient.h"
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <string>
+
+namespace qel::service {
+
+struct TransferRequest {
+    std::string url;
+    const std::string* body = nullptr;  // a JSON POST when set, a GET otherwise
+};
+
+struct TransferReply {
+    long status = 0;
+    std::string body;          // after content codings are undone
+    std::string redirect_url;  // absolute target of a redirect reply, empty otherwise
+};
+
+// One HTTP exchange on a fresh easy handle: no redirect followed, no cookie
+// engine, certificates verified. Runs the handle through a multi handle of its
+// own so that the wait hook gets called at a steady pace while it waits.
+class CurlTransfer {
+public:
+    CurlTransfer(const ClientOptions& options, const std::function<void()>& wait_hook, std::string call);
+
+    // Throws ServiceError for a failed exchange; an HTTP error status is a reply.
+    TransferReply run(const TransferRequest& request);
+
+private:
+    static std::size_t on_write(char* data, std::size_t size, std::size_t count, void* self);
+    void configure(CURL* easy, const TransferRequest& request, curl_slist* headers);
+    CURLcode drive(CURL* easy);
+    void call_wait_hook();
+    void reserve_for_content_length();
+    [[noreturn]] void fail(CURLcode code, long status, const std::string& url) const;
+
+    const ClientOptions& options_;
+    const std::function<void()>& wait_hook_;
+    std::string call_;
+    std::string ca_bundle_;
+    CURL* easy_ = nullptr;  // the handle of the exchange under way
+    std::string body_;
+    bool too_large_ = false;
+    std::exception_ptr write_failure_;
+    std::chrono::steady_clock::time_point last_hook_call_{};
+    char error_buffer_[CURL_ERROR_SIZE] = {};
+};
+
+}  // namespace qel::service

@@ -1,0 +1,76 @@
+#include "service/HttpsClient.h"
+
+#include "service/CurlTransfer.h"
+#include "service/Origin.h"
+
+namespace qel::service {
+namespace {
+
+bool is_redirect(long status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// Follows redirects by hand so that each hop can be checked before anything
+// is sent: https only, a bounded number, and a POST (which carries the
+// credentials in its body) resent only within the service root's origin.
+// 301/302/303 turn a POST into a GET without body, as browsers do; that GET
+// carries nothing secret and may go to any https origin.
+TransferReply exchange(const ClientOptions& options, const std::function<void()>& wait_hook,
+                       const std::string& call, TransferRequest request)
+{
+    const auto root_origin = origin_of(options.service_root);
+    if (!root_origin)
+        throw ServiceError(call + ": the service root is not a URL: " + options.service_root);
+    CurlTransfer transfer(options, wait_hook, call);
+    for (int redirects = 0;; ++redirects) {
+        TransferReply reply = transfer.run(request);
+        if (!is_redirect(reply.status) || reply.redirect_url.empty())
+            return reply;
+        const std::string http = " (HTTP " + std::to_string(reply.status) + ")";
+        if (redirects >= options.max_redirects)
+            throw ServiceError(call + ": more than " + std::to_string(options.max_redirects) + " redirects" + http);
+        const auto target = origin_of(reply.redirect_url);
+        if (!target || target->scheme != "https")
+            throw ServiceError(call + ": refused a redirect to a location that is not https" +
+                               (target ? " (" + target->text() + ")" : std::string()) + http);
+        if (request.body && (reply.status == 307 || reply.status == 308) && *target != *root_origin)
+            throw ServiceError(call + ": refused to resend the request to another origin (" + target->text() +
+                               ")" + http);
+        if (reply.status != 307 && reply.status != 308)
+            request.body = nullptr;
+        request.url = reply.redirect_url;
+    }
+}
+
+}  // namespace
+
+HttpsClient::HttpsClient(ClientOptions options) : options_(std::move(options)) {}
+
+ordered_json HttpsClient::post_json(const std::string& path, const ordered_json& body, const std::string& call)
+{
+    std::string text;
+    try {
+        text = body.dump();
+    } catch (const nlohmann::json::type_error&) {
+        // The library's message would quote the offending bytes of the body.
+        throw ServiceError(call + ": the request body holds text that is not UTF-8");
+    }
+    const TransferReply reply = exchange(options_, wait_hook_, call, {options_.service_root + path, &text});
+    try {
+        return ordered_json::parse(reply.body);
+    } catch (const nlohmann::json::parse_error&) {
+        throw ServiceError(call + ": reply is not JSON (HTTP " + std::to_string(reply.status) + ")");
+    }
+}
+
+std::string HttpsClient::get_bytes(const std::string& path, const std::string& call)
+{
+    const std::string url = options_.service_root + path;
+    TransferReply reply = exchange(options_, wait_hook_, call, {url, nullptr});
+    if (reply.status >= 400 && reply.status <= 599)
+        throw ServiceError(call + ": " + url + " answered HTTP " + std::to_string(reply.status));
+    return std::move(reply.body);
+}
+
+}  // namespace qel::service

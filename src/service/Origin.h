@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace qel::service {
+
+// Scheme, host and port of a URL: two URLs may share credentials only when
+// their origins are equal.
+struct Origin {
+    std::string scheme;  // lower case
+    std::string host;    // lower case
+    std::string port;    // the scheme's default port when the URL names none
+
+    bool operator==(const Origin&) const = default;
+    std::string text() const;  // "https://host:port"
+};
+
+// The origin of an absolute URL, or nullopt when it cannot be parsed.
+std::optional<Origin> origin_of(const std::string& url);
+
+}  // namespace qel::service

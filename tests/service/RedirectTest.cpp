@@ -1,0 +1,121 @@
+// Redirects: followed to https only, a bounded number, and a POST resent only
+// within the service root's origin.
+#include "ServiceTestSupport.h"
+
+namespace qel::service::test {
+namespace {
+
+using demo::RedirectTarget;
+using RedirectTest = ServiceTest;
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+TEST_F(RedirectTest, APostIsResentWithinTheSameOrigin)
+{
+    HttpsClient client(options());
+    QelService service(client);
+    for (int status : {307, 308}) {
+        demo::Failures failures;
+        failures.redirects["/sign/in"] = {RedirectTarget::same_origin, status, ""};
+        demo().set_failures(failures);
+        demo().clear_requests();
+        EXPECT_TRUE(counts_as_success(service.sign_in("demo", "demo-password", make_uuid_v4())));
+        const auto requests = logged();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(requests[1].method, "POST");
+        EXPECT_EQ(requests[1].path, "/redirected/sign/in");
+        EXPECT_EQ(requests[1].body, requests[0].body);
+    }
+}
+
+TEST_F(RedirectTest, APostIsNotResentToAnotherOrigin)
+{
+    HttpsClient client(options());
+    QelService service(client);
+    for (int status : {307, 308}) {
+        demo::Failures failures;
+        failures.redirects["/sign/in"] = {RedirectTarget::other_origin, status, ""};
+        demo().set_failures(failures);
+        demo().clear_requests();
+        const std::string message = service_error_of([&] { service.sign_in("demo", "demo-password", make_uuid_v4()); });
+        EXPECT_TRUE(contains(message, "sign-in")) << message;
+        EXPECT_TRUE(contains(message, "another origin")) << message;
+        EXPECT_EQ(logged().size(), 1u);  // the other origin is this same server: it saw nothing more
+    }
+}
+
+TEST_F(RedirectTest, MovedOrSeeOtherTurnsAPostIntoAGetWithoutBody)
+{
+    HttpsClient client(options());
+    QelService service(client);
+    for (int status : {301, 302, 303}) {
+        demo::Failures failures;
+        failures.redirects["/sign/in"] = {RedirectTarget::other_origin, status, ""};
+        demo().set_failures(failures);
+        demo().clear_requests();
+        // The GET lands on no call: the reply is the media 404 text.
+        EXPECT_EQ(service_error_of([&] { service.sign_in("demo", "demo-password", make_uuid_v4()); }),
+                  "sign-in: reply is not JSON (HTTP 404)");
+        const auto requests = logged();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(requests[1].method, "GET");
+        EXPECT_EQ(requests[1].body, "");
+        EXPECT_EQ(requests[1].header("Host"), "localhost:" + std::to_string(demo().port()));
+    }
+}
+
+TEST_F(RedirectTest, ARedirectToPlainHttpIsRefused)
+{
+    HttpsClient client(options());
+    QelService service(client);
+    for (const std::string path : {"/sign/in", "/media/3/music.mp3"}) {
+        for (int status : {302, 307}) {
+            demo::Failures failures;
+            failures.redirects[path] = {RedirectTarget::plain_http, status, ""};
+            demo().set_failures(failures);
+            demo().clear_requests();
+            const std::string message = service_error_of([&] {
+                if (path == "/sign/in")
+                    service.sign_in("demo", "demo-password", make_uuid_v4());
+                else
+                    service.download_media("media/3/music.mp3");
+            });
+            EXPECT_TRUE(contains(message, "not https")) << message;
+            EXPECT_EQ(logged().size(), 1u);
+        }
+    }
+}
+
+TEST_F(RedirectTest, MediaFollowsRedirectsToAnyHttpsOrigin)
+{
+    HttpsClient client(options());
+    QelService service(client);
+    demo::Failures failures;
+    failures.redirects["/media/3/music.mp3"] = {RedirectTarget::other_origin, 302, ""};
+    failures.redirects["/redirected/media/3/music.mp3"] = {RedirectTarget::same_origin, 301, ""};
+    demo().set_failures(failures);
+    EXPECT_EQ(service.download_media("media/3/music.mp3"), demo().music_bytes());
+    const auto requests = logged();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[2].path, "/redirected/redirected/media/3/music.mp3");
+}
+
+TEST_F(RedirectTest, TheNumberOfRedirectsIsBounded)
+{
+    ClientOptions bounded = options();
+    bounded.max_redirects = 3;
+    HttpsClient client(bounded);
+    QelService service(client);
+    demo::Failures failures;
+    failures.redirects["/media/3/cover.png"] = {RedirectTarget::same_origin, 302, "/media/3/cover.png"};
+    demo().set_failures(failures);
+    const std::string message = service_error_of([&] { service.download_media("media/3/cover.png"); });
+    EXPECT_TRUE(contains(message, "more than 3 redirects")) << message;
+    EXPECT_EQ(logged().size(), 4u);
+}
+
+}  // namespace
+}  // namespace qel::service::test

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "DemoService.h"
+#include "service/HttpsClient.h"
+#include "service/QelService.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qel::service::test {
+
+using demo::DemoService;
+
+// Tests share one demo service per suite; each test starts with no failure
+// switch and an empty request log.
+class ServiceTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+
+    static DemoService& demo() { return *demo_; }
+    // Options of a client of the shared demo service that trusts its CA.
+    static ClientOptions options();
+    static ClientOptions options_for(const DemoService& service);
+
+    struct Session {
+        ordered_json auth_token;
+        ordered_json auth_gamer;
+    };
+    // Signs the demo account in and clears the request log.
+    static Session sign_in_demo(QelService& service);
+
+    // The requests logged since the last clear, in order.
+    static std::vector<demo::LoggedRequest> logged() { return demo_->requests(); }
+
+private:
+    static inline std::unique_ptr<DemoService> demo_;
+};
+
+// A plain libcurl GET outside our client, for checks of what the server
+// really sends: `keep_cookies` runs two requests on one handle with the
+// cookie engine on; content codings are left as they came.
+struct RawReply {
+    long status = 0;
+    std::string body;
+};
+RawReply raw_get(const std::string& url, const std::filesystem::path& ca_file, int repeat = 1,
+                 bool keep_cookies = false);
+
+// The message of the ServiceError that `action` throws; fails the test when
+// it throws nothing or something else.
+template <typename Action>
+std::string service_error_of(Action&& action)
+{
+    try {
+        action();
+    } catch (const ServiceError& error) {
+        return error.what();
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "expected a ServiceError, got: " << error.what();
+        return {};
+    }
+    ADD_FAILURE() << "expected a ServiceError, nothing was thrown";
+    return {};
+}
+
+}  // namespace qel::service::test

@@ -1,0 +1,154 @@
+// How replies are read: JSON whatever the status, error statuses of media,
+// content codings and their size cap, waiting, and no cookies kept.
+#include "ServiceTestSupport.h"
+
+namespace qel::service::test {
+namespace {
+
+using TransferTest = ServiceTest;
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+TEST_F(TransferTest, AReplyThatIsNotJsonNamesTheCallAndStatus)
+{
+    demo::Failures failures;
+    failures.not_json = {"/sign/in"};
+    demo().set_failures(failures);
+    HttpsClient client(options());
+    QelService service(client);
+    EXPECT_EQ(service_error_of([&] { service.sign_in("demo", "demo-password", make_uuid_v4()); }),
+              "sign-in: reply is not JSON (HTTP 502)");
+}
+
+TEST_F(TransferTest, JsonIsReadWhateverTheStatus)
+{
+    HttpsClient client(options());
+    QelService service(client);
+    const Session session = sign_in_demo(service);
+    demo::Failures failures;
+    failures.error_status["/edit/list"] = 500;
+    demo().set_failures(failures);
+    const ordered_json reply = service.list_edits(session.auth_token, session.auth_gamer);
+    EXPECT_FALSE(counts_as_success(reply));
+    EXPECT_EQ(reply["error"], "HTTP 500 from the demo service");
+    // A wrong token is answered 403 with JSON as well.
+    demo().set_failures({});
+    EXPECT_FALSE(counts_as_success(service.list_edits("not-a-token", session.auth_gamer)));
+}
+
+TEST_F(TransferTest, MediaErrorStatusesFailNamingTheCallAndStatus)
+{
+    HttpsClient client(options());
+    QelService service(client);
+    for (int status : {400, 404, 500, 599}) {
+        demo::Failures failures;
+        failures.error_status["/media/3/cover.png"] = status;
+        demo().set_failures(failures);
+        const std::string message = service_error_of([&] { service.download_media("media/3/cover.png"); });
+        EXPECT_TRUE(contains(message, "media download")) << message;
+        EXPECT_TRUE(contains(message, "HTTP " + std::to_string(status))) << message;
+    }
+    EXPECT_THROW(service.download_media("media/3/nothing.mp3"), ServiceError);
+    // Below 400 is a body like any other.
+    demo::Failures canned;
+    canned.canned["/media/3/cover.png"] = {399, "text/plain", "odd but fine"};
+    demo().set_failures(canned);
+    EXPECT_EQ(service.download_media("media/3/cover.png"), "odd but fine");
+}
+
+TEST_F(TransferTest, GzipCodingIsUndone)
+{
+    demo::Failures failures;
+    failures.gzip = true;
+    demo().set_failures(failures);
+    // The server really sends gzip (checked without our client).
+    const RawReply raw = raw_get(demo().root() + "/media/3/music.mp3", demo().ca_file());
+    ASSERT_GE(raw.body.size(), 2u);
+    EXPECT_EQ(raw.body.substr(0, 2), "\x1f\x8b");
+
+    HttpsClient client(options());
+    QelService service(client);
+    EXPECT_EQ(service.download_media("media/3/music.mp3"), demo().music_bytes());
+    const ordered_json reply = service.sign_in("demo", "demo-password", make_uuid_v4());
+    EXPECT_TRUE(counts_as_success(reply));
+    EXPECT_TRUE(contains(logged().at(0).header("Accept-Encoding").value_or(""), "gzip"));
+}
+
+TEST_F(TransferTest, TheDecodedSizeIsCapped)
+{
+    constexpr std::size_t cap = 12000;
+    ASSERT_GT(demo().music_bytes().size(), cap);
+    ASSERT_LT(demo().cover_bytes().size(), cap);
+    ClientOptions capped = options();
+    capped.max_body_bytes = cap;
+    HttpsClient client(capped);
+    QelService service(client);
+    for (bool gzip : {false, true}) {  // coded, the music is a few hundred bytes on the wire
+        demo::Failures failures;
+        failures.gzip = gzip;
+        demo().set_failures(failures);
+        const std::string message = service_error_of([&] { service.download_media("media/3/music.mp3"); });
+        EXPECT_TRUE(contains(message, "media download")) << message;
+        EXPECT_TRUE(contains(message, "larger than 12000 bytes")) << message;
+        EXPECT_EQ(service.download_media("media/3/cover.png"), demo().cover_bytes());
+    }
+}
+
+TEST_F(TransferTest, TheWaitHookRunsWhileARequestWaitsAndMayEndIt)
+{
+    demo::Failures failures;
+    failures.delay = std::chrono::milliseconds(300);
+    demo().set_failures(failures);
+    HttpsClient client(options());
+    int calls = 0;
+    client.set_wait_hook([&] { ++calls; });
+    QelService service(client);
+    EXPECT_EQ(service.download_media("media/3/cover.png"), demo().cover_bytes());
+    EXPECT_GE(calls, 3);
+
+    struct Stop {};
+    client.set_wait_hook([] { throw Stop{}; });
+    EXPECT_THROW(service.download_media("media/3/cover.png"), Stop);
+}
+
+TEST_F(TransferTest, ADeadServiceIsGivenUpAfterTheLowSpeedTime)
+{
+    demo::Failures failures;
+    failures.delay = std::chrono::milliseconds(3000);
+    demo().set_failures(failures);
+    ClientOptions impatient = options();
+    impatient.low_speed_seconds = 1;
+    HttpsClient client(impatient);
+    QelService service(client);
+    const std::string message = service_error_of([&] { service.download_media("media/3/cover.png"); });
+    EXPECT_TRUE(contains(message, "media download")) << message;
+    EXPECT_TRUE(contains(message, "Timeout")) << message;
+}
+
+TEST_F(TransferTest, CookiesSetByTheServerAreNeverSentBack)
+{
+    demo::Failures failures;
+    failures.set_cookie = true;
+    demo().set_failures(failures);
+    // The server does set one: a client with a cookie engine returns it.
+    raw_get(demo().root() + "/media/3/cover.png", demo().ca_file(), 2, true);
+    ASSERT_TRUE(logged().at(1).header("Cookie"));
+    demo().clear_requests();
+
+    HttpsClient client(options());
+    QelService service(client);
+    const ordered_json reply = service.sign_in("demo", "demo-password", make_uuid_v4());
+    service.list_edits(reply["auth_token"], reply["account"]["id"]);
+    service.download_media("media/3/cover.png");
+    service.download_media("media/3/cover.png");
+    const auto requests = logged();
+    ASSERT_EQ(requests.size(), 4u);
+    for (const auto& request : requests)
+        EXPECT_FALSE(request.header("Cookie")) << request.path;
+}
+
+}  // namespace
+}  // namespace qel::service::test

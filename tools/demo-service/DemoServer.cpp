@@ -1,0 +1,99 @@
+#include "DemoServer.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace qel::demo {
+namespace {
+
+constexpr const char* loopback = "127.0.0.1";
+
+// httplib puts the peer's and its own address among the headers; they were not sent.
+bool is_pseudo_header(const std::string& name)
+{
+    return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT";
+}
+
+LoggedRequest log_entry(const httplib::Request& request)
+{
+    LoggedRequest entry{request.method, request.target, request.body, {}};
+    for (const auto& [name, value] : request.headers) {
+        if (!is_pseudo_header(name))
+            entry.headers.emplace_back(name, value);
+    }
+    return entry;
+}
+
+void write_reply(const HttpReply& reply, httplib::Response& response)
+{
+    response.status = reply.status;
+    for (const auto& [name, value] : reply.headers)
+        response.set_header(name, value);
+    if (reply.body->empty()) {
+        response.set_content("", reply.content_type);
+        return;
+    }
+    // A sized provider sends the shared bytes as they are: no copy, and no
+    // content coding added by the server library on its own.
+    auto body = reply.body;
+    response.set_content_provider(body->size(), reply.content_type,
+                                  [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                      sink.write(body->data() + offset, std::min(length, body->size() - offset));
+                                      return true;
+                                  });
+}
+
+}  // namespace
+
+DemoServer::DemoServer(X509* certificate, EVP_PKEY* key, std::uint16_t port)
+    : server_(std::make_unique<httplib::SSLServer>(certificate, key))
+{
+    if (!server_->is_valid())
+        throw std::runtime_error("demo service: the TLS server could not be set up");
+    // Replies go out in more than one write: without this, Nagle's algorithm
+    // and the client's delayed ACK hold each reply back by tens of milliseconds.
+    server_->set_tcp_nodelay(true);
+    if (port == 0) {
+        const int chosen = server_->bind_to_any_port(loopback);
+        port_ = chosen > 0 ? static_cast<std::uint16_t>(chosen) : 0;
+    } else if (server_->bind_to_port(loopback, port)) {
+        port_ = port;
+    }
+    if (port_ == 0)
+        throw std::runtime_error("demo service: cannot listen on " + std::string(loopback));
+}
+
+DemoServer::~DemoServer()
+{
+    stop();
+}
+
+void DemoServer::start(Handler handler)
+{
+    auto serve = [handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
+        write_reply(handler(log_entry(request)), response);
+    };
+    server_->Get(".*", serve);
+    server_->Post(".*", serve);
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // stop() only works once the accept loop runs: wait for it.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server_->is_running() && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!server_->is_running()) {
+        stop();
+        throw std::runtime_error("demo service: the server did not start");
+    }
+}
+
+void DemoServer::stop()
+{
+    if (thread_.joinable()) {
+        server_->stop();
+        thread_.join();
+    }
+}
+
+}  // namespace qel::demo

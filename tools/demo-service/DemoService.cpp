@@ -1,0 +1,169 @@
+#include "DemoService.h"
+
+#include "DemoMedia.h"
+#include "DemoRouter.h"
+#include "DemoServer.h"
+#include "TestCertificates.h"
+
+#include <stdlib.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+
+namespace qel::demo {
+namespace {
+
+std::filesystem::path make_temp_folder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "qel-demo-service-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("demo service: cannot create a temporary folder");
+    return pattern;
+}
+
+}  // namespace
+
+struct DemoService::State {
+    explicit State(DemoOptions options);
+    HttpReply handle(const LoggedRequest& request);
+
+    DemoOptions options;
+    std::filesystem::path folder = make_temp_folder();
+    TestCertificates certificates{folder, options.certificate_dns_names, options.certificate_ip_addresses};
+    DemoData data;
+    std::shared_ptr<const std::string> music;
+    std::shared_ptr<const std::string> cover;
+    DemoRouter router{data, music, cover};
+    DemoServer server{certificates.server_certificate(), certificates.server_key(), options.port};
+
+    mutable std::mutex mutex;
+    std::condition_variable stopping_changed;
+    bool stopping = false;  // cuts every delay short, so stop() never waits for one
+    Failures failures;
+    std::vector<LoggedRequest> log;
+};
+
+DemoService::State::State(DemoOptions chosen)
+    : options(std::move(chosen)),
+      music(std::make_shared<const std::string>(make_silent_mp3(options.music_bytes))),
+      cover(std::make_shared<const std::string>(make_gradient_png())),
+      failures(options.failures)
+{
+}
+
+HttpReply DemoService::State::handle(const LoggedRequest& request)
+{
+    Failures in_force;
+    {
+        std::unique_lock lock(mutex);
+        log.push_back(request);
+        in_force = failures;
+        stopping_changed.wait_for(lock, in_force.delay, [this] { return stopping; });
+    }
+    return router.route(request, in_force);
+}
+
+DemoService::DemoService(DemoOptions options) : state_(std::make_unique<State>(std::move(options)))
+{
+    state_->router.set_port(state_->server.port());
+    state_->server.start([state = state_.get()](const LoggedRequest& request) { return state->handle(request); });
+}
+
+DemoService::~DemoService()
+{
+    stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(state_->folder, ignored);
+}
+
+void DemoService::stop()
+{
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->stopping = true;
+    }
+    state_->stopping_changed.notify_all();
+    state_->server.stop();
+}
+
+std::string DemoService::root() const
+{
+    return root_for_host("127.0.0.1");
+}
+
+std::string DemoService::root_for_host(const std::string& host) const
+{
+    return "https://" + host + ":" + std::to_string(state_->server.port());
+}
+
+std::uint16_t DemoService::port() const
+{
+    return state_->server.port();
+}
+
+std::filesystem::path DemoService::ca_file() const
+{
+    return state_->certificates.ca_file();
+}
+
+std::vector<LoggedRequest> DemoService::requests() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->log;
+}
+
+void DemoService::clear_requests()
+{
+    std::lock_guard lock(state_->mutex);
+    state_->log.clear();
+}
+
+Failures DemoService::failures() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->failures;
+}
+
+void DemoService::set_failures(Failures failures)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->failures = std::move(failures);
+}
+
+ordered_json DemoService::songs() const
+{
+    return state_->data.all_songs();
+}
+
+ordered_json DemoService::edits(std::int64_t gamer_id) const
+{
+    return state_->data.edits_of(gamer_id);
+}
+
+std::optional<ordered_json> DemoService::stored_chart_data(std::int64_t edit_id) const
+{
+    return state_->data.chart_data(edit_id);
+}
+
+void DemoService::set_chart_data(std::int64_t edit_id, ordered_json chart_data)
+{
+    state_->data.set_chart_data(edit_id, std::move(chart_data));
+}
+
+std::vector<std::string> DemoService::issued_tokens() const
+{
+    return state_->data.issued_tokens();
+}
+
+std::string DemoService::music_bytes() const
+{
+    return *state_->music;
+}
+
+std::string DemoService::cover_bytes() const
+{
+    return *state_->cover;
+}
+
+}  // namespace qel::demo
