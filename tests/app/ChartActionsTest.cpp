@@ -144,8 +144,9 @@ TEST_F(ChartActions, ExportWritesTheArchiveAndSaysSo) {
 
     const auto view = app.requests_to("/chart/" + service::id_text(edit.at("id")) + "/view");
     ASSERT_EQ(view.size(), 1u);
+    const ordered_json view_body = view[0].json();
     std::vector<std::string> keys;
-    for (const auto& [key, value] : view[0].json().items()) keys.push_back(key);
+    for (const auto& [key, value] : view_body.items()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"apiVersion", "auth_gamer", "auth_token"}));
     EXPECT_EQ(entry_names(out), (std::vector<std::string>{"song.sm", "song.mp3", "cdtitle.png"}));
 }

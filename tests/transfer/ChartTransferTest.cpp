@@ -102,7 +102,7 @@ TEST_F(ChartTransferTest, ImportSendsWhatTheCommandLineConverterPrints) {
         const auto stored = demo.stored_chart_data(edit.at("id").get<std::int64_t>());
         ASSERT_TRUE(stored.has_value());
         EXPECT_EQ(stored->dump() + "\n", run_convert_tool(file));
-        const auto& request = demo.requests().back();
+        const auto request = demo.requests().back();
         EXPECT_EQ(request.path, "//edit/update/" + service::id_text(edit.at("id")));
         EXPECT_EQ(request.json().at("chart_data").dump(), stored->dump());
     }
