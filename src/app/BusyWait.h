@@ -4,6 +4,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+
 namespace qel::service {
 class HttpsClient;
 }
@@ -21,6 +25,12 @@ namespace qel::app {
 // On destruction the input held back by the pump is flushed through the filter
 // (so it is dropped, not replayed after the reply), everything is undone, and
 // a close request that came in meanwhile is carried out.
+// The action that was waiting ends because the user closed the window.
+class WindowClosed : public std::runtime_error {
+public:
+    WindowClosed() : std::runtime_error("the window was closed while waiting for the data service") {}
+};
+
 class BusyWait final : public QObject {
 public:
     BusyWait(service::HttpsClient& client, QWidget* window);
@@ -29,18 +39,44 @@ public:
     BusyWait(const BusyWait&) = delete;
     BusyWait& operator=(const BusyWait&) = delete;
 
-    // Runs `request` (which talks to the service through `client`) as one wait.
+    // Runs `request` (which talks to the service through `client`) as one
+    // wait and returns its result. When the user closed the window during the
+    // wait, the window closes once the reply is in and the action ends there
+    // with WindowClosed, so nothing more of it runs behind a closed window.
     template <typename Request>
     static auto during(service::HttpsClient& client, QWidget* window, Request&& request)
     {
-        BusyWait wait(client, window);
-        return request();
+        using Result = std::invoke_result_t<Request&>;
+        bool closed = false;
+        if constexpr (std::is_void_v<Result>) {
+            {
+                BusyWait wait(client, window);
+                request();
+                closed = wait.close_requested_;
+            }
+            throw_if_closed(closed);
+        } else {
+            std::optional<Result> result;
+            {
+                BusyWait wait(client, window);
+                result.emplace(request());
+                closed = wait.close_requested_;
+            }
+            throw_if_closed(closed);
+            return std::move(*result);
+        }
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static void throw_if_closed(bool closed)
+    {
+        if (closed)
+            throw WindowClosed();
+    }
+
     service::HttpsClient& client_;
     QPointer<QWidget> window_;
     bool close_requested_ = false;

@@ -96,6 +96,7 @@ TEST(BusyWait, WindowPaintsButTakesNoInputAndClosesAfterTheReply)
     EXPECT_EQ(screen.account_entry->text(), QString(DemoService::demo_account));
     EXPECT_EQ(screen.password_entry->text(), QString(DemoService::demo_password));
     EXPECT_EQ(app.requests_to("/sign/in").size(), 1u);
+    EXPECT_TRUE(app.requests_to("/edit/list").empty()) << "the sign-in ended with the close";
 
     // The close came into force once the wait was over; the cursor is back.
     EXPECT_FALSE(app.window.isVisible());

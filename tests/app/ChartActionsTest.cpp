@@ -21,7 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
 
-const fs::path corpus_file = fs::path(QEL_CORPUS_DIR) / "02-bom-utf8-title-bpm-changes.sm";
+// Two charts: the first has 8 notes that reach the service (taps, a jump, a
+// hold, a mine; its roll does not), the second would give 4.
+const fs::path simfile_fixture = fs::path(QEL_FIXTURE_DIR) / "two-charts.sm";
 
 class ChartActions : public ::testing::Test {
 protected:
@@ -71,7 +73,7 @@ protected:
 };
 
 TEST_F(ChartActions, ImportUploadsTheFirstChartAndSaysSo) {
-    app.dialogs.file_answers.push_back(QString::fromStdString(corpus_file.string()));
+    app.dialogs.file_answers.push_back(QString::fromStdString(simfile_fixture.string()));
     const std::string errors = click_import();
     EXPECT_EQ(errors, "");
 
@@ -94,14 +96,24 @@ TEST_F(ChartActions, ImportUploadsTheFirstChartAndSaysSo) {
     EXPECT_EQ(body.at("auth_gamer"), app.main_frame().auth_gamer);
     EXPECT_EQ(body.at("auth_token"), app.main_frame().auth_token);
     EXPECT_EQ(body.at("chart_data").at("tracks"), 4);
-    EXPECT_EQ(body.at("chart_data").at("noteData").size(), 1u + 109u);
+    const ordered_json expected_notes = ordered_json::parse(R"([
+        {"version": 1},
+        {"beat": [0, 1], "track": 0},
+        {"beat": [1, 1], "track": 1},
+        {"beat": [1, 1], "track": 0, "len": [2, 1]},
+        {"beat": [0, 1], "track": 2},
+        {"beat": [1, 1], "track": 3},
+        {"beat": [2, 1], "track": 0, "mine": true},
+        {"beat": [2, 1], "track": 0},
+        {"beat": [0, 1], "track": 3}])");
+    EXPECT_EQ(body.at("chart_data").at("noteData"), expected_notes);
 }
 
 TEST_F(ChartActions, RefusedImportShowsTheErrorBox) {
     auto failures = app.demo.failures();
     failures.refuse_update = true;
     app.demo.set_failures(failures);
-    app.dialogs.file_answers.push_back(QString::fromStdString(corpus_file.string()));
+    app.dialogs.file_answers.push_back(QString::fromStdString(simfile_fixture.string()));
     click_import();
     ASSERT_EQ(app.dialogs.calls.size(), 2u);
     EXPECT_EQ(app.dialogs.calls[1].kind, "error");
@@ -110,7 +122,8 @@ TEST_F(ChartActions, RefusedImportShowsTheErrorBox) {
 }
 
 TEST_F(ChartActions, ImportFailuresEndTheActionOnStandardErrorWithoutABox) {
-    const fs::path no_chart = fs::path(QEL_CORPUS_DIR) / "29-semicolon-in-description-no-chart.sm";
+    const fs::path no_chart = dir / "no-chart.sm";
+    std::ofstream(no_chart) << "#TITLE:x;\n#NOTES:dance-single:a;b:Easy:1:0:1000;\n";
     const QString cases[] = {QString(), QString::fromStdString((dir / "missing.sm").string()),
                              QString::fromStdString(no_chart.string())};
     for (const QString& answer : cases) {
