@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -25,6 +27,9 @@ struct MsdCase {
     std::string input;
     Parameters expected;
 };
+
+// Cases print as their names in test listings and failure messages.
+void PrintTo(const MsdCase& c, std::ostream* out) { *out << c.name; }
 
 class MsdSyntax : public testing::TestWithParam<MsdCase> {};
 

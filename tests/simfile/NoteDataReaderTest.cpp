@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace qel::simfile {
 namespace {
 
@@ -27,6 +29,9 @@ struct ReadCase {
     int columns;
     std::vector<std::string> notes;
 };
+
+// Cases print as their names in test listings and failure messages.
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
 
 class NoteDataRead : public testing::TestWithParam<ReadCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <random>
 
@@ -34,6 +36,9 @@ struct GroupCase {
     std::vector<std::string> in;
     std::vector<std::string> out;
 };
+
+// Cases print as their names in test listings and failure messages.
+void PrintTo(const GroupCase& c, std::ostream* out) { *out << c.name; }
 
 class Grouping : public testing::TestWithParam<GroupCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <fstream>
 
@@ -16,6 +18,9 @@ struct PropertyCase {
     std::string key;
     std::optional<std::string> value;
 };
+
+// Cases print as their names in test listings and failure messages.
+void PrintTo(const PropertyCase& c, std::ostream* out) { *out << c.name; }
 
 class HeaderProperty : public testing::TestWithParam<PropertyCase> {};
 
