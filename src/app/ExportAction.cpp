@@ -20,6 +20,14 @@ QString text_member(const ordered_json& record, const char* member) {
     return QString::fromStdString(value.get<std::string>());
 }
 
+// The edit's name as a file name to propose: the name comes from the service,
+// so a "/" in it must not steer the dialog into another folder.
+QString proposed_file_name(QString name) {
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    if (name == QLatin1String(".") || name == QLatin1String("..")) name.prepend(QLatin1Char('_'));
+    return name;
+}
+
 }  // namespace
 
 void run_export(MainFrame& frame) {
@@ -32,7 +40,7 @@ void run_export(MainFrame& frame) {
     // From here on the reply's own records are used, not the list's.
     const ordered_json& chart = reply.at("chart");
     const ordered_json& song = reply.at("song");
-    const QString proposed_name = text_member(chart, "edit_filename");
+    const QString proposed_name = proposed_file_name(text_member(chart, "edit_filename"));
 
     const QString path = context.dialogs.save_file(&frame, QStringLiteral("Export edit as..."),
                                                    QStringLiteral("Zip files (*.zip)"), QStringLiteral("zip"),

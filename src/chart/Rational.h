@@ -32,8 +32,8 @@ public:
     // Parses "n" or "n/d" (optional leading '-'); throws std::invalid_argument.
     static Rational parse(const std::string& text);
 
-    mpz_class numerator() const { return value_.get_num(); }
-    mpz_class denominator() const { return value_.get_den(); }
+    const mpz_class& numerator() const { return value_.get_num(); }
+    const mpz_class& denominator() const { return value_.get_den(); }
     const mpq_class& value() const { return value_; }
 
     bool is_whole() const { return value_.get_den() == 1; }

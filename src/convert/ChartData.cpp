@@ -44,8 +44,8 @@ mpz_class whole_from_double(double value, const std::string& what) {
 }  // namespace
 
 ordered_json rational_to_json(const Rational& value) {
-    const mpz_class numerator = value.numerator();
-    const mpz_class denominator = value.denominator();
+    const mpz_class& numerator = value.numerator();
+    const mpz_class& denominator = value.denominator();
     if (!numerator.fits_slong_p() || !denominator.fits_slong_p()) {
         throw ChartDataError("the beat value " + shown(value.to_string()) +
                              " does not fit a pair of 64-bit whole numbers");

@@ -56,6 +56,7 @@ bool add_kind_members(const ChartNote& note, ordered_json& object) {
 // "beat", "track", "mine" or "len", "pn".
 std::optional<ordered_json> note_object(const ChartNote& note, const Rational& previous_beat) {
     ordered_json object = ordered_json::object();
+    object.get_ref<ordered_json::object_t&>().reserve(4);  // at most beat, track, mine or len, pn
     object["beat"] = rational_to_json(note.beat - previous_beat);
     object["track"] = note.column;
     if (!add_kind_members(note, object)) {
@@ -80,6 +81,7 @@ ordered_json header_object() {
 // negative distance.
 ordered_json qel_from_note_groups(const simfile::NoteGroups& groups, int columns) {
     ordered_json note_list = ordered_json::array();
+    note_list.get_ref<ordered_json::array_t&>().reserve(groups.size() + 1);
     note_list.push_back(header_object());
     Rational previous_beat;
     for (std::size_t index = 0; index < groups.size(); ++index) {

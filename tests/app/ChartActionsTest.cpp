@@ -198,6 +198,30 @@ TEST_F(ChartActions, FailedDownloadLeavesThePartialArchiveInPlaceOfTheOldFile) {
     EXPECT_EQ(entry_names(out), std::vector<std::string>{"song.sm"});
 }
 
+TEST_F(ChartActions, ProposedNameStaysInTheDialogsFolder) {
+    // The name comes from the service; a "/" in it must not lead elsewhere.
+    ordered_json edit = selected_edit();
+    const std::string id = service::id_text(edit.at("id"));
+    const ordered_json song = app.demo.songs().at(service::id_text(edit.at("song_id")));
+    const struct {
+        const char* name;
+        const char* proposed;
+    } cases[] = {{"../../home/x/.profile", ".._.._home_x_.profile"}, {"..", "_.."}, {"Plain Name", "Plain Name"}};
+    for (const auto& c : cases) {
+        edit["edit_filename"] = c.name;
+        auto failures = app.demo.failures();
+        failures.canned["/chart/" + id + "/view"] = demo::CannedReply{
+            200, "application/json",
+            ordered_json{{"chart", edit}, {"song", song}, {"chart_data", *app.demo.stored_chart_data(edit.at("id"))}}
+                .dump()};
+        app.demo.set_failures(failures);
+        app.dialogs.calls.clear();
+        click_export();
+        ASSERT_FALSE(app.dialogs.calls.empty());
+        EXPECT_EQ(app.dialogs.calls[0].proposed_name.toStdString(), c.proposed);
+    }
+}
+
 class ChartActionsWithoutChart : public ChartActions {
 protected:
     ChartActionsWithoutChart()
