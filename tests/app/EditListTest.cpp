@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <memory>
+
 namespace qel::app::test {
 namespace {
 
@@ -118,6 +120,36 @@ TEST(EditList, EmptyChartsGiveAnEmptyListWithTheActionsDisabled)
     EXPECT_TRUE(screen.logout_button->isEnabled());
 }
 
+TEST(EditList, ColumnsStartEqualAndShareTheListsWidth)
+{
+    // Built with eight columns of 140 pixels; at 1024x768 the list is narrower
+    // than that, at a larger size wider: the columns keep equal shares and all
+    // eight stay in sight.
+    const std::unique_ptr<QTreeWidget> fresh(make_edit_tree(nullptr));
+    for (int column = 0; column < 8; ++column)
+        EXPECT_EQ(fresh->columnWidth(column), 140) << column;
+
+    AppHarness app;
+    app.sign_in_as_demo();
+    QTreeWidget& tree = *app.main_frame().tree;
+    for (const QSize size : {QSize(1024, 768), QSize(1400, 900), QSize(700, 500)}) {
+        SCOPED_TRACE(size.width());
+        app.window.resize(size);
+        AppHarness::settle();
+        int total = 0;
+        for (int column = 0; column < 8; ++column) {
+            EXPECT_NEAR(tree.columnWidth(column), tree.viewport()->width() / 8, 8) << column;
+            total += tree.columnWidth(column);
+        }
+        EXPECT_EQ(total, tree.viewport()->width());
+    }
+    // A column the user widened keeps the larger share after a resize.
+    tree.setColumnWidth(2, tree.columnWidth(2) * 2);
+    app.window.resize(1100, 800);
+    AppHarness::settle();
+    EXPECT_GT(tree.columnWidth(2), tree.columnWidth(1) * 3 / 2);
+}
+
 TEST(EditList, ColumnsHeadingsAndListBehaviour)
 {
     AppHarness app;
@@ -126,10 +158,8 @@ TEST(EditList, ColumnsHeadingsAndListBehaviour)
     const QStringList headings = {"Display ID", "Artist", "Song", "Edit name",
                                   "Style", "Difficulty", "Tags", "Published"};
     ASSERT_EQ(tree.columnCount(), 8);
-    for (int column = 0; column < 8; ++column) {
+    for (int column = 0; column < 8; ++column)
         EXPECT_EQ(tree.headerItem()->text(column), headings[column]);
-        EXPECT_EQ(tree.columnWidth(column), 140) << column;
-    }
     EXPECT_FALSE(tree.isHeaderHidden());
     EXPECT_FALSE(tree.rootIsDecorated());
     EXPECT_FALSE(tree.isSortingEnabled());
