@@ -42,9 +42,45 @@ Cell split_beat(const Rational& beat, const ChartNote& note, bool is_tail, std::
     return cell;
 }
 
+// SM has one hold at a time per column: a hold that starts inside another of
+// the same player and column cannot be written (its head would close nothing
+// and the outer tail would close it instead). Only heads that carry their
+// tail's beat can be checked.
+void check_holds_do_not_overlap(const std::vector<ChartNote>& notes) {
+    std::vector<const ChartNote*> holds;
+    for (const ChartNote& note : notes) {
+        if (is_head(note.kind) && note.tail_beat) holds.push_back(&note);
+    }
+    std::sort(holds.begin(), holds.end(), [](const ChartNote* a, const ChartNote* b) {
+        if (a->player != b->player) return a->player < b->player;
+        if (a->column != b->column) return a->column < b->column;
+        return a->beat < b->beat;
+    });
+    for (std::size_t i = 1; i < holds.size(); ++i) {
+        const ChartNote& outer = *holds[i - 1];
+        const ChartNote& inner = *holds[i];
+        if (outer.player == inner.player && outer.column == inner.column && inner.beat < *outer.tail_beat) {
+            fail("the " + describe(inner) + " starts inside the hold from beat " + outer.beat.to_string() +
+                 " to " + outer.tail_beat->to_string() + " on the same column; SM cannot write overlapping holds");
+        }
+    }
+}
+
+// True when the head(s) among `cells` end on their own beat: a hold of zero
+// length. A head whose tail lies later only shares the cell with the tail of
+// another hold. A head without a tail beat is taken to be closed here.
+bool zero_length_hold(std::span<const std::pair<std::size_t, const Cell*>> cells, const std::vector<ChartNote>& notes) {
+    for (const auto& [position, cell] : cells) {
+        const ChartNote& note = notes[cell->note];
+        if (!cell->synthesized && is_head(note.kind) && (!note.tail_beat || *note.tail_beat == note.beat)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<Cell> make_cells(const std::vector<ChartNote>& notes, int columns, std::int64_t max_den) {
+    check_holds_do_not_overlap(notes);
     std::vector<Cell> cells;
     cells.reserve(notes.size());
     for (std::size_t i = 0; i < notes.size(); ++i) {
@@ -91,8 +127,10 @@ Rational cell_beat(const Cell& cell, const std::vector<ChartNote>& notes) {
 // What one cell holding several notes becomes. Decided here:
 // - a synthesized tail (from tail_beat) next to a Tail note: the same tail,
 //   given twice; written once, no warning;
-// - a head ('2' or '4') and a tail '3': a hold of zero length, which SM cannot
-//   express: written as a tap '1', with a warning (the note is kept);
+// - a head ('2' or '4') and its own tail '3': a hold of zero length, which SM
+//   cannot express: written as a tap '1', with a warning (the note is kept);
+// - a head and the tail of another hold (one hold ends where the next starts):
+//   SimfileError, since one cell cannot hold both;
 // - the same character more than once: written once, with a warning;
 // - anything else (a tap on a tail's cell, a mine on a head, two kinds of
 //   head, ...): SimfileError naming the beat and column.
@@ -128,6 +166,10 @@ void resolve_collisions(std::string& out, std::size_t base, std::size_t row_byte
         char result = symbols[0];
         const bool head_and_tail = symbols.size() == 2 && symbols.find('3') != std::string::npos &&
                                    (symbols.find('2') != std::string::npos || symbols.find('4') != std::string::npos);
+        if (head_and_tail && !zero_length_hold(std::span(placed).subspan(i, j - i), notes)) {
+            throw SimfileError("note data", 0, "a hold ends " + at + " where another hold starts;" +
+                                                   " SM cannot write both in one cell");
+        }
         if (head_and_tail) {
             result = '1';
             warn("note data: a hold or roll " + at + " ends on its own beat (zero length), which SM cannot express;" +

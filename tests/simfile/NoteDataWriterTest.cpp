@@ -113,7 +113,6 @@ TEST(NoteDataWriter, FallbacksWarn) {
         {"zero_length_roll", {"1 c0 4 ->1", "1 c0 3"}, "00\n10\n00\n00\n", "tap"},
         {"identical_taps", {"1/2 c0 1", "1/2 c0 1"}, "00\n10\n00\n00\n00\n00\n00\n00\n", "written once"},
         {"identical_tails", {"0 c0 2", "1 c0 3", "1 c0 3"}, "20\n30\n00\n00\n", "2 identical"},
-        {"same_tail_from_two_heads", {"0 c0 2 ->2", "1 c0 2 ->2"}, "20\n20\n30\n00\n", "identical"},
         {"identical_second_player", {"0 c1 M p1", "0 c1 M p1"}, "00\n00\n00\n00\n&\n0M\n00\n00\n00\n",
          "second player"},
     };
@@ -142,6 +141,9 @@ TEST(NoteDataWriter, NotesThatCannotBeWrittenAreErrors) {
         {"tap_on_tail_from_tail_beat", {"0 c2 2 ->1", "1 c2 1"}, 4, "share one cell"},
         {"mine_on_head", {"1 c0 M", "1 c0 2", "2 c0 3"}, 4, "'M' and '2'"},
         {"two_kinds_of_head", {"1 c0 2 ->2", "1 c0 4 ->2"}, 4, "beat 1 column 0"},
+        {"same_tail_from_two_heads", {"0 c0 2 ->2", "1 c0 2 ->2"}, 4, "overlapping holds"},
+        {"hold_inside_hold", {"0 c1 2 ->4", "2 c1 2 ->3"}, 4, "starts inside the hold from beat 0 to 4"},
+        {"hold_ends_where_next_starts", {"0 c3 2 ->2", "2 c3 2 ->3"}, 4, "where another hold starts"},
         {"tail_before_head", {"2 c0 2 ->1"}, 4, "ends at beat 1, before it starts"},
         {"no_columns", {}, 0, "at least one column"},
         {"grid_too_fine", {"1/1000003 c0 1"}, 4, "rows"},
