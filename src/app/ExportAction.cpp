@@ -14,10 +14,13 @@ namespace qel::app {
 
 namespace {
 
-QString text_member(const ordered_json& record, const char* member) {
+// The edit's name as text: a text unchanged, a number as its digits (as the
+// edit list shows it).
+QString name_member(const ordered_json& record, const char* member) {
     const ordered_json& value = record.at(member);
-    if (!value.is_string()) throw std::invalid_argument(std::string("\"") + member + "\" is not text");
-    return QString::fromStdString(value.get<std::string>());
+    if (value.is_string()) return QString::fromStdString(value.get<std::string>());
+    if (value.is_number()) return QString::fromStdString(value.dump());
+    throw std::invalid_argument(std::string("\"") + member + "\" is neither text nor a number");
 }
 
 // The edit's name as a file name to propose: the name comes from the service,
@@ -40,7 +43,7 @@ void run_export(MainFrame& frame) {
     // From here on the reply's own records are used, not the list's.
     const ordered_json& chart = reply.at("chart");
     const ordered_json& song = reply.at("song");
-    const QString proposed_name = proposed_file_name(text_member(chart, "edit_filename"));
+    const QString proposed_name = proposed_file_name(name_member(chart, "edit_filename"));
 
     const QString path = context.dialogs.save_file(&frame, QStringLiteral("Export edit as..."),
                                                    QStringLiteral("Zip files (*.zip)"), QStringLiteral("zip"),

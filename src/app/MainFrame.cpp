@@ -29,6 +29,7 @@ MainFrame::MainFrame(QWidget* parent, AppContext context, const QString& usernam
 
     user_label = new QLabel(QStringLiteral("Logged in as ") + username, this);
     user_label->setObjectName(QStringLiteral("user_label"));
+    user_label->setTextFormat(Qt::PlainText);  // a user name is shown as typed, never as markup
     // Where Arial is not installed, fontconfig substitutes a font of the same
     // metrics (Liberation Sans on Debian).
     user_label->setFont(QFont(QStringLiteral("Arial"), 14));

@@ -59,7 +59,8 @@ ordered_json HttpsClient::post_json(const std::string& path, const ordered_json&
     const TransferReply reply = exchange(options_, wait_hook_, call, {options_.service_root + path, &text});
     try {
         return ordered_json::parse(reply.body);
-    } catch (const nlohmann::json::parse_error&) {
+    } catch (const nlohmann::json::exception&) {
+        // A syntax error, or a number beyond what a double holds ("1e999").
         throw ServiceError(call + ": reply is not JSON (HTTP " + std::to_string(reply.status) + ")");
     }
 }

@@ -1,5 +1,7 @@
 #include "service/QelService.h"
 
+#include <string_view>
+
 namespace qel::service {
 namespace {
 
@@ -50,9 +52,38 @@ ordered_json QelService::view_chart(const ordered_json& edit_id, const ordered_j
     return client_.post_json(path, body, "chart view");
 }
 
+namespace {
+
+// The media path goes on the wire as it comes, except for the bytes a URL path
+// cannot carry (a blank, '?', '#', controls, non-ASCII, ...), which are
+// percent-encoded so that they reach the service as part of the path instead
+// of failing the request or turning into a query or fragment.
+std::string url_path(const std::string& path)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(path.size());
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool keep = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                          (byte >= '0' && byte <= '9') || std::string_view("-._~!$&'()*+,;=:@/%").find(c) !=
+                                                              std::string_view::npos;
+        if (keep) {
+            out += c;
+        } else {
+            out += '%';
+            out += hex[byte >> 4];
+            out += hex[byte & 0x0F];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string QelService::download_media(const std::string& media_path)
 {
-    return client_.get_bytes("/" + media_path, "media download");
+    return client_.get_bytes("/" + url_path(media_path), "media download");
 }
 
 }  // namespace qel::service

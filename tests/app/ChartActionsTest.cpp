@@ -204,9 +204,12 @@ TEST_F(ChartActions, ProposedNameStaysInTheDialogsFolder) {
     const std::string id = service::id_text(edit.at("id"));
     const ordered_json song = app.demo.songs().at(service::id_text(edit.at("song_id")));
     const struct {
-        const char* name;
+        ordered_json name;
         const char* proposed;
-    } cases[] = {{"../../home/x/.profile", ".._.._home_x_.profile"}, {"..", "_.."}, {"Plain Name", "Plain Name"}};
+    } cases[] = {{"../../home/x/.profile", ".._.._home_x_.profile"},
+                 {"..", "_.."},
+                 {"Plain Name", "Plain Name"},
+                 {20481, "20481"}};
     for (const auto& c : cases) {
         edit["edit_filename"] = c.name;
         auto failures = app.demo.failures();

@@ -179,6 +179,8 @@ TEST(EditList, GreetingInArialFourteenPoints)
     const QFont font = app.main_frame().user_label->font();
     EXPECT_EQ(font.family(), QString("Arial"));
     EXPECT_EQ(font.pointSize(), 14);
+    // A user name is shown as it is, never read as markup.
+    EXPECT_EQ(app.main_frame().user_label->textFormat(), Qt::PlainText);
 }
 
 }  // namespace

@@ -105,6 +105,26 @@ TEST_F(CallsTest, ChartViewSendsItsFieldsInOrderAndGivesWhatWasStored)
     EXPECT_EQ(reply["chart_data"], chart_data);
 }
 
+TEST_F(CallsTest, MediaPathBytesAUrlCannotCarryArePercentEncoded)
+{
+    HttpsClient client(options());
+    QelService service(client);
+    struct Case {
+        const char* media_path;
+        const char* wire_path;
+    };
+    for (const Case& c : {Case{"media/3/My Song.mp3", "/media/3/My%20Song.mp3"},
+                          Case{"media/a?b#c.png", "/media/a%3Fb%23c.png"},
+                          Case{"media/caf\xC3\xA9.mp3", "/media/caf%C3%A9.mp3"},
+                          Case{"media/already%20encoded.mp3", "/media/already%20encoded.mp3"}}) {
+        demo().clear_requests();
+        EXPECT_THROW(service.download_media(c.media_path), ServiceError) << "no such media";
+        const auto requests = logged();
+        ASSERT_EQ(requests.size(), 1u) << c.media_path;
+        EXPECT_EQ(requests[0].path, c.wire_path);
+    }
+}
+
 TEST_F(CallsTest, MediaIsAPlainGetOfTheRootSlashAndThePathAsText)
 {
     HttpsClient client(options());

@@ -21,6 +21,13 @@ TEST_F(TransferTest, AReplyThatIsNotJsonNamesTheCallAndStatus)
     QelService service(client);
     EXPECT_EQ(service_error_of([&] { service.sign_in("demo", "demo-password", make_uuid_v4()); }),
               "sign-in: reply is not JSON (HTTP 502)");
+
+    // A number no double can hold is as unreadable as a syntax error.
+    failures.not_json.clear();
+    failures.canned["/sign/in"] = demo::CannedReply{200, "application/json", R"({"success": 1e999})"};
+    demo().set_failures(failures);
+    EXPECT_EQ(service_error_of([&] { service.sign_in("demo", "demo-password", make_uuid_v4()); }),
+              "sign-in: reply is not JSON (HTTP 200)");
 }
 
 TEST_F(TransferTest, JsonIsReadWhateverTheStatus)
