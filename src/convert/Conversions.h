@@ -13,6 +13,9 @@ namespace qel::convert {
 // One SM chart to the service's chart data ("noteData", "tracks").
 ordered_json convert_sm_to_qel(const simfile::SmChart& chart);
 
+// The settings convert_sm_to_qel runs the grouping pass with.
+simfile::GroupingOptions sm_to_qel_grouping();
+
 // The chart data of notes as the grouping pass gives them out: of each group
 // only the first note becomes a note object; a tail (or any kind other than
 // tap, mine and hold head) gives none and leaves the previous beat in place.

@@ -9,8 +9,6 @@
 
 namespace qel::convert {
 
-namespace {
-
 // The grouping pass keeps taps, mines and hold heads with their tails, joins
 // each head to its tail (the head then carries the tail's beat) and drops
 // tails left without a head. Rolls and every other kind never come out.
@@ -20,13 +18,15 @@ namespace {
 // and column (a head left without a tail comes out as a tap). One group per
 // note means no note of a jump is lost, although only the first note of each
 // group is converted below.
-simfile::GroupingOptions import_grouping() {
+simfile::GroupingOptions sm_to_qel_grouping() {
     simfile::GroupingOptions options;
     options.include_kinds = {NoteKind::Tap, NoteKind::Mine, NoteKind::HoldHead, NoteKind::Tail};
     options.join_heads_to_tails = true;
     options.drop_orphan_tails = true;
     return options;
 }
+
+namespace {
 
 // The member that depends on the note's kind, added after "beat" and "track".
 // Returns false for a note that gives no object: a tail given out by itself,
@@ -106,7 +106,7 @@ ordered_json qel_from_note_groups(const simfile::NoteGroups& groups, int columns
 
 ordered_json convert_sm_to_qel(const simfile::SmChart& chart) {
     const simfile::NoteData note_data = simfile::read_note_data(chart);
-    return qel_from_note_groups(simfile::group_notes(note_data.notes, import_grouping()), note_data.columns);
+    return qel_from_note_groups(simfile::group_notes(note_data.notes, sm_to_qel_grouping()), note_data.columns);
 }
 
 }  // namespace qel::convert

@@ -17,6 +17,7 @@ namespace qel::simfile {
 namespace {
 
 namespace fs = std::filesystem;
+using test::conversion_options;
 using test::note_texts;
 
 const fs::path corpus_dir = QEL_CORPUS_DIR;
@@ -29,14 +30,6 @@ std::vector<std::string> corpus_files() {
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-GroupingOptions conversion_options() {
-    GroupingOptions o;
-    o.include_kinds = {NoteKind::Tap, NoteKind::Mine, NoteKind::HoldHead, NoteKind::Tail};
-    o.join_heads_to_tails = true;
-    o.drop_orphan_tails = true;
-    return o;
 }
 
 std::vector<ChartNote> first_notes(const NoteGroups& groups) {

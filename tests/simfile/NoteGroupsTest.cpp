@@ -12,17 +12,9 @@
 namespace qel::simfile {
 namespace {
 
+using test::conversion_options;
 using test::group_texts;
 using test::notes;
-
-// The settings the conversion to chart data uses.
-GroupingOptions conversion_options() {
-    GroupingOptions o;
-    o.include_kinds = {NoteKind::Tap, NoteKind::Mine, NoteKind::HoldHead, NoteKind::Tail};
-    o.join_heads_to_tails = true;
-    o.drop_orphan_tails = true;
-    return o;
-}
 
 GroupingOptions join_only() {
     GroupingOptions o;

@@ -61,4 +61,12 @@ std::vector<ChartNote> in_text_order(std::vector<ChartNote> notes) {
     return notes;
 }
 
+GroupingOptions conversion_options() {
+    GroupingOptions o;
+    o.include_kinds = {NoteKind::Tap, NoteKind::Mine, NoteKind::HoldHead, NoteKind::Tail};
+    o.join_heads_to_tails = true;
+    o.drop_orphan_tails = true;
+    return o;
+}
+
 }  // namespace qel::simfile::test

@@ -22,4 +22,7 @@ std::vector<ChartNote> notes(const std::vector<std::string>& texts);
 // Sorted by player, beat, column, kind: the order read_note_data gives.
 std::vector<ChartNote> in_text_order(std::vector<ChartNote> notes);
 
+// The settings the conversion to chart data runs the grouping pass with.
+GroupingOptions conversion_options();
+
 }  // namespace qel::simfile::test

@@ -7,6 +7,7 @@
 #include "ZipReader.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
+#include "convert/Conversions.h"
 #include "simfile/NoteData.h"
 #include "simfile/SmSimfile.h"
 
@@ -38,11 +39,7 @@ std::string run_convert_tool(const fs::path& sm_file) {
 using Placed = std::tuple<std::string, int, NoteKind, std::string, int>;
 std::multiset<Placed> kept_notes(const simfile::SmChart& chart) {
     const auto data = simfile::read_note_data(chart);
-    simfile::GroupingOptions options;
-    options.include_kinds = {NoteKind::Tap, NoteKind::Mine, NoteKind::HoldHead, NoteKind::Tail};
-    options.join_heads_to_tails = true;
-    options.drop_orphan_tails = true;
-    const auto groups = simfile::group_notes(data.notes, options);
+    const auto groups = simfile::group_notes(data.notes, convert::sm_to_qel_grouping());
     std::multiset<Placed> placed;
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const ChartNote& n = groups.group(i).front();
