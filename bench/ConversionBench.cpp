@@ -39,9 +39,8 @@ void report(benchmark::State& state, const Fixture& f) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.text.size()));
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * f.notes));
     state.counters["notes"] = static_cast<double>(f.notes);
-    state.counters["ns_per_note"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * f.notes),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_note"] = benchmark::Counter(static_cast<double>(state.iterations() * f.notes),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_LineCountFloor(benchmark::State& state) {

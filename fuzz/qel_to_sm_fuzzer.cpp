@@ -23,7 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (reread.charts.size() != 1) __builtin_trap();
         (void)simfile::read_note_data(reread.charts.front());
     } catch (const simfile::SimfileError&) {
-    } catch (const convert::ChartDataError&) {
-    }
+    } catch (const convert::ChartDataError&) {}
     return 0;
 }

@@ -24,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto back = convert::convert_qel_to_sm(chart_data, 1, "single", [](const std::string&) {});
             (void)back.note_data.size();
         } catch (const simfile::SimfileError&) {
-        } catch (const convert::ChartDataError&) {
-        }
+        } catch (const convert::ChartDataError&) {}
     }
     (void)simfile::write_simfile(sim);
     return 0;

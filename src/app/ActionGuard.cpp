@@ -8,8 +8,7 @@ namespace qel::app {
 
 namespace {
 
-void report_failure(const QString& action_name, const std::string& what)
-{
+void report_failure(const QString& action_name, const std::string& what) {
     // One line per failure, flushed at once so it is not lost if the program
     // is killed later. Failure texts never hold a password, token or body.
     std::cerr << "QEL Tools: " << action_name.toStdString() << " failed: " << what << std::endl;
@@ -17,8 +16,7 @@ void report_failure(const QString& action_name, const std::string& what)
 
 }  // namespace
 
-bool run_guarded(const QString& action_name, const std::function<void()>& action)
-{
+bool run_guarded(const QString& action_name, const std::function<void()>& action) {
     try {
         action();
         return true;

@@ -11,8 +11,7 @@
 
 namespace qel::app {
 
-int run_chart_app(char* program_name, service::ClientOptions options)
-{
+int run_chart_app(char* program_name, service::ClientOptions options) {
     int qt_argc = 1;
     char* qt_argv[] = {program_name, nullptr};
     QApplication application(qt_argc, qt_argv);

@@ -14,8 +14,7 @@ namespace {
 // Events by which the user could start something. Pointer motion over a
 // widget (enter, leave, hover) starts nothing, so it still reaches the
 // widgets and their hover looks stay right.
-bool is_user_input(const QEvent* event)
-{
+bool is_user_input(const QEvent* event) {
     switch (event->type()) {
     case QEvent::Enter:
     case QEvent::Leave:
@@ -34,41 +33,33 @@ bool is_user_input(const QEvent* event)
     }
 }
 
-void pump_events_without_input()
-{
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
+void pump_events_without_input() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 }  // namespace
 
-BusyWait::BusyWait(service::HttpsClient& client, QWidget* window) : client_(client), window_(window)
-{
+BusyWait::BusyWait(service::HttpsClient& client, QWidget* window) : client_(client), window_(window) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     qApp->installEventFilter(this);
     client_.set_wait_hook(&pump_events_without_input);
 }
 
-BusyWait::~BusyWait()
-{
+BusyWait::~BusyWait() {
     client_.set_wait_hook({});
     // The pump left the user's input of the wait queued; deliver it now, while
     // the filter still drops it, so that no click lands after the reply.
     QCoreApplication::processEvents();
     qApp->removeEventFilter(this);
     QApplication::restoreOverrideCursor();
-    if (close_requested_ && window_)
-        window_->close();
+    if (close_requested_ && window_) window_->close();
 }
 
-bool BusyWait::eventFilter(QObject* watched, QEvent* event)
-{
+bool BusyWait::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Close && watched == window_) {
         close_requested_ = true;
         event->ignore();  // a close event counts as accepted unless ignored
         return true;
     }
-    if (is_user_input(event))
-        return true;
+    if (is_user_input(event)) return true;
     return QObject::eventFilter(watched, event);
 }
 

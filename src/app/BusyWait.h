@@ -44,8 +44,7 @@ public:
     // wait, the window closes once the reply is in and the action ends there
     // with WindowClosed, so nothing more of it runs behind a closed window.
     template <typename Request>
-    static auto during(service::HttpsClient& client, QWidget* window, Request&& request)
-    {
+    static auto during(service::HttpsClient& client, QWidget* window, Request&& request) {
         using Result = std::invoke_result_t<Request&>;
         bool closed = false;
         if constexpr (std::is_void_v<Result>) {
@@ -71,10 +70,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static void throw_if_closed(bool closed)
-    {
-        if (closed)
-            throw WindowClosed();
+    static void throw_if_closed(bool closed) {
+        if (closed) throw WindowClosed();
     }
 
     service::HttpsClient& client_;

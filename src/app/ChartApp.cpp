@@ -6,17 +6,14 @@
 
 namespace qel::app {
 
-ChartApp::ChartApp(AppContext context) : context_(context)
-{
+ChartApp::ChartApp(AppContext context) : context_(context) {
     setObjectName(QStringLiteral("chart_app"));
     setWindowTitle(QStringLiteral("QEL Tools"));
     resize(1024, 768);
     show_login_frame();
 }
 
-void ChartApp::login_success(const QString& username, const ordered_json& auth_token,
-                             const ordered_json& auth_gamer)
-{
+void ChartApp::login_success(const QString& username, const ordered_json& auth_token, const ordered_json& auth_gamer) {
     take_out_screen();
     // The new screen requests and fills its list while it is being built; it
     // is placed only once that has worked.
@@ -26,32 +23,27 @@ void ChartApp::login_success(const QString& username, const ordered_json& auth_t
         setCentralWidget(frame);
     });
     // Rather than an empty window, offer to sign in again.
-    if (!built)
-        show_login_frame();
+    if (!built) show_login_frame();
 }
 
-void ChartApp::logout()
-{
+void ChartApp::logout() {
     take_out_screen();
     show_login_frame();
 }
 
-void ChartApp::show_login_frame()
-{
-    auto* frame = new LoginFrame(this, context_,
-                                 [this](const QString& username, const ordered_json& auth_token,
-                                        const ordered_json& auth_gamer) {
-                                     login_success(username, auth_token, auth_gamer);
-                                 });
+void ChartApp::show_login_frame() {
+    auto* frame =
+        new LoginFrame(this, context_,
+                       [this](const QString& username, const ordered_json& auth_token, const ordered_json& auth_gamer) {
+                           login_success(username, auth_token, auth_gamer);
+                       });
     login_frame = frame;
     setCentralWidget(frame);
 }
 
-void ChartApp::take_out_screen()
-{
+void ChartApp::take_out_screen() {
     QWidget* screen = takeCentralWidget();
-    if (screen == nullptr)
-        return;
+    if (screen == nullptr) return;
     // The screen's own handler may still be on the stack (the "Login" or
     // "Logout" click that led here), so it is released later, not now. It stays
     // a child of the window until then, so closing the window releases it too.

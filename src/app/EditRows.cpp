@@ -8,67 +8,53 @@ namespace qel::app {
 
 namespace {
 
-[[noreturn]] void wrong_type(const std::string& member, const ordered_json& value, const char* wanted)
-{
+[[noreturn]] void wrong_type(const std::string& member, const ordered_json& value, const char* wanted) {
     throw std::runtime_error("member '" + member + "' is " + value.type_name() + ", not " + wanted);
 }
 
 // `record`'s `member`, which must be a text.
-QString text_member(const ordered_json& record, const std::string& member)
-{
+QString text_member(const ordered_json& record, const std::string& member) {
     const ordered_json& value = record.at(member);
-    if (!value.is_string())
-        wrong_type(member, value, "a text");
+    if (!value.is_string()) wrong_type(member, value, "a text");
     return QString::fromStdString(value.get<std::string>());
 }
 
 }  // namespace
 
-QString cell_text(const ordered_json& record, const std::string& member)
-{
+QString cell_text(const ordered_json& record, const std::string& member) {
     const ordered_json& value = record.at(member);
-    if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
+    if (value.is_string()) return QString::fromStdString(value.get<std::string>());
     // Whole numbers in decimal digits; other numbers in the shortest decimal
     // form that reads back as the same value.
-    if (value.is_number())
-        return QString::fromStdString(value.dump());
+    if (value.is_number()) return QString::fromStdString(value.dump());
     wrong_type(member, value, "a text or number");
 }
 
-QString song_title(const ordered_json& song)
-{
+QString song_title(const ordered_json& song) {
     const QString title = cell_text(song, "title");
     const QString subtitle = text_member(song, "subtitle");
-    if (subtitle.isEmpty())
-        return title;
+    if (subtitle.isEmpty()) return title;
     return title + QStringLiteral(" (") + subtitle + QStringLiteral(")");
 }
 
-QString capitalised(const QString& style)
-{
-    if (style.isEmpty())
-        return style;
+QString capitalised(const QString& style) {
+    if (style.isEmpty()) return style;
     // The first character may be a surrogate pair; keep it whole.
     const qsizetype first_length = style.at(0).isHighSurrogate() && style.size() > 1 ? 2 : 1;
     return style.left(first_length).toUpper() + style.mid(first_length).toLower();
 }
 
-QString joined_tags(const ordered_json& tags)
-{
-    if (!tags.is_array())
-        wrong_type("edit_tags", tags, "an array");
+QString joined_tags(const ordered_json& tags) {
+    if (!tags.is_array()) wrong_type("edit_tags", tags, "an array");
     QStringList texts;
     for (const ordered_json& tag : tags) {
-        if (!tag.is_string())
-            wrong_type("edit_tags", tag, "a text in each element");
+        if (!tag.is_string()) wrong_type("edit_tags", tag, "a text in each element");
         texts.append(QString::fromStdString(tag.get<std::string>()));
     }
     return texts.join(QStringLiteral(", "));
 }
 
-QStringList edit_row_texts(const ordered_json& edit, const ordered_json& songs)
-{
+QStringList edit_row_texts(const ordered_json& edit, const ordered_json& songs) {
     const std::string song_key = service::id_text(edit.at("song_id"));
     if (songs.is_object() && !songs.contains(song_key))
         throw std::runtime_error("song " + song_key + " is not in the reply's songs");

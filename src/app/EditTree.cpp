@@ -17,32 +17,25 @@ namespace {
 // share.
 class ColumnsFillWidth final : public QObject {
 public:
-    explicit ColumnsFillWidth(QTreeWidget* tree) : QObject(tree), tree_(tree)
-    {
+    explicit ColumnsFillWidth(QTreeWidget* tree) : QObject(tree), tree_(tree) {
         tree->viewport()->installEventFilter(this);
     }
 
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Resize && watched == tree_->viewport())
-            fit(tree_->viewport()->width());
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize && watched == tree_->viewport()) fit(tree_->viewport()->width());
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    void fit(int available)
-    {
+    void fit(int available) {
         const int columns = tree_->columnCount();
         long long total = 0;
-        for (int column = 0; column < columns; ++column)
-            total += tree_->columnWidth(column);
-        if (columns == 0 || total <= 0 || available <= 0 || total == available)
-            return;
+        for (int column = 0; column < columns; ++column) total += tree_->columnWidth(column);
+        if (columns == 0 || total <= 0 || available <= 0 || total == available) return;
         // Each column's right edge is placed by rounding its share of the
         // running total, so rounding never piles up on one column.
         std::vector<long long> widths;
-        for (int column = 0; column < columns; ++column)
-            widths.push_back(tree_->columnWidth(column));
+        for (int column = 0; column < columns; ++column) widths.push_back(tree_->columnWidth(column));
         long long running = 0;
         int left = 0;
         for (int column = 0; column < columns; ++column) {
@@ -58,15 +51,13 @@ private:
 
 }  // namespace
 
-QStringList edit_column_headings()
-{
-    return {QStringLiteral("Display ID"), QStringLiteral("Artist"),     QStringLiteral("Song"),
-            QStringLiteral("Edit name"),  QStringLiteral("Style"),      QStringLiteral("Difficulty"),
+QStringList edit_column_headings() {
+    return {QStringLiteral("Display ID"), QStringLiteral("Artist"),   QStringLiteral("Song"),
+            QStringLiteral("Edit name"),  QStringLiteral("Style"),    QStringLiteral("Difficulty"),
             QStringLiteral("Tags"),       QStringLiteral("Published")};
 }
 
-QTreeWidget* make_edit_tree(QWidget* parent)
-{
+QTreeWidget* make_edit_tree(QWidget* parent) {
     auto* tree = new QTreeWidget(parent);
     tree->setObjectName(QStringLiteral("tree"));
     tree->setRootIsDecorated(false);
@@ -92,8 +83,7 @@ QTreeWidget* make_edit_tree(QWidget* parent)
     header->setSectionsClickable(false);
     header->setSectionsMovable(false);
     header->setSortIndicatorShown(false);
-    for (int column = 0; column < headings.size(); ++column)
-        tree->setColumnWidth(column, edit_column_width);
+    for (int column = 0; column < headings.size(); ++column) tree->setColumnWidth(column, edit_column_width);
     new ColumnsFillWidth(tree);
     return tree;
 }

@@ -45,9 +45,9 @@ void run_export(MainFrame& frame) {
     const ordered_json& song = reply.at("song");
     const QString proposed_name = proposed_file_name(name_member(chart, "edit_filename"));
 
-    const QString path = context.dialogs.save_file(&frame, QStringLiteral("Export edit as..."),
-                                                   QStringLiteral("Zip files (*.zip)"), QStringLiteral("zip"),
-                                                   proposed_name);
+    const QString path =
+        context.dialogs.save_file(&frame, QStringLiteral("Export edit as..."), QStringLiteral("Zip files (*.zip)"),
+                                  QStringLiteral("zip"), proposed_name);
     const simfile::SmSimfile sim = transfer::make_export_simfile(song, chart, reply.at("chart_data"));
     if (path.isEmpty()) {
         throw std::runtime_error("no file name was chosen; nothing was exported");

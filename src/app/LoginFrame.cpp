@@ -17,15 +17,13 @@ namespace qel::app {
 
 namespace {
 
-QLabel* make_label(const QString& name, const QString& text, QWidget* parent)
-{
+QLabel* make_label(const QString& name, const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     return label;
 }
 
-QLineEdit* make_entry(const QString& name, QWidget* parent)
-{
+QLineEdit* make_entry(const QString& name, QWidget* parent) {
     auto* entry = new QLineEdit(parent);
     entry->setObjectName(name);
     return entry;
@@ -34,16 +32,14 @@ QLineEdit* make_entry(const QString& name, QWidget* parent)
 }  // namespace
 
 LoginFrame::LoginFrame(QWidget* parent, AppContext context, SuccessCallback on_success)
-    : QWidget(parent), on_success(std::move(on_success)), context_(context)
-{
+    : QWidget(parent), on_success(std::move(on_success)), context_(context) {
     setObjectName(QStringLiteral("login_frame"));
     build_widgets();
     connect(login_button, &QPushButton::clicked, this,
             [this] { run_guarded(QStringLiteral("Login"), [this] { try_login(); }); });
 }
 
-void LoginFrame::build_widgets()
-{
+void LoginFrame::build_widgets() {
     account_entry = make_entry(QStringLiteral("account_entry"), this);
     password_entry = make_entry(QStringLiteral("password_entry"), this);
     password_entry->setEchoMode(QLineEdit::Password);
@@ -73,8 +69,7 @@ void LoginFrame::build_widgets()
     layout->addStretch(1);
 }
 
-void LoginFrame::try_login()
-{
+void LoginFrame::try_login() {
     login_button->setEnabled(false);
     QString username;
     ordered_json auth_token;
@@ -100,8 +95,7 @@ void LoginFrame::try_login()
     on_success(username, auth_token, auth_gamer);
 }
 
-ordered_json LoginFrame::send_sign_in()
-{
+ordered_json LoginFrame::send_sign_in() {
     // Texts exactly as typed: nothing trimmed, empty texts sent as they are.
     const std::string account = account_entry->text().toStdString();
     const std::string password = password_entry->text().toStdString();

@@ -22,8 +22,8 @@ class LoginFrame final : public QWidget {
     Q_OBJECT
 
 public:
-    using SuccessCallback = std::function<void(const QString& username, const ordered_json& auth_token,
-                                               const ordered_json& auth_gamer)>;
+    using SuccessCallback =
+        std::function<void(const QString& username, const ordered_json& auth_token, const ordered_json& auth_gamer)>;
 
     LoginFrame(QWidget* parent, AppContext context, SuccessCallback on_success);
 

@@ -2,10 +2,10 @@
 
 #include "app/ActionGuard.h"
 #include "app/BusyWait.h"
-#include "app/ExportAction.h"
-#include "app/ImportAction.h"
 #include "app/EditRows.h"
 #include "app/EditTree.h"
+#include "app/ExportAction.h"
+#include "app/ImportAction.h"
 #include "service/QelService.h"
 
 #include <QFont>
@@ -23,8 +23,7 @@ namespace qel::app {
 
 MainFrame::MainFrame(QWidget* parent, AppContext context, const QString& username, ordered_json auth_token,
                      ordered_json auth_gamer, std::function<void()> logout)
-    : QWidget(parent), auth_token(std::move(auth_token)), auth_gamer(std::move(auth_gamer)), context_(context)
-{
+    : QWidget(parent), auth_token(std::move(auth_token)), auth_gamer(std::move(auth_gamer)), context_(context) {
     setObjectName(QStringLiteral("main_frame"));
 
     user_label = new QLabel(QStringLiteral("Logged in as ") + username, this);
@@ -59,14 +58,12 @@ MainFrame::MainFrame(QWidget* parent, AppContext context, const QString& usernam
     on_tree_select();
 }
 
-ordered_json MainFrame::request_edit_list()
-{
+ordered_json MainFrame::request_edit_list() {
     return BusyWait::during(context_.service.client(), window(),
                             [this] { return context_.service.list_edits(auth_token, auth_gamer); });
 }
 
-void MainFrame::fill_tree(const ordered_json& reply)
-{
+void MainFrame::fill_tree(const ordered_json& reply) {
     // `songs` is read first, so a reply without it fails even with no edits.
     const ordered_json& songs = reply.at("songs");
     const ordered_json& charts = reply.at("charts");
@@ -84,8 +81,7 @@ void MainFrame::fill_tree(const ordered_json& reply)
     }
 }
 
-QLayout* MainFrame::build_button_row(std::function<void()> logout)
-{
+QLayout* MainFrame::build_button_row(std::function<void()> logout) {
     logout_button = make_button(QStringLiteral("logout_button"), QStringLiteral("Logout"), QStringLiteral("Logout"),
                                 std::move(logout));
     import_button = make_button(QStringLiteral("import_button"), QStringLiteral("Import chart"),
@@ -109,8 +105,7 @@ QLayout* MainFrame::build_button_row(std::function<void()> logout)
 }
 
 QPushButton* MainFrame::make_button(const QString& name, const QString& text, const QString& action,
-                                    std::function<void()> run)
-{
+                                    std::function<void()> run) {
     auto* button = new QPushButton(text, this);
     button->setObjectName(name);
     button->setAutoDefault(false);  // no key presses a button
@@ -118,34 +113,24 @@ QPushButton* MainFrame::make_button(const QString& name, const QString& text, co
     return button;
 }
 
-const ordered_json& MainFrame::get_selected_edit() const
-{
+const ordered_json& MainFrame::get_selected_edit() const {
     int topmost = -1;
     for (QTreeWidgetItem* item : tree->selectedItems()) {
         const int row = tree->indexOfTopLevelItem(item);
-        if (topmost < 0 || row < topmost)
-            topmost = row;
+        if (topmost < 0 || row < topmost) topmost = row;
     }
-    if (topmost < 0)
-        throw std::logic_error("no edit is selected");
+    if (topmost < 0) throw std::logic_error("no edit is selected");
     return edits.at(static_cast<std::size_t>(topmost));
 }
 
-void MainFrame::on_tree_select()
-{
+void MainFrame::on_tree_select() {
     const bool any_selected = !tree->selectedItems().isEmpty();
     import_button->setEnabled(any_selected);
     export_button->setEnabled(any_selected);
 }
 
-void MainFrame::import_chart()
-{
-    run_import(*this);
-}
+void MainFrame::import_chart() { run_import(*this); }
 
-void MainFrame::export_chart()
-{
-    run_export(*this);
-}
+void MainFrame::export_chart() { run_export(*this); }
 
 }  // namespace qel::app

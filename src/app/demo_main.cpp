@@ -6,8 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 3) {
         std::cerr << "usage: qeltools-demo SERVICE_ROOT CA_FILE\n";
         return EXIT_FAILURE;

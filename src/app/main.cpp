@@ -4,8 +4,7 @@
 #include "app/AppEntry.h"
 #include "service/ServiceRoot.h"
 
-int main()
-{
+int main() {
     static char program_name[] = "qeltools";
     qel::service::ClientOptions options;
     options.service_root = qel::service::default_service_root();

@@ -47,8 +47,8 @@ void ZipWriter::add_entry(const std::string& name, std::string_view bytes) {
     auto* zip = static_cast<zipFile>(zip_);
     const zip_fileinfo info = stamped_now();
     const int zip64 = bytes.size() >= 0xffffffffu ? 1 : 0;
-    if (zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0 /* stored */, 0,
-                              zip64) != ZIP_OK) {
+    if (zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0 /* stored */, 0, zip64) !=
+        ZIP_OK) {
         throw ZipError("cannot add " + name + " to " + path_.string());
     }
     int status = ZIP_OK;

@@ -11,10 +11,10 @@ struct KindInfo {
 };
 
 constexpr KindInfo kinds[] = {
-    {NoteKind::Tap, '1', "tap"},          {NoteKind::HoldHead, '2', "hold head"},
-    {NoteKind::Tail, '3', "tail"},        {NoteKind::RollHead, '4', "roll head"},
-    {NoteKind::Mine, 'M', "mine"},        {NoteKind::Lift, 'L', "lift"},
-    {NoteKind::Fake, 'F', "fake"},        {NoteKind::Keysound, 'K', "keysound"},
+    {NoteKind::Tap, '1', "tap"},       {NoteKind::HoldHead, '2', "hold head"},
+    {NoteKind::Tail, '3', "tail"},     {NoteKind::RollHead, '4', "roll head"},
+    {NoteKind::Mine, 'M', "mine"},     {NoteKind::Lift, 'L', "lift"},
+    {NoteKind::Fake, 'F', "fake"},     {NoteKind::Keysound, 'K', "keysound"},
     {NoteKind::Attack, 'A', "attack"},
 };
 

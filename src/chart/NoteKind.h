@@ -7,15 +7,15 @@ namespace qel {
 
 // Every kind of note the SM note data can hold.
 enum class NoteKind {
-    Tap,       // '1'
+    Tap,  // '1'
     HoldHead,  // '2'
-    Tail,      // '3': ends a hold or a roll
+    Tail,  // '3': ends a hold or a roll
     RollHead,  // '4'
-    Mine,      // 'M'
-    Lift,      // 'L'
-    Fake,      // 'F'
+    Mine,  // 'M'
+    Lift,  // 'L'
+    Fake,  // 'F'
     Keysound,  // 'K'
-    Attack,    // 'A'
+    Attack,  // 'A'
 };
 
 // The SM note character of a kind.

@@ -23,9 +23,7 @@ std::string shown(const std::string& text) {
     return text.size() <= limit ? text : text.substr(0, limit) + "...";
 }
 
-std::string shown(const ordered_json& value) {
-    return shown(value.dump());
-}
+std::string shown(const ordered_json& value) { return shown(value.dump()); }
 
 ChartDataError error(const std::string& what, const std::string& reason) {
     return ChartDataError(what + ": " + reason);
@@ -89,8 +87,7 @@ int count_from_json(const ordered_json& value, const std::string& what) {
     return static_cast<int>(whole.get_si());
 }
 
-const ordered_json& required_member(const ordered_json& object, const std::string& key,
-                                    const std::string& where) {
+const ordered_json& required_member(const ordered_json& object, const std::string& key, const std::string& where) {
     if (!object.is_object()) {
         throw error(where, "expected an object, got " + shown(object));
     }

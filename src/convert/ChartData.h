@@ -42,7 +42,6 @@ int count_from_json(const ordered_json& value, const std::string& what);
 // The member `key` of the object `object`; `where` names the object in the
 // error ("chart data", "noteData[2]"). Throws ChartDataError when `object` is
 // not an object or has no such member.
-const ordered_json& required_member(const ordered_json& object, const std::string& key,
-                                    const std::string& where);
+const ordered_json& required_member(const ordered_json& object, const std::string& key, const std::string& where);
 
 }  // namespace qel::convert

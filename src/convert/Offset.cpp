@@ -28,9 +28,7 @@ struct DecimalNumber {
 // a value may have lost digits when it was parsed.
 constexpr double first_inexact_whole_double = 9007199254740992.0;
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && is_blank(text.front())) {
@@ -87,8 +85,7 @@ DecimalNumber from_double(double value) {
                                     " is too large to be read exactly");
     }
     std::array<char, 512> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::fixed);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
     return *parse_plain_decimal(std::string_view(buffer.data(), result.ptr - buffer.data()));
 }
 

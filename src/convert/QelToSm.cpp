@@ -14,9 +14,7 @@ namespace qel::convert {
 
 namespace {
 
-std::string note_name(std::size_t index) {
-    return "noteData[" + std::to_string(index) + "]";
-}
+std::string note_name(std::size_t index) { return "noteData[" + std::to_string(index) + "]"; }
 
 // The kind is decided by which members are present, never by their values:
 // "mine" (even false, even beside "len") makes a mine, otherwise "len" a hold.

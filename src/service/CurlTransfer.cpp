@@ -22,8 +22,7 @@ struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-void init_curl_once()
-{
+void init_curl_once() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
@@ -44,10 +43,8 @@ private:
 }  // namespace
 
 CurlTransfer::CurlTransfer(const ClientOptions& options, const std::function<void()>& wait_hook, std::string call)
-    : options_(options), wait_hook_(wait_hook), call_(std::move(call))
-{
-    if (!options_.extra_ca_file)
-        return;
+    : options_(options), wait_hook_(wait_hook), call_(std::move(call)) {
+    if (!options_.extra_ca_file) return;
     try {
         ca_bundle_ = combined_ca_bundle(*options_.extra_ca_file);
     } catch (const ServiceError& error) {
@@ -55,12 +52,10 @@ CurlTransfer::CurlTransfer(const ClientOptions& options, const std::function<voi
     }
 }
 
-TransferReply CurlTransfer::run(const TransferRequest& request)
-{
+TransferReply CurlTransfer::run(const TransferRequest& request) {
     init_curl_once();
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-    if (!easy)
-        throw ServiceError(call_ + ": cannot create a curl handle");
+    if (!easy) throw ServiceError(call_ + ": cannot create a curl handle");
     std::unique_ptr<curl_slist, ListDeleter> headers;
     if (request.body) {
         for (const char* line : {"Content-Type: application/json", "Accept: application/json", "Expect:"})
@@ -74,13 +69,11 @@ TransferReply CurlTransfer::run(const TransferRequest& request)
     error_buffer_[0] = '\0';
     const CURLcode code = drive(easy.get());
     easy_ = nullptr;
-    if (write_failure_)
-        std::rethrow_exception(write_failure_);
+    if (write_failure_) std::rethrow_exception(write_failure_);
 
     TransferReply reply;
     curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &reply.status);
-    if (code != CURLE_OK)
-        fail(code, reply.status, request.url);
+    if (code != CURLE_OK) fail(code, reply.status, request.url);
     char* location = nullptr;
     if (curl_easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
         reply.redirect_url = location;
@@ -88,14 +81,13 @@ TransferReply CurlTransfer::run(const TransferRequest& request)
     return reply;
 }
 
-void CurlTransfer::configure(CURL* easy, const TransferRequest& request, curl_slist* headers)
-{
+void CurlTransfer::configure(CURL* easy, const TransferRequest& request, curl_slist* headers) {
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);  // redirects are checked and followed by the caller
-    curl_easy_setopt(easy, CURLOPT_PROXY, "");           // no proxy, whatever the environment says
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");  // no proxy, whatever the environment says
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -123,42 +115,33 @@ void CurlTransfer::configure(CURL* easy, const TransferRequest& request, curl_sl
     }
 }
 
-CURLcode CurlTransfer::drive(CURL* easy)
-{
+CURLcode CurlTransfer::drive(CURL* easy) {
     std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-    if (!multi)
-        throw ServiceError(call_ + ": cannot create a curl multi handle");
+    if (!multi) throw ServiceError(call_ + ": cannot create a curl multi handle");
     MultiMembership membership(multi.get(), easy);
     const int poll_ms = static_cast<int>(wait_hook_interval.count());
     for (int running = 1; running;) {
         CURLMcode status = curl_multi_perform(multi.get(), &running);
-        if (status == CURLM_OK && running)
-            status = curl_multi_poll(multi.get(), nullptr, 0, poll_ms, nullptr);
-        if (status != CURLM_OK)
-            throw ServiceError(call_ + ": " + curl_multi_strerror(status));
+        if (status == CURLM_OK && running) status = curl_multi_poll(multi.get(), nullptr, 0, poll_ms, nullptr);
+        if (status != CURLM_OK) throw ServiceError(call_ + ": " + curl_multi_strerror(status));
         call_wait_hook();  // not inside a curl callback: its exceptions may pass
     }
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
-        if (message->msg == CURLMSG_DONE)
-            return message->data.result;
+        if (message->msg == CURLMSG_DONE) return message->data.result;
     }
     return CURLE_OK;
 }
 
-void CurlTransfer::call_wait_hook()
-{
-    if (!wait_hook_)
-        return;
+void CurlTransfer::call_wait_hook() {
+    if (!wait_hook_) return;
     const auto now = std::chrono::steady_clock::now();
-    if (now - last_hook_call_ < wait_hook_interval)
-        return;
+    if (now - last_hook_call_ < wait_hook_interval) return;
     last_hook_call_ = now;
     wait_hook_();
 }
 
-std::size_t CurlTransfer::on_write(char* data, std::size_t size, std::size_t count, void* self)
-{
+std::size_t CurlTransfer::on_write(char* data, std::size_t size, std::size_t count, void* self) {
     auto* transfer = static_cast<CurlTransfer*>(self);
     const std::size_t bytes = size * count;
     if (transfer->body_.size() + bytes > transfer->options_.max_body_bytes) {
@@ -166,8 +149,7 @@ std::size_t CurlTransfer::on_write(char* data, std::size_t size, std::size_t cou
         return 0;  // ends the transfer with CURLE_WRITE_ERROR
     }
     try {
-        if (transfer->body_.empty())
-            transfer->reserve_for_content_length();
+        if (transfer->body_.empty()) transfer->reserve_for_content_length();
         transfer->body_.append(data, bytes);
     } catch (...) {
         // No exception may unwind through curl's C frames: keep it for run().
@@ -177,8 +159,7 @@ std::size_t CurlTransfer::on_write(char* data, std::size_t size, std::size_t cou
     return bytes;
 }
 
-void CurlTransfer::reserve_for_content_length()
-{
+void CurlTransfer::reserve_for_content_length() {
     // One allocation of the announced size instead of repeated doubling (a
     // 20 MB file would otherwise peak at well over twice its size). The
     // length is that of the coded body when a content coding is in use.
@@ -188,15 +169,13 @@ void CurlTransfer::reserve_for_content_length()
         body_.reserve(static_cast<std::size_t>(length));
 }
 
-void CurlTransfer::fail(CURLcode code, long status, const std::string& url) const
-{
+void CurlTransfer::fail(CURLcode code, long status, const std::string& url) const {
     const std::string http = status ? " (HTTP " + std::to_string(status) + ")" : std::string();
     if (too_large_ || code == CURLE_FILESIZE_EXCEEDED)
         throw ServiceError(call_ + ": reply from " + url + " is larger than " +
                            std::to_string(options_.max_body_bytes) + " bytes" + http);
     std::string text = call_ + ": request to " + url + " failed: " + curl_easy_strerror(code);
-    if (error_buffer_[0] != '\0')
-        text += std::string(" (") + error_buffer_ + ")";
+    if (error_buffer_[0] != '\0') text += std::string(" (") + error_buffer_ + ")";
     throw ServiceError(text + http);
 }
 

@@ -18,7 +18,7 @@ struct TransferRequest {
 
 struct TransferReply {
     long status = 0;
-    std::string body;          // after content codings are undone
+    std::string body;  // after content codings are undone
     std::string redirect_url;  // absolute target of a redirect reply, empty otherwise
 };
 

@@ -6,8 +6,7 @@
 namespace qel::service {
 namespace {
 
-bool is_redirect(long status)
-{
+bool is_redirect(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
@@ -16,17 +15,14 @@ bool is_redirect(long status)
 // credentials in its body) resent only within the service root's origin.
 // 301/302/303 turn a POST into a GET without body, as browsers do; that GET
 // carries nothing secret and may go to any https origin.
-TransferReply exchange(const ClientOptions& options, const std::function<void()>& wait_hook,
-                       const std::string& call, TransferRequest request)
-{
+TransferReply exchange(const ClientOptions& options, const std::function<void()>& wait_hook, const std::string& call,
+                       TransferRequest request) {
     const auto root_origin = origin_of(options.service_root);
-    if (!root_origin)
-        throw ServiceError(call + ": the service root is not a URL: " + options.service_root);
+    if (!root_origin) throw ServiceError(call + ": the service root is not a URL: " + options.service_root);
     CurlTransfer transfer(options, wait_hook, call);
     for (int redirects = 0;; ++redirects) {
         TransferReply reply = transfer.run(request);
-        if (!is_redirect(reply.status) || reply.redirect_url.empty())
-            return reply;
+        if (!is_redirect(reply.status) || reply.redirect_url.empty()) return reply;
         const std::string http = " (HTTP " + std::to_string(reply.status) + ")";
         if (redirects >= options.max_redirects)
             throw ServiceError(call + ": more than " + std::to_string(options.max_redirects) + " redirects" + http);
@@ -35,10 +31,9 @@ TransferReply exchange(const ClientOptions& options, const std::function<void()>
             throw ServiceError(call + ": refused a redirect to a location that is not https" +
                                (target ? " (" + target->text() + ")" : std::string()) + http);
         if (request.body && (reply.status == 307 || reply.status == 308) && *target != *root_origin)
-            throw ServiceError(call + ": refused to resend the request to another origin (" + target->text() +
-                               ")" + http);
-        if (reply.status != 307 && reply.status != 308)
-            request.body = nullptr;
+            throw ServiceError(call + ": refused to resend the request to another origin (" + target->text() + ")" +
+                               http);
+        if (reply.status != 307 && reply.status != 308) request.body = nullptr;
         request.url = reply.redirect_url;
     }
 }
@@ -47,8 +42,7 @@ TransferReply exchange(const ClientOptions& options, const std::function<void()>
 
 HttpsClient::HttpsClient(ClientOptions options) : options_(std::move(options)) {}
 
-ordered_json HttpsClient::post_json(const std::string& path, const ordered_json& body, const std::string& call)
-{
+ordered_json HttpsClient::post_json(const std::string& path, const ordered_json& body, const std::string& call) {
     std::string text;
     try {
         text = body.dump();
@@ -65,8 +59,7 @@ ordered_json HttpsClient::post_json(const std::string& path, const ordered_json&
     }
 }
 
-std::string HttpsClient::get_bytes(const std::string& path, const std::string& call)
-{
+std::string HttpsClient::get_bytes(const std::string& path, const std::string& call) {
     const std::string url = options_.service_root + path;
     TransferReply reply = exchange(options_, wait_hook_, call, {url, nullptr});
     if (reply.status >= 400 && reply.status <= 599)

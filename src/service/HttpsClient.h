@@ -22,10 +22,10 @@ public:
 };
 
 struct ClientOptions {
-    std::string service_root;                         // "https://host[:port]", no trailing slash
+    std::string service_root;  // "https://host[:port]", no trailing slash
     std::optional<std::filesystem::path> extra_ca_file;  // trusted besides the system's CAs (tests, demo)
     long connect_timeout_seconds = 15;
-    long low_speed_seconds = 30;      // abort when slower than 1 byte/s for this long
+    long low_speed_seconds = 30;  // abort when slower than 1 byte/s for this long
     int max_redirects = 5;
     std::size_t max_body_bytes = 512u * 1024u * 1024u;  // cap on a decoded body
 };

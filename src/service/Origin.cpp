@@ -13,18 +13,15 @@ struct UrlDeleter {
     void operator()(CURLU* url) const { curl_url_cleanup(url); }
 };
 
-std::optional<std::string> url_part(CURLU* url, CURLUPart part, unsigned int flags)
-{
+std::optional<std::string> url_part(CURLU* url, CURLUPart part, unsigned int flags) {
     char* text = nullptr;
-    if (curl_url_get(url, part, &text, flags) != CURLUE_OK || text == nullptr)
-        return std::nullopt;
+    if (curl_url_get(url, part, &text, flags) != CURLUE_OK || text == nullptr) return std::nullopt;
     std::string value(text);
     curl_free(text);
     return value;
 }
 
-std::string lower(std::string text)
-{
+std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
@@ -32,24 +29,18 @@ std::string lower(std::string text)
 
 }  // namespace
 
-std::string Origin::text() const
-{
-    return scheme + "://" + host + ":" + port;
-}
+std::string Origin::text() const { return scheme + "://" + host + ":" + port; }
 
-std::optional<Origin> origin_of(const std::string& url)
-{
+std::optional<Origin> origin_of(const std::string& url) {
     std::unique_ptr<CURLU, UrlDeleter> handle(curl_url());
-    if (!handle)
-        return std::nullopt;
+    if (!handle) return std::nullopt;
     // Any scheme is parsed here; the caller decides which ones it accepts.
     if (curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
         return std::nullopt;
     auto scheme = url_part(handle.get(), CURLUPART_SCHEME, 0);
     auto host = url_part(handle.get(), CURLUPART_HOST, 0);
     auto port = url_part(handle.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
-    if (!scheme || !host)
-        return std::nullopt;
+    if (!scheme || !host) return std::nullopt;
     return Origin{lower(*scheme), lower(*host), port.value_or("")};
 }
 

@@ -9,8 +9,8 @@ namespace qel::service {
 // their origins are equal.
 struct Origin {
     std::string scheme;  // lower case
-    std::string host;    // lower case
-    std::string port;    // the scheme's default port when the URL names none
+    std::string host;  // lower case
+    std::string port;  // the scheme's default port when the URL names none
 
     bool operator==(const Origin&) const = default;
     std::string text() const;  // "https://host:port"

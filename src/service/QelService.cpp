@@ -9,8 +9,7 @@ constexpr int api_version = 6;
 
 }  // namespace
 
-ordered_json QelService::sign_in(const std::string& account, const std::string& password, const std::string& uuid)
-{
+ordered_json QelService::sign_in(const std::string& account, const std::string& password, const std::string& uuid) {
     ordered_json body = ordered_json::object();
     body["account"] = account;
     body["password"] = password;
@@ -19,8 +18,7 @@ ordered_json QelService::sign_in(const std::string& account, const std::string& 
     return client_.post_json("/sign/in", body, "sign-in");
 }
 
-ordered_json QelService::list_edits(const ordered_json& auth_token, const ordered_json& auth_gamer)
-{
+ordered_json QelService::list_edits(const ordered_json& auth_token, const ordered_json& auth_gamer) {
     ordered_json body = ordered_json::object();
     body["apiVersion"] = api_version;
     body["auth_token"] = auth_token;
@@ -30,8 +28,7 @@ ordered_json QelService::list_edits(const ordered_json& auth_token, const ordere
 }
 
 ordered_json QelService::update_edit(const ordered_json& edit_id, const ordered_json& chart_data,
-                                     const ordered_json& auth_gamer, const ordered_json& auth_token)
-{
+                                     const ordered_json& auth_gamer, const ordered_json& auth_token) {
     const std::string path = "//edit/update/" + id_text(edit_id);
     ordered_json body = ordered_json::object();
     body["chart_data"] = chart_data;
@@ -42,8 +39,7 @@ ordered_json QelService::update_edit(const ordered_json& edit_id, const ordered_
 }
 
 ordered_json QelService::view_chart(const ordered_json& edit_id, const ordered_json& auth_gamer,
-                                    const ordered_json& auth_token)
-{
+                                    const ordered_json& auth_token) {
     const std::string path = "/chart/" + id_text(edit_id) + "/view";
     ordered_json body = ordered_json::object();
     body["apiVersion"] = api_version;
@@ -58,16 +54,15 @@ namespace {
 // cannot carry (a blank, '?', '#', controls, non-ASCII, ...), which are
 // percent-encoded so that they reach the service as part of the path instead
 // of failing the request or turning into a query or fragment.
-std::string url_path(const std::string& path)
-{
+std::string url_path(const std::string& path) {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(path.size());
     for (const char c : path) {
         const auto byte = static_cast<unsigned char>(c);
         const bool keep = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                          (byte >= '0' && byte <= '9') || std::string_view("-._~!$&'()*+,;=:@/%").find(c) !=
-                                                              std::string_view::npos;
+                          (byte >= '0' && byte <= '9') ||
+                          std::string_view("-._~!$&'()*+,;=:@/%").find(c) != std::string_view::npos;
         if (keep) {
             out += c;
         } else {
@@ -81,8 +76,7 @@ std::string url_path(const std::string& path)
 
 }  // namespace
 
-std::string QelService::download_media(const std::string& media_path)
-{
+std::string QelService::download_media(const std::string& media_path) {
     return client_.get_bytes("/" + url_path(media_path), "media download");
 }
 

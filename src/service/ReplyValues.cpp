@@ -6,10 +6,8 @@
 
 namespace qel::service {
 
-bool counts_as_success(const ordered_json& reply)
-{
-    if (!reply.is_object() || !reply.contains("success"))
-        throw ServiceError("the reply has no \"success\" member");
+bool counts_as_success(const ordered_json& reply) {
+    if (!reply.is_object() || !reply.contains("success")) throw ServiceError("the reply has no \"success\" member");
     const ordered_json& success = reply["success"];
     switch (success.type()) {
     case ordered_json::value_t::null:
@@ -32,12 +30,9 @@ bool counts_as_success(const ordered_json& reply)
     }
 }
 
-std::string id_text(const ordered_json& id)
-{
-    if (id.is_string())
-        return id.get<std::string>();
-    if (id.is_number_integer() || id.is_number_unsigned())
-        return id.dump();
+std::string id_text(const ordered_json& id) {
+    if (id.is_string()) return id.get<std::string>();
+    if (id.is_number_integer() || id.is_number_unsigned()) return id.dump();
     if (id.is_number_float()) {
         const double value = id.get<double>();
         // 2^63 is exact as a double; every whole value below it fits an int64.

@@ -10,8 +10,7 @@
 namespace qel::service {
 namespace {
 
-std::array<std::uint8_t, 16> random_bytes()
-{
+std::array<std::uint8_t, 16> random_bytes() {
     std::array<std::uint8_t, 16> bytes{};
     std::size_t filled = 0;
     while (filled < bytes.size()) {
@@ -21,8 +20,7 @@ std::array<std::uint8_t, 16> random_bytes()
         } else if (got < 0 && errno != EINTR) {
             // No getrandom (very old kernels): the library's own source of entropy.
             std::random_device device;
-            for (std::size_t i = filled; i < bytes.size(); ++i)
-                bytes[i] = static_cast<std::uint8_t>(device());
+            for (std::size_t i = filled; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(device());
             filled = bytes.size();
         }
     }
@@ -31,8 +29,7 @@ std::array<std::uint8_t, 16> random_bytes()
 
 }  // namespace
 
-std::string make_uuid_v4()
-{
+std::string make_uuid_v4() {
     auto bytes = random_bytes();
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);  // variant 10xx (RFC 4122)
@@ -40,8 +37,7 @@ std::string make_uuid_v4()
     std::string text;
     text.reserve(36);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10)
-            text += '-';
+        if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
         text += digits[bytes[i] >> 4];
         text += digits[bytes[i] & 0x0F];
     }

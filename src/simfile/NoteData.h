@@ -35,8 +35,8 @@ NoteData read_note_data(const SmChart& chart);
 // Settings of the grouping pass.
 struct GroupingOptions {
     std::set<NoteKind> include_kinds;  // empty: keep every kind
-    bool join_heads_to_tails = false;   // a head carries its tail's beat; the tail is consumed
-    bool drop_orphan_tails = false;     // a tail without a head is not given out
+    bool join_heads_to_tails = false;  // a head carries its tail's beat; the tail is consumed
+    bool drop_orphan_tails = false;  // a tail without a head is not given out
 };
 
 // Notes given out group by group (see group_notes).
@@ -46,7 +46,10 @@ public:
     std::span<const ChartNote> group(std::size_t index) const;
     void add_group(std::vector<ChartNote>::const_iterator first, std::vector<ChartNote>::const_iterator last);
     void add_note(ChartNote note);  // a group of one
-    void reserve(std::size_t notes) { notes_.reserve(notes); starts_.reserve(notes); }
+    void reserve(std::size_t notes) {
+        notes_.reserve(notes);
+        starts_.reserve(notes);
+    }
 
 private:
     std::vector<ChartNote> notes_;

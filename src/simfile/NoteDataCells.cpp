@@ -60,8 +60,8 @@ void check_holds_do_not_overlap(const std::vector<ChartNote>& notes) {
         const ChartNote& outer = *holds[i - 1];
         const ChartNote& inner = *holds[i];
         if (outer.player == inner.player && outer.column == inner.column && inner.beat < *outer.tail_beat) {
-            fail("the " + describe(inner) + " starts inside the hold from beat " + outer.beat.to_string() +
-                 " to " + outer.tail_beat->to_string() + " on the same column; SM cannot write overlapping holds");
+            fail("the " + describe(inner) + " starts inside the hold from beat " + outer.beat.to_string() + " to " +
+                 outer.tail_beat->to_string() + " on the same column; SM cannot write overlapping holds");
         }
     }
 }
@@ -90,8 +90,8 @@ std::vector<Cell> make_cells(const std::vector<ChartNote>& notes, int columns, s
                  "; SM note data holds only players 0 and 1");
         }
         if (note.column < 0 || note.column >= columns) {
-            fail("the " + describe(note) + " lies outside the chart's " + std::to_string(columns) +
-                 " columns (0 to " + std::to_string(columns - 1) + ")");
+            fail("the " + describe(note) + " lies outside the chart's " + std::to_string(columns) + " columns (0 to " +
+                 std::to_string(columns - 1) + ")");
         }
         if (note.beat.is_negative()) fail("the " + describe(note) + " lies before beat 0");
         Cell cell = split_beat(note.beat, note, false, max_den);
@@ -104,8 +104,7 @@ std::vector<Cell> make_cells(const std::vector<ChartNote>& notes, int columns, s
             // A head carrying its tail's beat also writes the tail; when a Tail
             // note already sits there, resolve_collisions drops this one.
             if (*note.tail_beat < note.beat) {
-                fail("the " + describe(note) + " ends at beat " + note.tail_beat->to_string() +
-                     ", before it starts");
+                fail("the " + describe(note) + " ends at beat " + note.tail_beat->to_string() + ", before it starts");
             }
             Cell tail = split_beat(*note.tail_beat, note, true, max_den);
             tail.note = i;
@@ -154,7 +153,8 @@ void resolve_collisions(std::string& out, std::size_t base, std::size_t row_byte
         const Cell& first = *placed[i].second;
         const std::string at = where(cell_beat(first, notes), first.column, player);
         bool explicit_tail = false;
-        for (std::size_t k = i; k < j; ++k) explicit_tail |= placed[k].second->symbol == '3' && !placed[k].second->synthesized;
+        for (std::size_t k = i; k < j; ++k)
+            explicit_tail |= placed[k].second->symbol == '3' && !placed[k].second->synthesized;
         std::string symbols;  // distinct characters, in input order
         std::size_t count = 0;
         for (std::size_t k = i; k < j; ++k) {
@@ -167,16 +167,17 @@ void resolve_collisions(std::string& out, std::size_t base, std::size_t row_byte
         const bool head_and_tail = symbols.size() == 2 && symbols.find('3') != std::string::npos &&
                                    (symbols.find('2') != std::string::npos || symbols.find('4') != std::string::npos);
         if (head_and_tail && !zero_length_hold(std::span(placed).subspan(i, j - i), notes)) {
-            throw SimfileError("note data", 0, "a hold ends " + at + " where another hold starts;" +
-                                                   " SM cannot write both in one cell");
+            throw SimfileError(
+                "note data", 0,
+                "a hold ends " + at + " where another hold starts;" + " SM cannot write both in one cell");
         }
         if (head_and_tail) {
             result = '1';
             warn("note data: a hold or roll " + at + " ends on its own beat (zero length), which SM cannot express;" +
                  " written as a tap");
         } else if (symbols.size() == 1 && count > 1) {
-            warn("note data: " + std::to_string(count) + " identical notes ('" + std::string(1, result) + "') " +
-                 at + "; written once");
+            warn("note data: " + std::to_string(count) + " identical notes ('" + std::string(1, result) + "') " + at +
+                 "; written once");
         } else if (symbols.size() > 1) {
             std::string kinds;
             for (char s : symbols) kinds += std::string(kinds.empty() ? "" : " and ") + "'" + s + "'";

@@ -18,8 +18,8 @@ namespace qel::simfile::detail {
 struct Cell {
     std::int64_t measure = 0;
     std::int64_t offset = 0;  // (beat - 4*measure) * den, in [0, 4*den)
-    std::int64_t den = 1;     // denominator of the beat in lowest terms
-    std::size_t note = 0;     // index of the note it comes from
+    std::int64_t den = 1;  // denominator of the beat in lowest terms
+    std::size_t note = 0;  // index of the note it comes from
     int column = 0;
     int player = 0;
     char symbol = '0';

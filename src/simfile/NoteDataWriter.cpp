@@ -131,8 +131,8 @@ std::string build_note_data(const std::vector<ChartNote>& notes, int columns, co
         bytes += rows[p] * (static_cast<u128>(columns) + 1) + 2 * measures;
     }
     if (bytes > max_note_data_bytes) {
-        fail("the note data would take more than 1 GiB (" + std::to_string(last[0] + 1) +
-             " measures of " + std::to_string(columns) + " columns); a note lies too far or the grid is too fine");
+        fail("the note data would take more than 1 GiB (" + std::to_string(last[0] + 1) + " measures of " +
+             std::to_string(columns) + " columns); a note lies too far or the grid is too fine");
     }
 
     std::string out;

@@ -47,8 +47,8 @@ simfile::SmSimfile make_export_simfile(const ordered_json& song, const ordered_j
     return sim;
 }
 
-void write_export_archive(const std::filesystem::path& path, const simfile::SmSimfile& sim,
-                          const ordered_json& song, service::QelService& service) {
+void write_export_archive(const std::filesystem::path& path, const simfile::SmSimfile& sim, const ordered_json& song,
+                          service::QelService& service) {
     archive::ZipWriter zip(path);
     zip.add_entry("song.sm", simfile::write_simfile(sim));
     // Each body is downloaded whole before its entry is added, so a download

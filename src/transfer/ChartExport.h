@@ -27,7 +27,7 @@ simfile::SmSimfile make_export_simfile(const ordered_json& song, const ordered_j
 // `music` and `cover` paths, one body in memory at a time. On a failure the
 // archive is closed holding the entries completed so far, and the failure is
 // rethrown.
-void write_export_archive(const std::filesystem::path& path, const simfile::SmSimfile& sim,
-                          const ordered_json& song, service::QelService& service);
+void write_export_archive(const std::filesystem::path& path, const simfile::SmSimfile& sim, const ordered_json& song,
+                          service::QelService& service);
 
 }  // namespace qel::transfer

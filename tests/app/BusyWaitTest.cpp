@@ -24,10 +24,8 @@ public:
     int inputs = 0;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
         if (event->isInputEvent() && event->type() != QEvent::Enter && event->type() != QEvent::Leave &&
             event->type() != QEvent::HoverMove && event->type() != QEvent::HoverEnter &&
             event->type() != QEvent::HoverLeave)
@@ -46,13 +44,12 @@ struct DuringTheWait {
     bool visible_after_close = false;
 };
 
-TEST(BusyWait, WindowPaintsButTakesNoInputAndClosesAfterTheReply)
-{
+TEST(BusyWait, WindowPaintsButTakesNoInputAndClosesAfterTheReply) {
     AppHarness app(with_failures([](demo::Failures& f) { f.delay = std::chrono::milliseconds(800); }));
     LoginFrame& screen = app.login_frame();
     EventCounter counter;
-    for (QWidget* widget : std::initializer_list<QWidget*>{&screen, screen.account_entry, screen.password_entry,
-                                                           screen.login_button})
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{&screen, screen.account_entry, screen.password_entry, screen.login_button})
         widget->installEventFilter(&counter);
     screen.account_entry->setText(DemoService::demo_account);
     screen.password_entry->setText(DemoService::demo_password);
@@ -103,8 +100,7 @@ TEST(BusyWait, WindowPaintsButTakesNoInputAndClosesAfterTheReply)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST(BusyWait, InputWorksAgainAfterTheReply)
-{
+TEST(BusyWait, InputWorksAgainAfterTheReply) {
     AppHarness app(with_failures([](demo::Failures& f) {
         f.refuse_sign_in = true;
         f.delay = std::chrono::milliseconds(200);

@@ -228,9 +228,7 @@ TEST_F(ChartActions, ProposedNameStaysInTheDialogsFolder) {
 class ChartActionsWithoutChart : public ChartActions {
 protected:
     ChartActionsWithoutChart()
-        : ChartActions(with_failures([](demo::Failures& f) {
-              f.remove_member["/chart/101/view"] = "/chart";
-          })) {}
+        : ChartActions(with_failures([](demo::Failures& f) { f.remove_member["/chart/101/view"] = "/chart"; })) {}
 };
 
 TEST_F(ChartActionsWithoutChart, ReplyWithoutChartEndsBeforeTheDialog) {

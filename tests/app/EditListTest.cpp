@@ -19,20 +19,17 @@ namespace {
 using demo::DemoService;
 using nlohmann::ordered_json;
 
-std::vector<QStringList> row_texts(const QTreeWidget& tree)
-{
+std::vector<QStringList> row_texts(const QTreeWidget& tree) {
     std::vector<QStringList> rows;
     for (int row = 0; row < tree.topLevelItemCount(); ++row) {
         QStringList cells;
-        for (int column = 0; column < tree.columnCount(); ++column)
-            cells.append(tree.topLevelItem(row)->text(column));
+        for (int column = 0; column < tree.columnCount(); ++column) cells.append(tree.topLevelItem(row)->text(column));
         rows.push_back(cells);
     }
     return rows;
 }
 
-TEST(EditList, RequestCarriesTheCredentialsInWireOrder)
-{
+TEST(EditList, RequestCarriesTheCredentialsInWireOrder) {
     AppHarness app;
     app.sign_in_as_demo();
     const auto requests = app.requests_to("/edit/list");
@@ -47,8 +44,7 @@ TEST(EditList, RequestCarriesTheCredentialsInWireOrder)
     EXPECT_EQ(app.demo.requests()[0].path, "/sign/in");
 }
 
-TEST(EditList, SeededEditsOfTheDemoAccountInReplyOrder)
-{
+TEST(EditList, SeededEditsOfTheDemoAccountInReplyOrder) {
     AppHarness app;
     app.sign_in_as_demo();
     MainFrame& screen = app.main_frame();
@@ -66,8 +62,7 @@ TEST(EditList, SeededEditsOfTheDemoAccountInReplyOrder)
     EXPECT_EQ(screen.edits, app.demo.edits(DemoService::demo_gamer_id));
 }
 
-TEST(EditList, RivalAccountSeesOnlyItsOwnEdits)
-{
+TEST(EditList, RivalAccountSeesOnlyItsOwnEdits) {
     AppHarness app;
     app.sign_in(DemoService::rival_account, DemoService::rival_password);
     MainFrame& screen = app.main_frame();
@@ -79,24 +74,42 @@ TEST(EditList, RivalAccountSeesOnlyItsOwnEdits)
     EXPECT_EQ(row_texts(*screen.tree), expected);
 }
 
-TEST(EditList, HandMadeRepliesShowTheirCellTexts)
-{
+TEST(EditList, HandMadeRepliesShowTheirCellTexts) {
     // Song ids as numbers and texts, blank subtitles, mixed-case styles, other
     // publicity spellings and numbers where texts are usual.
-    const ordered_json reply = {
-        {"songs",
-         {{"7", {{"title", "Ocean"}, {"subtitle", "Remix"}, {"artist", "A"}}},
-          {"8", {{"title", "Dunes"}, {"subtitle", " "}, {"artist", "B"}}},
-          {"9", {{"title", 1999}, {"subtitle", ""}, {"artist", 42}}}}},
-        {"charts",
-         {{{"edit_display_id", "X-1"}, {"song_id", 7}, {"edit_filename", "a"}, {"edit_style", "DOUBLE"},
-           {"meter", 13}, {"edit_tags", {"one"}}, {"edit_publicity", "PUBLISHED"}},
-          {{"edit_display_id", 2}, {"song_id", "8"}, {"edit_filename", "b"}, {"edit_style", "\u00e9t\u00c9"},
-           {"meter", 1}, {"edit_tags", ordered_json::array()}, {"edit_publicity", "published"}},
-          {{"edit_display_id", 3}, {"song_id", 7}, {"edit_filename", 77}, {"edit_style", ""},
-           {"meter", "10"}, {"edit_tags", {"a", "b"}}, {"edit_publicity", nullptr}},
-          {{"edit_display_id", 4}, {"song_id", 9}, {"edit_filename", "d"}, {"edit_style", "s"},
-           {"meter", 0}, {"edit_tags", {""}}, {"edit_publicity", "published "}}}}};
+    const ordered_json reply = {{"songs",
+                                 {{"7", {{"title", "Ocean"}, {"subtitle", "Remix"}, {"artist", "A"}}},
+                                  {"8", {{"title", "Dunes"}, {"subtitle", " "}, {"artist", "B"}}},
+                                  {"9", {{"title", 1999}, {"subtitle", ""}, {"artist", 42}}}}},
+                                {"charts",
+                                 {{{"edit_display_id", "X-1"},
+                                   {"song_id", 7},
+                                   {"edit_filename", "a"},
+                                   {"edit_style", "DOUBLE"},
+                                   {"meter", 13},
+                                   {"edit_tags", {"one"}},
+                                   {"edit_publicity", "PUBLISHED"}},
+                                  {{"edit_display_id", 2},
+                                   {"song_id", "8"},
+                                   {"edit_filename", "b"},
+                                   {"edit_style", "\u00e9t\u00c9"},
+                                   {"meter", 1},
+                                   {"edit_tags", ordered_json::array()},
+                                   {"edit_publicity", "published"}},
+                                  {{"edit_display_id", 3},
+                                   {"song_id", 7},
+                                   {"edit_filename", 77},
+                                   {"edit_style", ""},
+                                   {"meter", "10"},
+                                   {"edit_tags", {"a", "b"}},
+                                   {"edit_publicity", nullptr}},
+                                  {{"edit_display_id", 4},
+                                   {"song_id", 9},
+                                   {"edit_filename", "d"},
+                                   {"edit_style", "s"},
+                                   {"meter", 0},
+                                   {"edit_tags", {""}},
+                                   {"edit_publicity", "published "}}}}};
     AppHarness app(with_failures(canned_reply("/edit/list", reply)));
     app.sign_in_as_demo();
     const std::vector<QStringList> expected = {
@@ -108,8 +121,7 @@ TEST(EditList, HandMadeRepliesShowTheirCellTexts)
     EXPECT_EQ(row_texts(*app.main_frame().tree), expected);
 }
 
-TEST(EditList, EmptyChartsGiveAnEmptyListWithTheActionsDisabled)
-{
+TEST(EditList, EmptyChartsGiveAnEmptyListWithTheActionsDisabled) {
     const ordered_json reply = {{"songs", ordered_json::object()}, {"charts", ordered_json::array()}};
     AppHarness app(with_failures(canned_reply("/edit/list", reply)));
     app.sign_in_as_demo();
@@ -120,14 +132,12 @@ TEST(EditList, EmptyChartsGiveAnEmptyListWithTheActionsDisabled)
     EXPECT_TRUE(screen.logout_button->isEnabled());
 }
 
-TEST(EditList, ColumnsStartEqualAndShareTheListsWidth)
-{
+TEST(EditList, ColumnsStartEqualAndShareTheListsWidth) {
     // Built with eight columns of 140 pixels; at 1024x768 the list is narrower
     // than that, at a larger size wider: the columns keep equal shares and all
     // eight stay in sight.
     const std::unique_ptr<QTreeWidget> fresh(make_edit_tree(nullptr));
-    for (int column = 0; column < 8; ++column)
-        EXPECT_EQ(fresh->columnWidth(column), 140) << column;
+    for (int column = 0; column < 8; ++column) EXPECT_EQ(fresh->columnWidth(column), 140) << column;
 
     AppHarness app;
     app.sign_in_as_demo();
@@ -150,16 +160,14 @@ TEST(EditList, ColumnsStartEqualAndShareTheListsWidth)
     EXPECT_GT(tree.columnWidth(2), tree.columnWidth(1) * 3 / 2);
 }
 
-TEST(EditList, ColumnsHeadingsAndListBehaviour)
-{
+TEST(EditList, ColumnsHeadingsAndListBehaviour) {
     AppHarness app;
     app.sign_in_as_demo();
     QTreeWidget& tree = *app.main_frame().tree;
-    const QStringList headings = {"Display ID", "Artist", "Song", "Edit name",
-                                  "Style", "Difficulty", "Tags", "Published"};
+    const QStringList headings = {"Display ID", "Artist",     "Song", "Edit name",
+                                  "Style",      "Difficulty", "Tags", "Published"};
     ASSERT_EQ(tree.columnCount(), 8);
-    for (int column = 0; column < 8; ++column)
-        EXPECT_EQ(tree.headerItem()->text(column), headings[column]);
+    for (int column = 0; column < 8; ++column) EXPECT_EQ(tree.headerItem()->text(column), headings[column]);
     EXPECT_FALSE(tree.isHeaderHidden());
     EXPECT_FALSE(tree.rootIsDecorated());
     EXPECT_FALSE(tree.isSortingEnabled());
@@ -172,8 +180,7 @@ TEST(EditList, ColumnsHeadingsAndListBehaviour)
     EXPECT_EQ(tree.editTriggers(), QAbstractItemView::NoEditTriggers);
 }
 
-TEST(EditList, GreetingInArialFourteenPoints)
-{
+TEST(EditList, GreetingInArialFourteenPoints) {
     AppHarness app;
     app.sign_in_as_demo();
     const QFont font = app.main_frame().user_label->font();

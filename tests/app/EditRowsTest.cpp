@@ -1,8 +1,8 @@
 // Cell texts of the edit list and the action guard, without a window.
-#include "app/ActionGuard.h"
-#include "app/EditRows.h"
 #include "QtPrinters.h"
 #include "StderrCapture.h"
+#include "app/ActionGuard.h"
+#include "app/EditRows.h"
 
 #include <gtest/gtest.h>
 
@@ -13,29 +13,27 @@ namespace {
 
 using nlohmann::ordered_json;
 
-TEST(EditRows, StyleCapitalisationIsUnicodeAware)
-{
+TEST(EditRows, StyleCapitalisationIsUnicodeAware) {
     const std::pair<const char*, const char*> cases[] = {
         {"single", "Single"},
         {"DOUBLE", "Double"},
         {"sInGlE", "Single"},
         {"", ""},
         {"x", "X"},
-        {" single", " single"},                                  // a blank first character stays
-        {"\u00e9T\u00c9", "\u00c9t\u00e9"},                      // letters outside ASCII
-        {"\u00dfolo", "SSolo"},                                  // full mapping: one letter becomes two
-        {"\U00010428\U00010400", "\U00010400\U00010428"},        // a first letter outside the BMP
-        {"\u03a3\u039f\u039b\u039f", "\u03a3\u03bf\u03bb\u03bf"}, // Greek
+        {" single", " single"},  // a blank first character stays
+        {"\u00e9T\u00c9", "\u00c9t\u00e9"},  // letters outside ASCII
+        {"\u00dfolo", "SSolo"},  // full mapping: one letter becomes two
+        {"\U00010428\U00010400", "\U00010400\U00010428"},  // a first letter outside the BMP
+        {"\u03a3\u039f\u039b\u039f", "\u03a3\u03bf\u03bb\u03bf"},  // Greek
     };
     for (const auto& [style, expected] : cases)
         EXPECT_EQ(capitalised(QString::fromUtf8(style)), QString::fromUtf8(expected)) << style;
 }
 
-TEST(EditRows, CellTextIsATextOrANumber)
-{
-    const ordered_json record = {{"text", "5001"},   {"whole", 5001},    {"negative", -3},
-                                 {"huge", 18446744073709551615u}, {"fraction", 7.5},
-                                 {"flag", true},     {"nothing", nullptr}, {"list", {1}}};
+TEST(EditRows, CellTextIsATextOrANumber) {
+    const ordered_json record = {
+        {"text", "5001"},  {"whole", 5001}, {"negative", -3},     {"huge", 18446744073709551615u},
+        {"fraction", 7.5}, {"flag", true},  {"nothing", nullptr}, {"list", {1}}};
     EXPECT_EQ(cell_text(record, "text"), QString("5001"));
     EXPECT_EQ(cell_text(record, "whole"), QString("5001"));
     EXPECT_EQ(cell_text(record, "negative"), QString("-3"));
@@ -45,8 +43,7 @@ TEST(EditRows, CellTextIsATextOrANumber)
         EXPECT_ANY_THROW(cell_text(record, member)) << member;
 }
 
-TEST(EditRows, SongTitleAndTagsNeedTexts)
-{
+TEST(EditRows, SongTitleAndTagsNeedTexts) {
     EXPECT_EQ(song_title({{"title", "Ocean"}, {"subtitle", "Remix"}}), QString("Ocean (Remix)"));
     EXPECT_EQ(song_title({{"title", "Ocean"}, {"subtitle", ""}}), QString("Ocean"));
     EXPECT_ANY_THROW(song_title({{"title", "Ocean"}}));
@@ -59,11 +56,10 @@ TEST(EditRows, SongTitleAndTagsNeedTexts)
     EXPECT_ANY_THROW(joined_tags(ordered_json("a, b")));
 }
 
-TEST(EditRows, RowNeedsItsSongAndTextStyle)
-{
+TEST(EditRows, RowNeedsItsSongAndTextStyle) {
     const ordered_json songs = {{"7", {{"title", "T"}, {"subtitle", ""}, {"artist", "A"}}}};
-    ordered_json edit = {{"edit_display_id", 1}, {"song_id", 7},          {"edit_filename", "n"},
-                         {"edit_style", "single"}, {"meter", 4}, {"edit_tags", ordered_json::array()},
+    ordered_json edit = {{"edit_display_id", 1},         {"song_id", 7}, {"edit_filename", "n"},
+                         {"edit_style", "single"},       {"meter", 4},   {"edit_tags", ordered_json::array()},
                          {"edit_publicity", "published"}};
     EXPECT_EQ(edit_row_texts(edit, songs), (QStringList{"1", "A", "T", "n", "Single", "4", "", "Yes"}));
 
@@ -73,16 +69,15 @@ TEST(EditRows, RowNeedsItsSongAndTextStyle)
     ordered_json numeric_style = edit;
     numeric_style["edit_style"] = 1;
     EXPECT_ANY_THROW(edit_row_texts(numeric_style, songs));
-    for (const char* member : {"edit_display_id", "song_id", "edit_filename", "edit_style", "meter", "edit_tags",
-                               "edit_publicity"}) {
+    for (const char* member :
+         {"edit_display_id", "song_id", "edit_filename", "edit_style", "meter", "edit_tags", "edit_publicity"}) {
         ordered_json missing = edit;
         missing.erase(member);
         EXPECT_ANY_THROW(edit_row_texts(missing, songs)) << member;
     }
 }
 
-TEST(ActionGuard, ReportsAFailureAndCarriesOn)
-{
+TEST(ActionGuard, ReportsAFailureAndCarriesOn) {
     StderrCapture capture;
     EXPECT_TRUE(run_guarded("Nothing", [] {}));
     EXPECT_FALSE(run_guarded("Import chart", [] { throw std::runtime_error("the file is gone"); }));

@@ -12,20 +12,17 @@ namespace qel::app::test {
 namespace {
 
 // Empty space between the bottom edge of `upper` and the top edge of `lower`.
-int gap(const QWidget* upper, const QWidget* lower)
-{
+int gap(const QWidget* upper, const QWidget* lower) {
     return lower->geometry().top() - (upper->geometry().bottom() + 1);
 }
 
-void expect_centred(const QWidget* widget, const QWidget* screen)
-{
+void expect_centred(const QWidget* widget, const QWidget* screen) {
     const int left_space = widget->geometry().left();
     const int right_space = screen->width() - (widget->geometry().right() + 1);
     EXPECT_LE(std::abs(left_space - right_space), 1) << widget->objectName().toStdString();
 }
 
-TEST(Layout, SignInScreenStacksItsWidgetsFromTheTopCentred)
-{
+TEST(Layout, SignInScreenStacksItsWidgetsFromTheTopCentred) {
     AppHarness app;
     LoginFrame& screen = app.login_frame();
     auto* account_label = screen.findChild<QLabel*>("account_label");
@@ -53,15 +50,13 @@ TEST(Layout, SignInScreenStacksItsWidgetsFromTheTopCentred)
     expect_centred(screen.login_button, &screen);
 }
 
-TEST(Layout, SignInButtonIsNoDefaultButton)
-{
+TEST(Layout, SignInButtonIsNoDefaultButton) {
     AppHarness app;
     EXPECT_FALSE(app.login_frame().login_button->autoDefault());
     EXPECT_FALSE(app.login_frame().login_button->isDefault());
 }
 
-TEST(Layout, EditListScreenSpacesLabelListAndButtons)
-{
+TEST(Layout, EditListScreenSpacesLabelListAndButtons) {
     AppHarness app;
     app.sign_in_as_demo();
     for (const QSize size : {QSize(1024, 768), QSize(1300, 900), QSize(600, 400)}) {

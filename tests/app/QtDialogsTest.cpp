@@ -26,13 +26,11 @@ namespace {
 // Waits (polling from the event loop the dialog runs) for a modal dialog of
 // type T, hands it to `inspect` and rejects it.
 template <typename T>
-void when_modal_opens(std::function<void(T&)> inspect, bool* seen)
-{
+void when_modal_opens(std::function<void(T&)> inspect, bool* seen) {
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, [poll, inspect, seen] {
         auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (dialog == nullptr)
-            return;
+        if (dialog == nullptr) return;
         poll->stop();
         poll->deleteLater();
         *seen = true;
@@ -48,13 +46,9 @@ struct BoxContents {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
 
-BoxContents read_box(QMessageBox& box)
-{
-    return {box.windowTitle(), box.text(), box.icon()};
-}
+BoxContents read_box(QMessageBox& box) { return {box.windowTitle(), box.text(), box.icon()}; }
 
-TEST(QtDialogs, RefusedSignInOpensTheRealErrorBox)
-{
+TEST(QtDialogs, RefusedSignInOpensTheRealErrorBox) {
     demo::DemoService demo;
     service::ClientOptions options;
     options.service_root = demo.root();
@@ -88,8 +82,7 @@ TEST(QtDialogs, RefusedSignInOpensTheRealErrorBox)
     EXPECT_FALSE(signed_in);
 }
 
-TEST(QtDialogs, InformationBoxShowsTitleAndText)
-{
+TEST(QtDialogs, InformationBoxShowsTitleAndText) {
     QtDialogs dialogs;
     bool seen = false;
     BoxContents box;
@@ -101,8 +94,7 @@ TEST(QtDialogs, InformationBoxShowsTitleAndText)
     EXPECT_EQ(box.icon, QMessageBox::Information);
 }
 
-TEST(QtDialogs, FileDialogsCarryTitleFilterSuffixAndProposedName)
-{
+TEST(QtDialogs, FileDialogsCarryTitleFilterSuffixAndProposedName) {
     QtDialogs dialogs;
     bool seen = false;
     QString title;
@@ -131,12 +123,10 @@ TEST(QtDialogs, FileDialogsCarryTitleFilterSuffixAndProposedName)
             EXPECT_FALSE(shown.testOption(QFileDialog::DontConfirmOverwrite));
             const auto entries = shown.findChildren<QLineEdit*>();
             for (const QLineEdit* entry : entries)
-                if (entry->isVisible() && !entry->text().isEmpty())
-                    proposed = entry->text();
+                if (entry->isVisible() && !entry->text().isEmpty()) proposed = entry->text();
         },
         &seen);
-    EXPECT_EQ(dialogs.save_file(nullptr, "Export edit as...", "Zip files (*.zip)", "zip", "Ocean Waves"),
-              QString());
+    EXPECT_EQ(dialogs.save_file(nullptr, "Export edit as...", "Zip files (*.zip)", "zip", "Ocean Waves"), QString());
     ASSERT_TRUE(seen);
     EXPECT_EQ(title, QString("Export edit as..."));
     EXPECT_EQ(filters, QStringList{"Zip files (*.zip)"});

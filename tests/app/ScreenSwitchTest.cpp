@@ -16,8 +16,7 @@ namespace {
 using demo::DemoService;
 using nlohmann::ordered_json;
 
-TEST(ScreenSwitch, WindowStartsWithAnEmptySignInScreen)
-{
+TEST(ScreenSwitch, WindowStartsWithAnEmptySignInScreen) {
     AppHarness app;
     EXPECT_EQ(app.window.windowTitle(), QString("QEL Tools"));
     EXPECT_EQ(app.window.size(), QSize(1024, 768));
@@ -30,8 +29,7 @@ TEST(ScreenSwitch, WindowStartsWithAnEmptySignInScreen)
     EXPECT_TRUE(app.demo.requests().empty());
 }
 
-TEST(ScreenSwitch, ScreenFollowsTheWindowSize)
-{
+TEST(ScreenSwitch, ScreenFollowsTheWindowSize) {
     AppHarness app;
     app.window.resize(1400, 900);
     AppHarness::settle();
@@ -42,8 +40,7 @@ TEST(ScreenSwitch, ScreenFollowsTheWindowSize)
     EXPECT_EQ(app.main_frame().geometry(), app.window.rect());
 }
 
-TEST(ScreenSwitch, LogoutAndSignInAgainBuildFreshScreensAndAFreshList)
-{
+TEST(ScreenSwitch, LogoutAndSignInAgainBuildFreshScreensAndAFreshList) {
     AppHarness app;
     app.sign_in_as_demo();
     QPointer<MainFrame> first_list(&app.main_frame());
@@ -69,8 +66,7 @@ TEST(ScreenSwitch, LogoutAndSignInAgainBuildFreshScreensAndAFreshList)
     EXPECT_EQ(second_list.auth_token, ordered_json(app.demo.issued_tokens().back()));
 }
 
-TEST(ScreenSwitch, RefusalAfterLogoutIsReportedByTheNewScreen)
-{
+TEST(ScreenSwitch, RefusalAfterLogoutIsReportedByTheNewScreen) {
     AppHarness app;
     app.sign_in_as_demo();
     AppHarness::click(app.main_frame().logout_button);
@@ -80,18 +76,22 @@ TEST(ScreenSwitch, RefusalAfterLogoutIsReportedByTheNewScreen)
     EXPECT_TRUE(app.login_frame().login_button->isEnabled());
 }
 
-TEST(ScreenSwitch, FailedEditListLeavesAFreshSignInScreen)
-{
+TEST(ScreenSwitch, FailedEditListLeavesAFreshSignInScreen) {
     struct Case {
         const char* name;
         FailureSetup failures;
         const char* expected_in_description;
     };
     const ordered_json charts_without_songs = {{"charts", ordered_json::array()}};
-    const ordered_json missing_song = {
-        {"songs", ordered_json::object()},
-        {"charts", {{{"edit_display_id", 1}, {"song_id", 4}, {"edit_filename", "x"}, {"edit_style", "single"},
-                     {"meter", 1}, {"edit_tags", ordered_json::array()}, {"edit_publicity", "published"}}}}};
+    const ordered_json missing_song = {{"songs", ordered_json::object()},
+                                       {"charts",
+                                        {{{"edit_display_id", 1},
+                                          {"song_id", 4},
+                                          {"edit_filename", "x"},
+                                          {"edit_style", "single"},
+                                          {"meter", 1},
+                                          {"edit_tags", ordered_json::array()},
+                                          {"edit_publicity", "published"}}}}};
     const auto without = [](const char* pointer) {
         return [pointer](demo::Failures& f) { f.remove_member["/edit/list"] = pointer; };
     };

@@ -28,8 +28,8 @@ public:
     void show_error(QWidget* parent, const QString& title, const QString& text) override;
     void show_info(QWidget* parent, const QString& title, const QString& text) override;
     QString open_file(QWidget* parent, const QString& title, const QString& filter) override;
-    QString save_file(QWidget* parent, const QString& title, const QString& filter,
-                      const QString& default_suffix, const QString& proposed_name) override;
+    QString save_file(QWidget* parent, const QString& title, const QString& filter, const QString& default_suffix,
+                      const QString& proposed_name) override;
 
     std::vector<DialogCall> calls;
     std::deque<QString> file_answers;

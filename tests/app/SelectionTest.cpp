@@ -21,15 +21,13 @@ protected:
     MainFrame& screen() { return app.main_frame(); }
 
     // Clicks row `row` of the list with `modifiers` held.
-    void click_row(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
+    void click_row(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTreeWidget& tree = *screen().tree;
         const QPoint centre = tree.visualItemRect(tree.topLevelItem(row)).center();
         QTest::mouseClick(tree.viewport(), Qt::LeftButton, modifiers, centre);
     }
 
-    void expect_actions_enabled(bool enabled)
-    {
+    void expect_actions_enabled(bool enabled) {
         EXPECT_EQ(screen().import_button->isEnabled(), enabled);
         EXPECT_EQ(screen().export_button->isEnabled(), enabled);
     }
@@ -39,8 +37,7 @@ protected:
     AppHarness app;
 };
 
-TEST_F(Selection, ActionsDisabledUntilARowIsClicked)
-{
+TEST_F(Selection, ActionsDisabledUntilARowIsClicked) {
     expect_actions_enabled(false);
     EXPECT_TRUE(screen().logout_button->isEnabled());
     EXPECT_THROW(screen().get_selected_edit(), std::logic_error);
@@ -50,8 +47,7 @@ TEST_F(Selection, ActionsDisabledUntilARowIsClicked)
     EXPECT_EQ(selected_id(), 103);
 }
 
-TEST_F(Selection, ControlClickOnTheOnlySelectedRowDisablesTheActions)
-{
+TEST_F(Selection, ControlClickOnTheOnlySelectedRowDisablesTheActions) {
     click_row(1);
     expect_actions_enabled(true);
     click_row(1, Qt::ControlModifier);
@@ -59,8 +55,7 @@ TEST_F(Selection, ControlClickOnTheOnlySelectedRowDisablesTheActions)
     expect_actions_enabled(false);
 }
 
-TEST_F(Selection, TopmostSelectedRowWinsWhateverTheClickOrder)
-{
+TEST_F(Selection, TopmostSelectedRowWinsWhateverTheClickOrder) {
     // Control adds rows from the bottom up; the record is the topmost row's.
     click_row(4);
     click_row(3, Qt::ControlModifier);
@@ -77,8 +72,7 @@ TEST_F(Selection, TopmostSelectedRowWinsWhateverTheClickOrder)
     EXPECT_EQ(selected_id(), 101);
 }
 
-TEST_F(Selection, ShiftClickSelectsARange)
-{
+TEST_F(Selection, ShiftClickSelectsARange) {
     click_row(3);
     click_row(1, Qt::ShiftModifier);
     EXPECT_EQ(screen().tree->selectedItems().size(), 3);
@@ -86,8 +80,7 @@ TEST_F(Selection, ShiftClickSelectsARange)
     expect_actions_enabled(true);
 }
 
-TEST_F(Selection, ProgrammaticChangesAreFollowedToo)
-{
+TEST_F(Selection, ProgrammaticChangesAreFollowedToo) {
     screen().tree->topLevelItem(4)->setSelected(true);
     expect_actions_enabled(true);
     EXPECT_EQ(screen().get_selected_edit(), screen().edits.at(4));
@@ -95,8 +88,7 @@ TEST_F(Selection, ProgrammaticChangesAreFollowedToo)
     expect_actions_enabled(false);
 }
 
-TEST_F(Selection, RowsStayInReplyOrderWhenAHeadingIsClicked)
-{
+TEST_F(Selection, RowsStayInReplyOrderWhenAHeadingIsClicked) {
     QTreeWidget& tree = *screen().tree;
     click_row(2);
     QHeaderView* header = tree.header();

@@ -10,8 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <functional>
@@ -23,8 +23,7 @@ using demo::DemoService;
 
 // Clicks "Login" from inside a running event loop and reports whether the
 // loop still ran its next callback after the click had been handled.
-bool sign_in_inside_event_loop(AppHarness& app)
-{
+bool sign_in_inside_event_loop(AppHarness& app) {
     QEventLoop loop;
     bool loop_went_on = false;
     QTimer::singleShot(0, [&] {
@@ -45,8 +44,7 @@ struct FailureCase {
     const char* expected_in_description;
 };
 
-TEST(SignInFailure, ReportedOnStderrWithLoginEnabledAgain)
-{
+TEST(SignInFailure, ReportedOnStderrWithLoginEnabledAgain) {
     const auto failing = [](const FailureSetup& setup) {
         return [setup](AppHarness& app) {
             demo::Failures failures;
@@ -79,8 +77,7 @@ TEST(SignInFailure, ReportedOnStderrWithLoginEnabledAgain)
         EXPECT_NE(err.find("QEL Tools: Login failed: "), std::string::npos) << err;
         EXPECT_NE(err.find(failure.expected_in_description), std::string::npos) << err;
         EXPECT_EQ(err.find(DemoService::demo_password), std::string::npos) << err;
-        for (const std::string& token : app.demo.issued_tokens())
-            EXPECT_EQ(err.find(token), std::string::npos) << err;
+        for (const std::string& token : app.demo.issued_tokens()) EXPECT_EQ(err.find(token), std::string::npos) << err;
 
         EXPECT_EQ(&app.login_frame(), screen);
         EXPECT_TRUE(screen->login_button->isEnabled());
@@ -90,8 +87,7 @@ TEST(SignInFailure, ReportedOnStderrWithLoginEnabledAgain)
     }
 }
 
-TEST(SignInFailure, HttpErrorStatusWithARefusalIsARefusal)
-{
+TEST(SignInFailure, HttpErrorStatusWithARefusalIsARefusal) {
     // The status of a POST is not looked at: only its `success` member counts.
     AppHarness app(with_failures([](demo::Failures& f) { f.error_status["/sign/in"] = 500; }));
     app.sign_in_as_demo();
@@ -100,8 +96,7 @@ TEST(SignInFailure, HttpErrorStatusWithARefusalIsARefusal)
     EXPECT_TRUE(app.login_frame().login_button->isEnabled());
 }
 
-TEST(SignInFailure, ScreenWorksAgainOnceTheServiceAnswers)
-{
+TEST(SignInFailure, ScreenWorksAgainOnceTheServiceAnswers) {
     AppHarness app(with_failures([](demo::Failures& f) { f.not_json = {"/sign/in"}; }));
     {
         StderrCapture quiet;
@@ -113,8 +108,7 @@ TEST(SignInFailure, ScreenWorksAgainOnceTheServiceAnswers)
     EXPECT_EQ(app.requests_to("/sign/in").size(), 2u);
 }
 
-TEST(SignInFailure, NoPasswordOrTokenEverReachesStderr)
-{
+TEST(SignInFailure, NoPasswordOrTokenEverReachesStderr) {
     // A session through refusals, failed replies, a failed edit list, every
     // button of the edit list and a logout; stderr gets a line per failure and
     // never a password or token.
@@ -147,8 +141,7 @@ TEST(SignInFailure, NoPasswordOrTokenEverReachesStderr)
     for (const std::string& password : {secret, std::string(DemoService::demo_password)})
         EXPECT_EQ(err.find(password), std::string::npos) << err;
     ASSERT_EQ(app.demo.issued_tokens().size(), 2u);
-    for (const std::string& token : app.demo.issued_tokens())
-        EXPECT_EQ(err.find(token), std::string::npos) << err;
+    for (const std::string& token : app.demo.issued_tokens()) EXPECT_EQ(err.find(token), std::string::npos) << err;
 }
 
 }  // namespace

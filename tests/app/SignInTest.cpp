@@ -19,14 +19,12 @@ namespace {
 using demo::DemoService;
 using nlohmann::ordered_json;
 
-bool is_lowercase_uuid_v4(const std::string& text)
-{
+bool is_lowercase_uuid_v4(const std::string& text) {
     static const std::regex form("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
     return std::regex_match(text, form);
 }
 
-TEST(SignIn, DemoAccountOpensTheEditListWithAGreeting)
-{
+TEST(SignIn, DemoAccountOpensTheEditListWithAGreeting) {
     AppHarness app;
     QPointer<LoginFrame> first_screen(&app.login_frame());
     app.sign_in_as_demo();
@@ -43,21 +41,18 @@ TEST(SignIn, DemoAccountOpensTheEditListWithAGreeting)
     EXPECT_TRUE(first_screen.isNull());
 }
 
-TEST(SignIn, EmailSignsInLikeTheAccountName)
-{
+TEST(SignIn, EmailSignsInLikeTheAccountName) {
     AppHarness app;
     app.sign_in(DemoService::demo_email, DemoService::demo_password);
     EXPECT_EQ(app.main_frame().user_label->text(), QString("Logged in as DemoPlayer"));
 }
 
-TEST(SignIn, BodyMembersInWireOrderWithAFreshUuidPerAttempt)
-{
+TEST(SignIn, BodyMembersInWireOrderWithAFreshUuidPerAttempt) {
     AppHarness app(with_failures([](demo::Failures& f) { f.refuse_sign_in = true; }));
     // Texts go out exactly as typed, blanks included; empty texts are sent too.
     const std::vector<std::pair<std::string, std::string>> attempts = {
         {" demo ", "pass word "}, {"", ""}, {"d\u00e9mo@example.com", "p\u00e4ss\"\\"}};
-    for (const auto& [account, password] : attempts)
-        app.sign_in(account, password);
+    for (const auto& [account, password] : attempts) app.sign_in(account, password);
 
     const auto requests = app.requests_to("/sign/in");
     ASSERT_EQ(requests.size(), attempts.size());
@@ -70,18 +65,15 @@ TEST(SignIn, BodyMembersInWireOrderWithAFreshUuidPerAttempt)
         const std::string uuid = body["uuid"].get<std::string>();
         EXPECT_TRUE(is_lowercase_uuid_v4(uuid)) << uuid;
         uuids.insert(uuid);
-        const ordered_json expected = {{"account", attempts[i].first},
-                                       {"password", attempts[i].second},
-                                       {"uuid", uuid},
-                                       {"apiVersion", 6}};
+        const ordered_json expected = {
+            {"account", attempts[i].first}, {"password", attempts[i].second}, {"uuid", uuid}, {"apiVersion", 6}};
         EXPECT_EQ(body.dump(), expected.dump());  // dump keeps member order
         EXPECT_EQ(requests[i].header("Content-Type").value_or(""), "application/json");
     }
     EXPECT_EQ(uuids.size(), attempts.size());
 }
 
-TEST(SignIn, RefusalShowsTheErrorBoxKeepsTheFieldsAndEnablesLoginAfterIt)
-{
+TEST(SignIn, RefusalShowsTheErrorBoxKeepsTheFieldsAndEnablesLoginAfterIt) {
     AppHarness app;
     bool enabled_while_box_open = true;
     app.dialogs.while_open = [&](const DialogCall&) {
@@ -107,8 +99,7 @@ TEST(SignIn, RefusalShowsTheErrorBoxKeepsTheFieldsAndEnablesLoginAfterIt)
     EXPECT_EQ(app.main_frame().user_label->text(), QString("Logged in as DemoPlayer"));
 }
 
-TEST(SignIn, ReturnInAnEntryStartsNothing)
-{
+TEST(SignIn, ReturnInAnEntryStartsNothing) {
     AppHarness app;
     LoginFrame& screen = app.login_frame();
     screen.account_entry->setText(DemoService::demo_account);
@@ -122,8 +113,7 @@ TEST(SignIn, ReturnInAnEntryStartsNothing)
     EXPECT_EQ(&app.login_frame(), &screen);
 }
 
-TEST(SignIn, PasswordShowsOneStarPerCharacter)
-{
+TEST(SignIn, PasswordShowsOneStarPerCharacter) {
     AppHarness app;
     QLineEdit* entry = app.login_frame().password_entry;
     EXPECT_EQ(entry->echoMode(), QLineEdit::Password);

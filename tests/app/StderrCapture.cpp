@@ -1,19 +1,17 @@
 #include "StderrCapture.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace qel::app::test {
 
-StderrCapture::StderrCapture()
-{
+StderrCapture::StderrCapture() {
     char name[] = "/tmp/qel-stderr-XXXXXX";
     file_fd_ = mkstemp(name);
-    if (file_fd_ < 0)
-        throw std::runtime_error("cannot create a file for stderr");
+    if (file_fd_ < 0) throw std::runtime_error("cannot create a file for stderr");
     unlink(name);
     std::cerr.flush();
     std::fflush(stderr);
@@ -21,15 +19,10 @@ StderrCapture::StderrCapture()
     dup2(file_fd_, STDERR_FILENO);
 }
 
-StderrCapture::~StderrCapture()
-{
-    restore();
-}
+StderrCapture::~StderrCapture() { restore(); }
 
-void StderrCapture::restore()
-{
-    if (saved_fd_ < 0)
-        return;
+void StderrCapture::restore() {
+    if (saved_fd_ < 0) return;
     std::cerr.flush();
     std::fflush(stderr);
     dup2(saved_fd_, STDERR_FILENO);
@@ -44,8 +37,7 @@ void StderrCapture::restore()
     file_fd_ = -1;
 }
 
-std::string StderrCapture::text()
-{
+std::string StderrCapture::text() {
     restore();
     return captured_;
 }

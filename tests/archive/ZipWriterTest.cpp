@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <chrono>
 #include <fstream>
 #include <random>
-#include <sys/stat.h>
 
 namespace qel::archive {
 namespace {
@@ -72,8 +72,7 @@ TEST_F(ZipWriterTest, DestructorClosesAnArchiveLeftOpenByAFailure) {
         ZipWriter zip(path);
         zip.add_entry("song.sm", "notes");
         throw std::runtime_error("download failed");
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
     const auto entries = testing::read_zip(path);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].name, "song.sm");

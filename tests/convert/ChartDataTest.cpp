@@ -22,11 +22,11 @@ TEST(RationalFromJson, ReadsPairsAndNormalisesThem) {
         {"[3, 2]", "3/2"},
         {"[0, 1]", "0"},
         {"[-3, 2]", "-3/2"},
-        {"[6, 4]", "3/2"},            // not in lowest terms
+        {"[6, 4]", "3/2"},  // not in lowest terms
         {"[0, 7]", "0"},
-        {"[1, -2]", "-1/2"},          // negative denominator
+        {"[1, -2]", "-1/2"},  // negative denominator
         {"[-4, -6]", "2/3"},
-        {"[4.0, 2]", "2"},            // a whole floating-point value is exact
+        {"[4.0, 2]", "2"},  // a whole floating-point value is exact
         {"[9007199254740991.0, 1]", "9007199254740991"},  // 2^53 - 1, still exact
         {"[18446744073709551615, 1]", "18446744073709551615"},  // uint64 maximum
         {"[-9223372036854775808, 9223372036854775807]", "-9223372036854775808/9223372036854775807"},
@@ -85,8 +85,7 @@ TEST(RationalToJson, WritesLowestTermsAndRefusesToLoseDigits) {
     const mpz_class int64_max(std::numeric_limits<long>::max());
     const mpz_class int64_min(std::numeric_limits<long>::min());
     EXPECT_EQ(rational_to_json(Rational(int64_max, 1)).dump(), "[9223372036854775807,1]");
-    EXPECT_EQ(rational_to_json(Rational(int64_min, int64_max)).dump(),
-              "[-9223372036854775808,9223372036854775807]");
+    EXPECT_EQ(rational_to_json(Rational(int64_min, int64_max)).dump(), "[-9223372036854775808,9223372036854775807]");
     EXPECT_THROW(rational_to_json(Rational(int64_max + 1, 1)), ChartDataError);
     EXPECT_THROW(rational_to_json(Rational(int64_min - 1, 1)), ChartDataError);
     EXPECT_THROW(rational_to_json(Rational(mpz_class(1), int64_max + 2)), ChartDataError);

@@ -86,9 +86,7 @@ void check_chart(const simfile::SmChart& chart) {
     EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
-bool has_no_valid_chart(const fs::path& path) {
-    return path.filename().string().starts_with("29-");
-}
+bool has_no_valid_chart(const fs::path& path) { return path.filename().string().starts_with("29-"); }
 
 TEST(Corpus, EveryChartConvertsAndRoundTripsThroughSmText) {
     const std::vector<fs::path> files = corpus_files();

@@ -73,7 +73,7 @@ TEST(OffsetMsToSeconds, FloatingPointValuesUseTheirShortestDecimalText) {
     expect_all({
         {12.5, "0.0125"},
         {-0.5, "-0.0005"},
-        {0.1, "0.0001"},     // not 0.000100000000000000005551...
+        {0.1, "0.0001"},  // not 0.000100000000000000005551...
         {1500.0, "1.5"},
         {-0.0, "0"},
         {123456.789, "123.456789"},
@@ -98,9 +98,26 @@ TEST(OffsetMsToSeconds, RefusesNumbersThatMayHaveLostDigits) {
 
 TEST(OffsetMsToSeconds, RefusesWhatIsNotANumber) {
     const ordered_json values[] = {
-        ordered_json(true), ordered_json(nullptr), ordered_json::object(), ordered_json::array({1}),
-        "", " ", "abc", "1e3", "1.2.3", "--1", "+-1", "1 2", "NaN", "Infinity", "0x10", "1,5", "-", ".",
-        ordered_json(std::nan("")), ordered_json(INFINITY),
+        ordered_json(true),
+        ordered_json(nullptr),
+        ordered_json::object(),
+        ordered_json::array({1}),
+        "",
+        " ",
+        "abc",
+        "1e3",
+        "1.2.3",
+        "--1",
+        "+-1",
+        "1 2",
+        "NaN",
+        "Infinity",
+        "0x10",
+        "1,5",
+        "-",
+        ".",
+        ordered_json(std::nan("")),
+        ordered_json(INFINITY),
     };
     for (const auto& value : values) {
         EXPECT_THROW(offset_ms_to_seconds(value), std::invalid_argument) << value.dump();

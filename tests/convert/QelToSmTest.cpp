@@ -16,18 +16,12 @@
 namespace qel::convert {
 namespace {
 
-ChartNote tap(Rational beat, int column, int player = 0) {
-    return {beat, column, NoteKind::Tap, player, {}};
-}
-ChartNote mine(Rational beat, int column, int player = 0) {
-    return {beat, column, NoteKind::Mine, player, {}};
-}
+ChartNote tap(Rational beat, int column, int player = 0) { return {beat, column, NoteKind::Tap, player, {}}; }
+ChartNote mine(Rational beat, int column, int player = 0) { return {beat, column, NoteKind::Mine, player, {}}; }
 ChartNote head(Rational beat, int column, Rational tail, int player = 0) {
     return {beat, column, NoteKind::HoldHead, player, tail};
 }
-ChartNote tail(Rational beat, int column, int player = 0) {
-    return {beat, column, NoteKind::Tail, player, {}};
-}
+ChartNote tail(Rational beat, int column, int player = 0) { return {beat, column, NoteKind::Tail, player, {}}; }
 
 struct NotesCase {
     const char* name;
@@ -39,10 +33,12 @@ TEST(NotesFromQel, FollowTheReadingRulesAndAreStablySortedByBeat) {
     const NotesCase cases[] = {
         {"header only", R"({"noteData":[{"version":1}],"tracks":4})", {}},
         {"empty noteData, not even the header", R"({"noteData":[],"tracks":4})", {}},
-        {"header skipped unread, whatever it is", R"({"noteData":[5,{"beat":[1,1],"track":2}],"tracks":4})",
+        {"header skipped unread, whatever it is",
+         R"({"noteData":[5,{"beat":[1,1],"track":2}],"tracks":4})",
          {tap(1, 2)}},
-        {"distances add up", R"({"noteData":[{},{"beat":[1,1],"track":0},{"beat":[0,1],"track":1},)"
-                             R"({"beat":[3,2],"track":2}],"tracks":4})",
+        {"distances add up",
+         R"({"noteData":[{},{"beat":[1,1],"track":0},{"beat":[0,1],"track":1},)"
+         R"({"beat":[3,2],"track":2}],"tracks":4})",
          {tap(1, 0), tap(1, 1), tap(Rational(5, 2), 2)}},
         {"head(4) tail(5) tap(5): the tail made first stays first",
          R"({"noteData":[{},{"beat":[4,1],"track":0,"len":[1,1]},{"beat":[1,1],"track":1}],"tracks":4})",
@@ -51,10 +47,13 @@ TEST(NotesFromQel, FollowTheReadingRulesAndAreStablySortedByBeat) {
          R"({"noteData":[{},{"beat":[2,1],"track":0,"len":[3,2]},{"beat":[1,1],"track":1}],"tracks":4})",
          {head(2, 0, Rational(7, 2)), tap(3, 1), tail(Rational(7, 2), 0)}},
         {"zero-length hold puts its tail on the head's beat",
-         R"({"noteData":[{},{"beat":[1,1],"track":3,"len":[0,1]}],"tracks":4})", {head(1, 3, 1), tail(1, 3)}},
+         R"({"noteData":[{},{"beat":[1,1],"track":3,"len":[0,1]}],"tracks":4})",
+         {head(1, 3, 1), tail(1, 3)}},
         {"mine with len is one mine, len not even read",
-         R"({"noteData":[{},{"beat":[0,1],"track":1,"mine":true,"len":"junk"}],"tracks":4})", {mine(0, 1)}},
-        {"mine false is still a mine", R"({"noteData":[{},{"beat":[0,1],"track":1,"mine":false}],"tracks":4})",
+         R"({"noteData":[{},{"beat":[0,1],"track":1,"mine":true,"len":"junk"}],"tracks":4})",
+         {mine(0, 1)}},
+        {"mine false is still a mine",
+         R"({"noteData":[{},{"beat":[0,1],"track":1,"mine":false}],"tracks":4})",
          {mine(0, 1)}},
         {"pn of any value is the second player",
          R"({"noteData":[{},{"beat":[0,1],"track":0,"pn":0},{"beat":[1,1],"track":1,"pn":null}],"tracks":4})",
@@ -66,7 +65,8 @@ TEST(NotesFromQel, FollowTheReadingRulesAndAreStablySortedByBeat) {
          R"({"noteData":[{},{"beat":[3,1],"track":0},{"beat":[-2,1],"track":1},{"beat":[0,1],"track":2}],"tracks":4})",
          {tap(1, 1), tap(1, 2), tap(3, 0)}},
         {"pairs not in lowest terms, unknown members and member order ignored",
-         R"({"tracks":4,"extra":1,"noteData":[{},{"track":1,"foo":"bar","beat":[2,4]}]})", {tap(Rational(1, 2), 1)}},
+         R"({"tracks":4,"extra":1,"noteData":[{},{"track":1,"foo":"bar","beat":[2,4]}]})",
+         {tap(Rational(1, 2), 1)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,8 +109,8 @@ TEST(ConvertQelToSm, SetsMeterStepsTypeAndNoteDataOnly) {
 }
 
 TEST(ConvertQelToSm, HeaderOnlyGivesAnEmptyChartWithTheGivenColumns) {
-    const simfile::SmChart chart = convert_qel_to_sm(ordered_json::parse(R"({"noteData":[{"version":1}],"tracks":5})"),
-                                                     "3", "single");
+    const simfile::SmChart chart =
+        convert_qel_to_sm(ordered_json::parse(R"({"noteData":[{"version":1}],"tracks":5})"), "3", "single");
     const simfile::NoteData read_back = simfile::read_note_data(chart);
     EXPECT_EQ(read_back.columns, 5);
     EXPECT_TRUE(read_back.notes.empty());

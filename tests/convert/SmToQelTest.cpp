@@ -33,8 +33,7 @@ const SmToQelCase cases[] = {
      R"({"noteData":[{"version":1},{"beat":[2,1],"track":0,"len":[3,2]},{"beat":[1,1],"track":1}],"tracks":4})"},
     {"mine", "dance-single", "0000\n00M0\n0000\n0000",
      R"({"noteData":[{"version":1},{"beat":[1,1],"track":2,"mine":true}],"tracks":4})"},
-    {"roll gives nothing, the next distance counts from 0", "dance-single",
-     "4000\n3000\n0000\n0001",
+    {"roll gives nothing, the next distance counts from 0", "dance-single", "4000\n3000\n0000\n0001",
      R"({"noteData":[{"version":1},{"beat":[3,1],"track":3}],"tracks":4})"},
     {"hold head never closed is kept as a tap", "dance-single", "0000\n0200\n0010\n0000",
      R"({"noteData":[{"version":1},{"beat":[1,1],"track":1},{"beat":[1,1],"track":2}],"tracks":4})"},
@@ -44,8 +43,7 @@ const SmToQelCase cases[] = {
      R"({"noteData":[{"version":1},{"beat":[3,1],"track":3}],"tracks":4})"},
     {"empty rightmost columns still count", "pump-single", "10000\n00000\n00000\n00000",
      R"({"noteData":[{"version":1},{"beat":[0,1],"track":0}],"tracks":5})"},
-    {"later measures and odd row counts", "dance-single",
-     "0000\n0000\n0000\n0000\n,\n000\n0001\n0000",
+    {"later measures and odd row counts", "dance-single", "0000\n0000\n0000\n0000\n,\n000\n0001\n0000",
      R"({"noteData":[{"version":1},{"beat":[16,3],"track":3}],"tracks":4})"},
     {"second player: after the first on the same beat, hold carries pn", "dance-routine",
      "10000000\n00000000\n00000000\n00000000\n&\n02000000\n00000000\n03000000\n10000000",
@@ -65,7 +63,7 @@ TEST(ConvertSmToQel, GivesTheChartDataOfEachCase) {
 // to every note's exact beat.
 TEST(ConvertSmToQel, DistancesAddUpToExactBeats) {
     const char* note_data =
-        "100\n000\n010\n,\n"             // 3 rows: beats 0, 8/3 (and 4/3 empty)
+        "100\n000\n010\n,\n"  // 3 rows: beats 0, 8/3 (and 4/3 empty)
         "00000\n00100\n00000\n00000\n00000\n,\n"  // 5 rows: beat 4 + 4/5
         "0000\n0000\n0000\n0000\n0000\n0000\n0000\n1000\n";  // 8 rows: beat 8 + 7/2
     const ordered_json chart_data = convert_sm_to_qel(sm_chart("dance-single", note_data));
@@ -85,13 +83,13 @@ TEST(QelFromNoteGroups, ConvertsTheFirstNoteOfEachGroupAndSkipsLoneTails) {
     const std::vector<ChartNote> jump = {{3, 1, NoteKind::Tap, 0, {}}, {3, 2, NoteKind::Tap, 0, {}}};
     simfile::NoteGroups groups;
     groups.add_note({1, 0, NoteKind::Tap, 0, {}});
-    groups.add_note({2, 0, NoteKind::Tail, 0, {}});        // a tail by itself: skipped, beat stays 1
-    groups.add_group(jump.begin(), jump.end());            // only the first note of a group
-    groups.add_note({3, 2, NoteKind::HoldHead, 0, {}});    // a head without its tail beat has no length
+    groups.add_note({2, 0, NoteKind::Tail, 0, {}});  // a tail by itself: skipped, beat stays 1
+    groups.add_group(jump.begin(), jump.end());  // only the first note of a group
+    groups.add_note({3, 2, NoteKind::HoldHead, 0, {}});  // a head without its tail beat has no length
     groups.add_note({3, 3, NoteKind::RollHead, 0, Rational(4)});
     groups.add_note({3, 3, NoteKind::Lift, 0, {}});
     groups.add_note({4, 0, NoteKind::HoldHead, 1, Rational(5)});
-    groups.add_note({2, 3, NoteKind::Mine, 0, {}});        // a step back in beat
+    groups.add_note({2, 3, NoteKind::Mine, 0, {}});  // a step back in beat
     EXPECT_EQ(qel_from_note_groups(groups, 4).dump(),
               R"({"noteData":[{"version":1},{"beat":[1,1],"track":0},{"beat":[2,1],"track":1},)"
               R"({"beat":[1,1],"track":0,"len":[1,1],"pn":1},{"beat":[-2,1],"track":3,"mine":true}],"tracks":4})");

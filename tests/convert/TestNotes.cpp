@@ -45,9 +45,7 @@ std::vector<ChartNote> absolute_notes(const nlohmann::ordered_json& chart_data) 
 }
 
 void sort_notes(std::vector<ChartNote>& notes) {
-    const auto key = [](const ChartNote& n) {
-        return std::tie(n.beat, n.player, n.column, n.kind, n.tail_beat);
-    };
+    const auto key = [](const ChartNote& n) { return std::tie(n.beat, n.player, n.column, n.kind, n.tail_beat); };
     std::sort(notes.begin(), notes.end(), [&](const ChartNote& a, const ChartNote& b) { return key(a) < key(b); });
 }
 

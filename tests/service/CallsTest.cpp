@@ -7,13 +7,9 @@ namespace {
 
 using CallsTest = ServiceTest;
 
-std::string quoted(const ordered_json& value)
-{
-    return value.dump();
-}
+std::string quoted(const ordered_json& value) { return value.dump(); }
 
-TEST_F(CallsTest, SignInSendsItsFieldsInOrderAndReturnsTheCredentials)
-{
+TEST_F(CallsTest, SignInSendsItsFieldsInOrderAndReturnsTheCredentials) {
     HttpsClient client(options());
     QelService service(client);
     const std::string uuid = make_uuid_v4();
@@ -23,8 +19,8 @@ TEST_F(CallsTest, SignInSendsItsFieldsInOrderAndReturnsTheCredentials)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "POST");
     EXPECT_EQ(requests[0].path, "/sign/in");
-    EXPECT_EQ(requests[0].body, R"({"account":"demo","password":"demo-password","uuid":")" + uuid +
-                                    R"(","apiVersion":6})");
+    EXPECT_EQ(requests[0].body,
+              R"({"account":"demo","password":"demo-password","uuid":")" + uuid + R"(","apiVersion":6})");
     EXPECT_EQ(requests[0].header("Content-Type"), "application/json");
     EXPECT_FALSE(requests[0].header("Cookie"));
 
@@ -34,8 +30,7 @@ TEST_F(CallsTest, SignInSendsItsFieldsInOrderAndReturnsTheCredentials)
     EXPECT_EQ(reply["auth_token"], demo().issued_tokens().back());
 }
 
-TEST_F(CallsTest, EmptyOrWrongCredentialsAreSentAsTypedAndRefused)
-{
+TEST_F(CallsTest, EmptyOrWrongCredentialsAreSentAsTypedAndRefused) {
     HttpsClient client(options());
     QelService service(client);
     for (const auto& [account, password] : std::vector<std::pair<std::string, std::string>>{
@@ -49,8 +44,7 @@ TEST_F(CallsTest, EmptyOrWrongCredentialsAreSentAsTypedAndRefused)
     }
 }
 
-TEST_F(CallsTest, EditListSendsItsFieldsInOrderAndListsOnlyOwnEdits)
-{
+TEST_F(CallsTest, EditListSendsItsFieldsInOrderAndListsOnlyOwnEdits) {
     HttpsClient client(options());
     QelService service(client);
     const Session session = sign_in_demo(service);
@@ -66,8 +60,7 @@ TEST_F(CallsTest, EditListSendsItsFieldsInOrderAndListsOnlyOwnEdits)
         EXPECT_TRUE(reply["songs"].contains(std::to_string(edit["song_id"].get<int>()))) << edit.dump();
 }
 
-TEST_F(CallsTest, UpdateKeepsTwoLeadingSlashesAndStoresTheChartData)
-{
+TEST_F(CallsTest, UpdateKeepsTwoLeadingSlashesAndStoresTheChartData) {
     HttpsClient client(options());
     QelService service(client);
     const Session session = sign_in_demo(service);
@@ -85,8 +78,7 @@ TEST_F(CallsTest, UpdateKeepsTwoLeadingSlashesAndStoresTheChartData)
     EXPECT_EQ(demo().stored_chart_data(104), chart_data);
 }
 
-TEST_F(CallsTest, ChartViewSendsItsFieldsInOrderAndGivesWhatWasStored)
-{
+TEST_F(CallsTest, ChartViewSendsItsFieldsInOrderAndGivesWhatWasStored) {
     HttpsClient client(options());
     QelService service(client);
     const Session session = sign_in_demo(service);
@@ -98,25 +90,24 @@ TEST_F(CallsTest, ChartViewSendsItsFieldsInOrderAndGivesWhatWasStored)
     const auto requests = logged();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].path, "/chart/102/view");
-    EXPECT_EQ(requests[0].body, R"({"apiVersion":6,"auth_gamer":1001,"auth_token":)" + quoted(session.auth_token) +
-                                    "}");
+    EXPECT_EQ(requests[0].body,
+              R"({"apiVersion":6,"auth_gamer":1001,"auth_token":)" + quoted(session.auth_token) + "}");
     EXPECT_EQ(reply["chart"]["id"], 102);
     EXPECT_EQ(reply["song"], demo().songs()["3"]);
     EXPECT_EQ(reply["chart_data"], chart_data);
 }
 
-TEST_F(CallsTest, MediaPathBytesAUrlCannotCarryArePercentEncoded)
-{
+TEST_F(CallsTest, MediaPathBytesAUrlCannotCarryArePercentEncoded) {
     HttpsClient client(options());
     QelService service(client);
     struct Case {
         const char* media_path;
         const char* wire_path;
     };
-    for (const Case& c : {Case{"media/3/My Song.mp3", "/media/3/My%20Song.mp3"},
-                          Case{"media/a?b#c.png", "/media/a%3Fb%23c.png"},
-                          Case{"media/caf\xC3\xA9.mp3", "/media/caf%C3%A9.mp3"},
-                          Case{"media/already%20encoded.mp3", "/media/already%20encoded.mp3"}}) {
+    for (const Case& c :
+         {Case{"media/3/My Song.mp3", "/media/3/My%20Song.mp3"}, Case{"media/a?b#c.png", "/media/a%3Fb%23c.png"},
+          Case{"media/caf\xC3\xA9.mp3", "/media/caf%C3%A9.mp3"},
+          Case{"media/already%20encoded.mp3", "/media/already%20encoded.mp3"}}) {
         demo().clear_requests();
         EXPECT_THROW(service.download_media(c.media_path), ServiceError) << "no such media";
         const auto requests = logged();
@@ -125,8 +116,7 @@ TEST_F(CallsTest, MediaPathBytesAUrlCannotCarryArePercentEncoded)
     }
 }
 
-TEST_F(CallsTest, MediaIsAPlainGetOfTheRootSlashAndThePathAsText)
-{
+TEST_F(CallsTest, MediaIsAPlainGetOfTheRootSlashAndThePathAsText) {
     HttpsClient client(options());
     QelService service(client);
     const ordered_json songs = demo().songs();
@@ -149,15 +139,13 @@ TEST_F(CallsTest, MediaIsAPlainGetOfTheRootSlashAndThePathAsText)
     }
 }
 
-TEST_F(CallsTest, IdsOfEitherFormGiveTheSamePath)
-{
+TEST_F(CallsTest, IdsOfEitherFormGiveTheSamePath) {
     HttpsClient client(options());
     QelService service(client);
     const Session session = sign_in_demo(service);
     for (const ordered_json& id : {ordered_json(101), ordered_json("101"), ordered_json(101u), ordered_json(101.0)})
         EXPECT_EQ(service.view_chart(id, session.auth_gamer, session.auth_token)["chart"]["id"], 101) << id.dump();
-    for (const auto& request : logged())
-        EXPECT_EQ(request.path, "/chart/101/view");
+    for (const auto& request : logged()) EXPECT_EQ(request.path, "/chart/101/view");
 }
 
 }  // namespace

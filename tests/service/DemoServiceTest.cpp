@@ -20,16 +20,13 @@ namespace {
 
 using DemoServiceTest = ServiceTest;
 
-std::uint32_t read_u32(const std::string& bytes, std::size_t at)
-{
+std::uint32_t read_u32(const std::string& bytes, std::size_t at) {
     std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        value = (value << 8) | static_cast<unsigned char>(bytes.at(at + i));
+    for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(bytes.at(at + i));
     return value;
 }
 
-TEST_F(DemoServiceTest, SeedsTheCasesTheEditListShows)
-{
+TEST_F(DemoServiceTest, SeedsTheCasesTheEditListShows) {
     const ordered_json songs = demo().songs();
     const ordered_json edits = demo().edits(DemoService::demo_gamer_id);
     ASSERT_GE(edits.size(), 4u);
@@ -53,8 +50,7 @@ TEST_F(DemoServiceTest, SeedsTheCasesTheEditListShows)
         EXPECT_EQ(edit["gamer_id"], DemoService::rival_gamer_id);
 }
 
-TEST_F(DemoServiceTest, SeededChartDataIsWellFormed)
-{
+TEST_F(DemoServiceTest, SeededChartDataIsWellFormed) {
     for (const auto& edit : demo().edits(DemoService::demo_gamer_id)) {
         const ordered_json data = demo().stored_chart_data(edit["id"].get<std::int64_t>()).value();
         const auto tracks = data.at("tracks").get<int>();
@@ -72,8 +68,7 @@ TEST_F(DemoServiceTest, SeededChartDataIsWellFormed)
     }
 }
 
-TEST_F(DemoServiceTest, CredentialsAndOwnershipAreChecked)
-{
+TEST_F(DemoServiceTest, CredentialsAndOwnershipAreChecked) {
     HttpsClient client(options());
     QelService service(client);
     const Session session = sign_in_demo(service);
@@ -90,13 +85,11 @@ TEST_F(DemoServiceTest, CredentialsAndOwnershipAreChecked)
     EXPECT_FALSE(counts_as_success(service.sign_in("demo", "demo-password", "00000000-0000-0000-0000-000000000000")));
 }
 
-TEST_F(DemoServiceTest, ServesAValidMp3AndPng)
-{
+TEST_F(DemoServiceTest, ServesAValidMp3AndPng) {
     const std::string mp3 = demo().music_bytes();
     ASSERT_EQ(mp3.size() % 417, 0u);
     EXPECT_GE(mp3.size() / 417, 38u);  // about a second at 38.28 frames per second
-    for (std::size_t at = 0; at < mp3.size(); at += 417)
-        ASSERT_EQ(mp3.substr(at, 4), "\xFF\xFB\x90\x64") << at;
+    for (std::size_t at = 0; at < mp3.size(); at += 417) ASSERT_EQ(mp3.substr(at, 4), "\xFF\xFB\x90\x64") << at;
 
     const std::string png = demo().cover_bytes();
     ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
@@ -107,22 +100,20 @@ TEST_F(DemoServiceTest, ServesAValidMp3AndPng)
         EXPECT_EQ(read_u32(png, at + 8 + length),
                   crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size())));
         types += typed.substr(0, 4) + " ";
-        if (typed.substr(0, 4) == "IDAT")
-            pixels += typed.substr(4);
+        if (typed.substr(0, 4) == "IDAT") pixels += typed.substr(4);
         at += 12 + length;
     }
     EXPECT_EQ(types, "IHDR IDAT IEND ");
     EXPECT_EQ(read_u32(png, 16), 64u);
     std::string raw(64 * (1 + 64 * 3), '\0');
     uLongf raw_size = raw.size();
-    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(raw.data()), &raw_size,
-                         reinterpret_cast<const Bytef*>(pixels.data()), pixels.size()),
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(raw.data()), &raw_size, reinterpret_cast<const Bytef*>(pixels.data()),
+                         pixels.size()),
               Z_OK);
     EXPECT_EQ(raw_size, raw.size());
 }
 
-TEST_F(DemoServiceTest, MusicCanBeMadeLarge)
-{
+TEST_F(DemoServiceTest, MusicCanBeMadeLarge) {
     demo::DemoOptions large;
     large.music_bytes = 3u * 1024u * 1024u;
     DemoService service(large);
@@ -133,8 +124,7 @@ TEST_F(DemoServiceTest, MusicCanBeMadeLarge)
 }
 
 // The program: prints its root and CA file, serves, and ends cleanly on SIGTERM.
-TEST_F(DemoServiceTest, TheProgramServesUntilSigterm)
-{
+TEST_F(DemoServiceTest, TheProgramServesUntilSigterm) {
     const auto ca_out = std::filesystem::temp_directory_path() / ("qel-demo-ca-" + std::to_string(getpid()) + ".pem");
     int out[2];
     ASSERT_EQ(pipe(out), 0);
@@ -144,9 +134,8 @@ TEST_F(DemoServiceTest, TheProgramServesUntilSigterm)
     posix_spawn_file_actions_addclose(&actions, out[0]);
     const std::string program = QEL_DEMO_SERVICE_PROGRAM;
     const std::string ca_text = ca_out.string();
-    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--music-bytes"),
-                    const_cast<char*>("100000"), const_cast<char*>("--ca-out"), const_cast<char*>(ca_text.c_str()),
-                    nullptr};
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--music-bytes"), const_cast<char*>("100000"),
+                    const_cast<char*>("--ca-out"),      const_cast<char*>(ca_text.c_str()), nullptr};
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
     posix_spawn_file_actions_destroy(&actions);

@@ -8,13 +8,9 @@ namespace {
 using demo::RedirectTarget;
 using RedirectTest = ServiceTest;
 
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-TEST_F(RedirectTest, APostIsResentWithinTheSameOrigin)
-{
+TEST_F(RedirectTest, APostIsResentWithinTheSameOrigin) {
     HttpsClient client(options());
     QelService service(client);
     for (int status : {307, 308}) {
@@ -31,8 +27,7 @@ TEST_F(RedirectTest, APostIsResentWithinTheSameOrigin)
     }
 }
 
-TEST_F(RedirectTest, APostIsNotResentToAnotherOrigin)
-{
+TEST_F(RedirectTest, APostIsNotResentToAnotherOrigin) {
     HttpsClient client(options());
     QelService service(client);
     for (int status : {307, 308}) {
@@ -47,8 +42,7 @@ TEST_F(RedirectTest, APostIsNotResentToAnotherOrigin)
     }
 }
 
-TEST_F(RedirectTest, MovedOrSeeOtherTurnsAPostIntoAGetWithoutBody)
-{
+TEST_F(RedirectTest, MovedOrSeeOtherTurnsAPostIntoAGetWithoutBody) {
     HttpsClient client(options());
     QelService service(client);
     for (int status : {301, 302, 303}) {
@@ -67,8 +61,7 @@ TEST_F(RedirectTest, MovedOrSeeOtherTurnsAPostIntoAGetWithoutBody)
     }
 }
 
-TEST_F(RedirectTest, ARedirectToPlainHttpIsRefused)
-{
+TEST_F(RedirectTest, ARedirectToPlainHttpIsRefused) {
     HttpsClient client(options());
     QelService service(client);
     for (const std::string path : {"/sign/in", "/media/3/music.mp3"}) {
@@ -89,8 +82,7 @@ TEST_F(RedirectTest, ARedirectToPlainHttpIsRefused)
     }
 }
 
-TEST_F(RedirectTest, MediaFollowsRedirectsToAnyHttpsOrigin)
-{
+TEST_F(RedirectTest, MediaFollowsRedirectsToAnyHttpsOrigin) {
     HttpsClient client(options());
     QelService service(client);
     demo::Failures failures;
@@ -103,8 +95,7 @@ TEST_F(RedirectTest, MediaFollowsRedirectsToAnyHttpsOrigin)
     EXPECT_EQ(requests[2].path, "/redirected/redirected/media/3/music.mp3");
 }
 
-TEST_F(RedirectTest, TheNumberOfRedirectsIsBounded)
-{
+TEST_F(RedirectTest, TheNumberOfRedirectsIsBounded) {
     ClientOptions bounded = options();
     bounded.max_redirects = 3;
     HttpsClient client(bounded);

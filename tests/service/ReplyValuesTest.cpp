@@ -10,24 +10,24 @@
 namespace qel::service {
 namespace {
 
-TEST(CountsAsSuccess, RefusesFalsyValuesAndAcceptsEverythingElse)
-{
+TEST(CountsAsSuccess, RefusesFalsyValuesAndAcceptsEverythingElse) {
     struct Case {
         const char* success;
         bool expected;
     };
-    for (const Case& c : {Case{"false", false}, {"null", false}, {"0", false}, {"0.0", false}, {"-0.0", false},
-                          {"\"\"", false}, {"[]", false}, {"{}", false}, {"true", true}, {"1", true}, {"-1", true},
-                          {"0.5", true}, {"1e-300", true}, {"\"0\"", true}, {"\"false\"", true}, {"\" \"", true},
-                          {"[0]", true}, {"[false]", true}, {"{\"a\":0}", true}, {"18446744073709551615", true}}) {
+    for (const Case& c :
+         {Case{"false", false}, {"null", false},   {"0", false},        {"0.0", false},
+          {"-0.0", false},      {"\"\"", false},   {"[]", false},       {"{}", false},
+          {"true", true},       {"1", true},       {"-1", true},        {"0.5", true},
+          {"1e-300", true},     {"\"0\"", true},   {"\"false\"", true}, {"\" \"", true},
+          {"[0]", true},        {"[false]", true}, {"{\"a\":0}", true}, {"18446744073709551615", true}}) {
         const ordered_json reply = ordered_json::parse(std::string(R"({"success":)") + c.success + "}");
         EXPECT_EQ(counts_as_success(reply), c.expected) << c.success;
     }
     EXPECT_FALSE(counts_as_success(ordered_json{{"success", 0u}}));
 }
 
-TEST(CountsAsSuccess, AReplyWithoutSuccessIsAnErrorNamingTheMember)
-{
+TEST(CountsAsSuccess, AReplyWithoutSuccessIsAnErrorNamingTheMember) {
     for (const char* reply : {R"({"succes":true})", R"({})", R"([true])", R"("success")", "null"}) {
         try {
             counts_as_success(ordered_json::parse(reply));
@@ -38,8 +38,7 @@ TEST(CountsAsSuccess, AReplyWithoutSuccessIsAnErrorNamingTheMember)
     }
 }
 
-TEST(IdText, GivesTextsUnchangedAndWholeNumbersAsDigits)
-{
+TEST(IdText, GivesTextsUnchangedAndWholeNumbersAsDigits) {
     EXPECT_EQ(id_text("101"), "101");
     EXPECT_EQ(id_text("a b/c"), "a b/c");
     EXPECT_EQ(id_text(""), "");
@@ -53,8 +52,7 @@ TEST(IdText, GivesTextsUnchangedAndWholeNumbersAsDigits)
         EXPECT_THROW(id_text(bad), ServiceError) << bad.dump();
 }
 
-TEST(Uuid, IsAFreshLowercaseVersion4InCanonicalForm)
-{
+TEST(Uuid, IsAFreshLowercaseVersion4InCanonicalForm) {
     const std::regex form("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
     std::set<std::string> seen;
     std::bitset<128> ever_set, ever_clear;
@@ -64,11 +62,9 @@ TEST(Uuid, IsAFreshLowercaseVersion4InCanonicalForm)
         seen.insert(uuid);
         std::size_t bit = 0;
         for (char c : uuid) {
-            if (c == '-')
-                continue;
+            if (c == '-') continue;
             const int nibble = c <= '9' ? c - '0' : c - 'a' + 10;
-            for (int b = 3; b >= 0; --b, ++bit)
-                ((nibble >> b) & 1 ? ever_set : ever_clear).set(bit);
+            for (int b = 3; b >= 0; --b, ++bit) ((nibble >> b) & 1 ? ever_set : ever_clear).set(bit);
         }
     }
     EXPECT_EQ(seen.size(), 2000u);

@@ -54,8 +54,7 @@ RawReply raw_get(const std::string& url, const std::filesystem::path& ca_file, i
 // The message of the ServiceError that `action` throws; fails the test when
 // it throws nothing or something else.
 template <typename Action>
-std::string service_error_of(Action&& action)
-{
+std::string service_error_of(Action&& action) {
     try {
         action();
     } catch (const ServiceError& error) {

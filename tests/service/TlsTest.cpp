@@ -7,19 +7,14 @@ namespace {
 
 using TlsTest = ServiceTest;
 
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-TEST_F(TlsTest, AServerWhoseCertificateOurCaDidNotSignIsRefusedBeforeAnyBody)
-{
+TEST_F(TlsTest, AServerWhoseCertificateOurCaDidNotSignIsRefusedBeforeAnyBody) {
     DemoService stranger;
     for (const bool with_extra_ca : {true, false}) {
         ClientOptions trusting_ours = options();
         trusting_ours.service_root = stranger.root();
-        if (!with_extra_ca)
-            trusting_ours.extra_ca_file.reset();  // the system's authorities alone
+        if (!with_extra_ca) trusting_ours.extra_ca_file.reset();  // the system's authorities alone
         HttpsClient client(trusting_ours);
         QelService service(client);
         const std::string message = service_error_of([&] { service.sign_in("demo", "demo-password", make_uuid_v4()); });
@@ -29,8 +24,7 @@ TEST_F(TlsTest, AServerWhoseCertificateOurCaDidNotSignIsRefusedBeforeAnyBody)
     EXPECT_TRUE(stranger.requests().empty());
 }
 
-TEST_F(TlsTest, AHostNameTheCertificateDoesNotNameIsRefusedBeforeAnyBody)
-{
+TEST_F(TlsTest, AHostNameTheCertificateDoesNotNameIsRefusedBeforeAnyBody) {
     demo::DemoOptions ip_only;
     ip_only.certificate_dns_names = {};
     DemoService service_without_name(ip_only);
@@ -53,8 +47,7 @@ TEST_F(TlsTest, AHostNameTheCertificateDoesNotNameIsRefusedBeforeAnyBody)
     EXPECT_TRUE(counts_as_success(QelService(named).sign_in("demo", "demo-password", make_uuid_v4())));
 }
 
-TEST_F(TlsTest, NoServiceListeningFailsNamingTheCall)
-{
+TEST_F(TlsTest, NoServiceListeningFailsNamingTheCall) {
     std::string closed_root;
     {
         DemoService gone;
@@ -70,8 +63,7 @@ TEST_F(TlsTest, NoServiceListeningFailsNamingTheCall)
     EXPECT_TRUE(contains(message, "connect")) << message;
 }
 
-TEST_F(TlsTest, OnlyHttpsRootsAreUsed)
-{
+TEST_F(TlsTest, OnlyHttpsRootsAreUsed) {
     ClientOptions plain = options();
     plain.service_root = "http://127.0.0.1:" + std::to_string(demo().port());
     HttpsClient client(plain);
@@ -81,8 +73,7 @@ TEST_F(TlsTest, OnlyHttpsRootsAreUsed)
 
 // Every failure description the client can give, for requests that carry a
 // password, a token and a chart body: none may repeat them.
-TEST_F(TlsTest, NoFailureDescriptionHoldsAPasswordTokenOrBody)
-{
+TEST_F(TlsTest, NoFailureDescriptionHoldsAPasswordTokenOrBody) {
     const std::string password = "pw-SECRET-password-771";
     const std::string token = "tok-SECRET-token-552";
     const ordered_json chart_data = ordered_json::parse(
@@ -112,22 +103,25 @@ TEST_F(TlsTest, NoFailureDescriptionHoldsAPasswordTokenOrBody)
         {"no connection", {}, closed_root},
         {"untrusted certificate", {}, stranger.root()},
         {"wrong host name", {}, unnamed.root_for_host("localhost")},
-        {"not json", with([&](auto& f) { f.not_json = {"/sign/in", update}; }), ""},
+        {"not json", with([&](auto& f) {
+             f.not_json = {"/sign/in", update};
+         }),
+         ""},
         {"redirect to http", with([&](auto& f) {
              f.redirects["/sign/in"] = f.redirects[update] = {demo::RedirectTarget::plain_http, 307, ""};
-         }), ""},
+         }),
+         ""},
         {"redirect elsewhere", with([&](auto& f) {
              f.redirects["/sign/in"] = f.redirects[update] = {demo::RedirectTarget::other_origin, 307, ""};
-         }), ""},
+         }),
+         ""},
         {"too large", with([&](auto& f) { f.error_status["/sign/in"] = f.error_status[update] = 500; }), "", 10},
     };
     for (const Scenario& s : scenarios) {
         demo().set_failures(s.failures);
         ClientOptions chosen = options();  // trusts the shared service's CA only
-        if (!s.root.empty())
-            chosen.service_root = s.root;
-        if (s.root == unnamed.root_for_host("localhost"))
-            chosen.extra_ca_file = unnamed.ca_file();
+        if (!s.root.empty()) chosen.service_root = s.root;
+        if (s.root == unnamed.root_for_host("localhost")) chosen.extra_ca_file = unnamed.ca_file();
         chosen.max_body_bytes = s.cap;
         HttpsClient client(chosen);
         QelService service(client);

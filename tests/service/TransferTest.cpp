@@ -7,13 +7,9 @@ namespace {
 
 using TransferTest = ServiceTest;
 
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-TEST_F(TransferTest, AReplyThatIsNotJsonNamesTheCallAndStatus)
-{
+TEST_F(TransferTest, AReplyThatIsNotJsonNamesTheCallAndStatus) {
     demo::Failures failures;
     failures.not_json = {"/sign/in"};
     demo().set_failures(failures);
@@ -30,8 +26,7 @@ TEST_F(TransferTest, AReplyThatIsNotJsonNamesTheCallAndStatus)
               "sign-in: reply is not JSON (HTTP 200)");
 }
 
-TEST_F(TransferTest, JsonIsReadWhateverTheStatus)
-{
+TEST_F(TransferTest, JsonIsReadWhateverTheStatus) {
     HttpsClient client(options());
     QelService service(client);
     const Session session = sign_in_demo(service);
@@ -46,8 +41,7 @@ TEST_F(TransferTest, JsonIsReadWhateverTheStatus)
     EXPECT_FALSE(counts_as_success(service.list_edits("not-a-token", session.auth_gamer)));
 }
 
-TEST_F(TransferTest, MediaErrorStatusesFailNamingTheCallAndStatus)
-{
+TEST_F(TransferTest, MediaErrorStatusesFailNamingTheCallAndStatus) {
     HttpsClient client(options());
     QelService service(client);
     for (int status : {400, 404, 500, 599}) {
@@ -66,8 +60,7 @@ TEST_F(TransferTest, MediaErrorStatusesFailNamingTheCallAndStatus)
     EXPECT_EQ(service.download_media("media/3/cover.png"), "odd but fine");
 }
 
-TEST_F(TransferTest, GzipCodingIsUndone)
-{
+TEST_F(TransferTest, GzipCodingIsUndone) {
     demo::Failures failures;
     failures.gzip = true;
     demo().set_failures(failures);
@@ -84,8 +77,7 @@ TEST_F(TransferTest, GzipCodingIsUndone)
     EXPECT_TRUE(contains(logged().at(0).header("Accept-Encoding").value_or(""), "gzip"));
 }
 
-TEST_F(TransferTest, TheDecodedSizeIsCapped)
-{
+TEST_F(TransferTest, TheDecodedSizeIsCapped) {
     constexpr std::size_t cap = 12000;
     ASSERT_GT(demo().music_bytes().size(), cap);
     ASSERT_LT(demo().cover_bytes().size(), cap);
@@ -104,8 +96,7 @@ TEST_F(TransferTest, TheDecodedSizeIsCapped)
     }
 }
 
-TEST_F(TransferTest, TheWaitHookRunsWhileARequestWaitsAndMayEndIt)
-{
+TEST_F(TransferTest, TheWaitHookRunsWhileARequestWaitsAndMayEndIt) {
     demo::Failures failures;
     failures.delay = std::chrono::milliseconds(300);
     demo().set_failures(failures);
@@ -121,8 +112,7 @@ TEST_F(TransferTest, TheWaitHookRunsWhileARequestWaitsAndMayEndIt)
     EXPECT_THROW(service.download_media("media/3/cover.png"), Stop);
 }
 
-TEST_F(TransferTest, ADeadServiceIsGivenUpAfterTheLowSpeedTime)
-{
+TEST_F(TransferTest, ADeadServiceIsGivenUpAfterTheLowSpeedTime) {
     demo::Failures failures;
     failures.delay = std::chrono::milliseconds(3000);
     demo().set_failures(failures);
@@ -135,8 +125,7 @@ TEST_F(TransferTest, ADeadServiceIsGivenUpAfterTheLowSpeedTime)
     EXPECT_TRUE(contains(message, "Timeout")) << message;
 }
 
-TEST_F(TransferTest, CookiesSetByTheServerAreNeverSentBack)
-{
+TEST_F(TransferTest, CookiesSetByTheServerAreNeverSentBack) {
     demo::Failures failures;
     failures.set_cookie = true;
     demo().set_failures(failures);
@@ -153,8 +142,7 @@ TEST_F(TransferTest, CookiesSetByTheServerAreNeverSentBack)
     service.download_media("media/3/cover.png");
     const auto requests = logged();
     ASSERT_EQ(requests.size(), 4u);
-    for (const auto& request : requests)
-        EXPECT_FALSE(request.header("Cookie")) << request.path;
+    for (const auto& request : requests) EXPECT_FALSE(request.header("Cookie")) << request.path;
 }
 
 }  // namespace

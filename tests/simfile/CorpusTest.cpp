@@ -107,7 +107,8 @@ std::ostream& operator<<(std::ostream& out, const Counts& c) {
 TEST(CorpusManifest, FirstChartCountsMatch) {
     std::ifstream manifest(corpus_dir.parent_path() / "MANIFEST.md");
     if (!manifest) GTEST_SKIP() << "no MANIFEST.md next to the corpus";
-    const std::regex row(R"(^\| (\S+\.sm) \|.*first chart: (\d+) columns, \d+ notes \((\d+) taps, (\d+) holds, (\d+) mines\))");
+    const std::regex row(
+        R"(^\| (\S+\.sm) \|.*first chart: (\d+) columns, \d+ notes \((\d+) taps, (\d+) holds, (\d+) mines\))");
     int checked = 0;
     for (std::string line; std::getline(manifest, line);) {
         std::smatch m;

@@ -74,7 +74,8 @@ const MsdCase msd_cases[] = {
     {"end_of_file_inside", "#A:1\n2", {{"A", "1\n2"}}},
     {"end_of_file_after_hash", "#", {{""}}},
     {"nul_bytes_are_text", "#A:a\0b;"s, {{"A", "a\0b"s}}},
-    {"notes_then_missing_semicolon", "#NOTES:a:b:c:d:e:\n0000\n1000\n#X:1;",
+    {"notes_then_missing_semicolon",
+     "#NOTES:a:b:c:d:e:\n0000\n1000\n#X:1;",
      {{"NOTES", "a", "b", "c", "d", "e", "\n0000\n1000"}, {"X", "1"}}},
 };
 
@@ -97,12 +98,8 @@ TEST(MsdParser, TrimKeepsEscapedBlanks) {
         std::string input;
         std::string trimmed;
     } cases[] = {
-        {"#A:  x  ;", "x"},
-        {"#A:\n\t x \r\n;", "x"},
-        {"#A: \\  x \\ ;", "  x  "},
-        {"#A:\\\n;", "\n"},
-        {"#A:   ;", ""},
-        {"#A:\\ ;", " "},
+        {"#A:  x  ;", "x"}, {"#A:\n\t x \r\n;", "x"}, {"#A: \\  x \\ ;", "  x  "},
+        {"#A:\\\n;", "\n"}, {"#A:   ;", ""},          {"#A:\\ ;", " "},
     };
     for (const auto& c : cases) {
         const auto params = parse_msd(c.input);

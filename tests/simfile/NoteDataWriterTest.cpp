@@ -34,11 +34,13 @@ std::vector<std::string> split_measures(const std::string& section) {
     return measures;
 }
 
-std::size_t rows_of(const std::string& measure) { return static_cast<std::size_t>(std::count(measure.begin(), measure.end(), '\n')); }
+std::size_t rows_of(const std::string& measure) {
+    return static_cast<std::size_t>(std::count(measure.begin(), measure.end(), '\n'));
+}
 
 struct RowCountCase {
     std::vector<std::string> beats;  // taps in column 0
-    std::vector<std::size_t> rows;   // per measure
+    std::vector<std::size_t> rows;  // per measure
 };
 
 TEST(NoteDataWriter, SmallestRowCountPerMeasure) {
@@ -56,8 +58,8 @@ TEST(NoteDataWriter, SmallestRowCountPerMeasure) {
         {{"1/3", "1/4"}, {48}},
         {{"1/5"}, {20}},
         {{"1/7", "2/3"}, {84}},
-        {{"4/5"}, {20}},                 // 4/5 beat = row 1 of 5
-        {{"9"}, {4, 4, 4}},              // measures 0..2, the first two empty
+        {{"4/5"}, {20}},  // 4/5 beat = row 1 of 5
+        {{"9"}, {4, 4, 4}},  // measures 0..2, the first two empty
         {{"1/2", "17/3"}, {8, 12}},
         {{"3", "16/3"}, {4, 12}},
         {{"1/1000"}, {4000}},
@@ -113,8 +115,7 @@ TEST(NoteDataWriter, FallbacksWarn) {
         {"zero_length_roll", {"1 c0 4 ->1", "1 c0 3"}, "00\n10\n00\n00\n", "tap"},
         {"identical_taps", {"1/2 c0 1", "1/2 c0 1"}, "00\n10\n00\n00\n00\n00\n00\n00\n", "written once"},
         {"identical_tails", {"0 c0 2", "1 c0 3", "1 c0 3"}, "20\n30\n00\n00\n", "2 identical"},
-        {"identical_second_player", {"0 c1 M p1", "0 c1 M p1"}, "00\n00\n00\n00\n&\n0M\n00\n00\n00\n",
-         "second player"},
+        {"identical_second_player", {"0 c1 M p1", "0 c1 M p1"}, "00\n00\n00\n00\n&\n0M\n00\n00\n00\n", "second player"},
     };
     for (const auto& c : cases) {
         Warnings w;

@@ -26,8 +26,9 @@ SmChart chart_with(const std::string& steps_type, std::string note_data) {
 // one note per cell, so nothing collides.
 std::vector<ChartNote> random_notes(unsigned seed, int count, int columns) {
     const long long grids[] = {1, 2, 3, 4, 5, 6, 7, 8, 12, 16, 24, 48, 64, 96};
-    const NoteKind kinds[] = {NoteKind::Tap,  NoteKind::HoldHead, NoteKind::Tail,     NoteKind::RollHead, NoteKind::Mine,
-                              NoteKind::Lift, NoteKind::Fake,     NoteKind::Keysound, NoteKind::Attack};
+    const NoteKind kinds[] = {NoteKind::Tap,      NoteKind::HoldHead, NoteKind::Tail,
+                              NoteKind::RollHead, NoteKind::Mine,     NoteKind::Lift,
+                              NoteKind::Fake,     NoteKind::Keysound, NoteKind::Attack};
     std::mt19937 random(seed);
     std::set<std::string> cells;
     std::vector<ChartNote> notes;

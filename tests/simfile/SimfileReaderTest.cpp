@@ -70,7 +70,7 @@ TEST(SimfileReader, ReadsEveryChartWithItsFields) {
         "//---- dance-single - me ----\n"
         "#NOTES:\n     dance-single:\n     Me:\n     Hard:\n     9:\n     0.5,0.6:\n1000\n0100\n;\n"
         "#NOTES2:pump-single:: challenge :10::00001\n;\n"
-        "#NOTES:too:few:fields:0000;\n"                       // four fields: skipped
+        "#NOTES:too:few:fields:0000;\n"  // four fields: skipped
         "#NOTES:dance-double:d:Edit:3:r:00000000:extra:more;\n";  // extras ignored
     const SmSimfile sm = read_simfile(text, "song.sm");
     ASSERT_EQ(sm.charts.size(), 3u);
@@ -110,13 +110,13 @@ TEST(TextDecoding, ValidUtf8KeptOtherwiseWindows1252) {
         std::string in, out;
     } cases[] = {
         {"plain", "plain"},
-        {"\xE2\x82\xAC", "\xE2\x82\xAC"},                        // valid UTF-8 euro sign
-        {"\x80", "\xE2\x82\xAC"},                                // CP1252 euro sign
+        {"\xE2\x82\xAC", "\xE2\x82\xAC"},  // valid UTF-8 euro sign
+        {"\x80", "\xE2\x82\xAC"},  // CP1252 euro sign
         {"\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},  // undefined: kept as C1
-        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                        // overlong '/' is not UTF-8
-        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},        // surrogate is not UTF-8
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},  // overlong '/' is not UTF-8
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},  // surrogate is not UTF-8
         {"\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC"},  // above U+10FFFF
-        {"\xE2\x82", "\xC3\xA2\xE2\x80\x9A"},                    // cut short
+        {"\xE2\x82", "\xC3\xA2\xE2\x80\x9A"},  // cut short
     };
     for (const auto& c : cases) {
         EXPECT_EQ(decode_text(c.in), c.out) << c.in;

@@ -13,10 +13,43 @@ using namespace std::string_literals;
 
 // Text that the MSD syntax treats specially, one piece per case.
 const std::string nasty_texts[] = {
-    "", " ", "plain", "a:b", "a;b", "a\\b", "\\", "x\\", "http://x.org/a", "/", "a/", "//", "///", "////x",
-    "#1", "Song #1", "#", "#TITLE:x;", "  lead", "trail  ", "\t", "\n", "line1\nline2", "line1\n#X:2;",
-    "line1\n  #X", "\r", "a\r\nb", "a\rb", "\r\n", "\\\n", ":;#\\//\n \t", "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC",
-    "nul\0byte"s, "// comment", "a\\//b", "NOTES", "&,0000",
+    "",
+    " ",
+    "plain",
+    "a:b",
+    "a;b",
+    "a\\b",
+    "\\",
+    "x\\",
+    "http://x.org/a",
+    "/",
+    "a/",
+    "//",
+    "///",
+    "////x",
+    "#1",
+    "Song #1",
+    "#",
+    "#TITLE:x;",
+    "  lead",
+    "trail  ",
+    "\t",
+    "\n",
+    "line1\nline2",
+    "line1\n#X:2;",
+    "line1\n  #X",
+    "\r",
+    "a\r\nb",
+    "a\rb",
+    "\r\n",
+    "\\\n",
+    ":;#\\//\n \t",
+    "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC",
+    "nul\0byte"s,
+    "// comment",
+    "a\\//b",
+    "NOTES",
+    "&,0000",
 };
 
 SmSimfile round_trip(const SmSimfile& sm) { return read_simfile(write_simfile(sm), "written.sm"); }
@@ -88,9 +121,11 @@ TEST(SimfileWriter, CustomaryLayoutWithDefaults) {
               "     :\n"
               "     Edit:\n"
               "     7:\n"
-              "     " + radar + ":\n"
-              "1000\n0000\n0000\n0000\n"
-              ";\n");
+              "     " +
+                  radar +
+                  ":\n"
+                  "1000\n0000\n0000\n0000\n"
+                  ";\n");
 }
 
 TEST(SimfileWriter, PropertiesInTheOrderSet) {

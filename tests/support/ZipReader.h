@@ -14,8 +14,8 @@ namespace qel::testing {
 
 struct ZipEntry {
     std::string name;
-    std::string bytes;       // contents as libarchive reads them
-    std::time_t mtime = 0;   // as libarchive reads it (local time)
+    std::string bytes;  // contents as libarchive reads them
+    std::time_t mtime = 0;  // as libarchive reads it (local time)
     // From the local file header:
     std::uint16_t method = 0xffff;
     std::uint16_t flags = 0xffff;

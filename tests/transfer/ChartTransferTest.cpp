@@ -5,9 +5,9 @@
 
 #include "DemoService.h"
 #include "ZipReader.h"
+#include "convert/Conversions.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
-#include "convert/Conversions.h"
 #include "simfile/NoteData.h"
 #include "simfile/SmSimfile.h"
 
@@ -44,8 +44,7 @@ std::multiset<Placed> kept_notes(const simfile::SmChart& chart) {
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const ChartNote& n = groups.group(i).front();
         if (n.kind == NoteKind::Tail) continue;
-        placed.emplace(n.beat.to_string(), n.column, n.kind, n.tail_beat ? n.tail_beat->to_string() : "",
-                       n.player);
+        placed.emplace(n.beat.to_string(), n.column, n.kind, n.tail_beat ? n.tail_beat->to_string() : "", n.player);
     }
     return placed;
 }
@@ -56,8 +55,8 @@ protected:
         client = std::make_unique<service::HttpsClient>(
             service::ClientOptions{.service_root = demo.root(), .extra_ca_file = demo.ca_file()});
         service = std::make_unique<service::QelService>(*client);
-        const auto reply = service->sign_in(DemoService::demo_account, DemoService::demo_password,
-                                            service::make_uuid_v4());
+        const auto reply =
+            service->sign_in(DemoService::demo_account, DemoService::demo_password, service::make_uuid_v4());
         token = reply.at("auth_token");
         gamer = reply.at("account").at("id");
         edit = demo.edits(DemoService::demo_gamer_id).at(0);
@@ -198,8 +197,8 @@ TEST_F(ChartTransferTest, UncreatableArchiveWritesNothing) {
 
 TEST_F(ChartTransferTest, ExportSimfileNeedsTheSongAndChartMembers) {
     const auto view = service->view_chart(edit.at("id"), gamer, token);
-    for (const char* member : {"title", "subtitle", "artist", "genre", "timing_bpms", "timing_stops",
-                               "timing_offset_ms"}) {
+    for (const char* member :
+         {"title", "subtitle", "artist", "genre", "timing_bpms", "timing_stops", "timing_offset_ms"}) {
         auto song = view.at("song");
         song.erase(member);
         EXPECT_ANY_THROW(make_export_simfile(song, view.at("chart"), view.at("chart_data"))) << member;

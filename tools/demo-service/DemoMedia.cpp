@@ -15,14 +15,11 @@ constexpr unsigned char mp3_header[4] = {0xFF, 0xFB, 0x90, 0x64};
 constexpr std::size_t mp3_frame_bytes = 417;
 constexpr std::size_t frames_per_second = 39;  // 44100 / 1152 = 38.3
 
-void put_u32(std::string& out, std::uint32_t value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out += static_cast<char>((value >> shift) & 0xFF);
+void put_u32(std::string& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
 }
 
-void put_chunk(std::string& png, const char* type, const std::string& data)
-{
+void put_chunk(std::string& png, const char* type, const std::string& data) {
     put_u32(png, static_cast<std::uint32_t>(data.size()));
     const std::string typed = std::string(type, 4) + data;
     png += typed;
@@ -30,8 +27,7 @@ void put_chunk(std::string& png, const char* type, const std::string& data)
     put_u32(png, static_cast<std::uint32_t>(crc));
 }
 
-std::string gradient_rows(unsigned size)
-{
+std::string gradient_rows(unsigned size) {
     std::string raw;
     raw.reserve(static_cast<std::size_t>(size) * (1 + 3 * size));
     for (unsigned y = 0; y < size; ++y) {
@@ -45,8 +41,7 @@ std::string gradient_rows(unsigned size)
     return raw;
 }
 
-std::string zlib_compress(const std::string& raw)
-{
+std::string zlib_compress(const std::string& raw) {
     uLongf length = compressBound(static_cast<uLong>(raw.size()));
     std::string packed(length, '\0');
     if (compress2(reinterpret_cast<Bytef*>(packed.data()), &length, reinterpret_cast<const Bytef*>(raw.data()),
@@ -58,24 +53,19 @@ std::string zlib_compress(const std::string& raw)
 
 }  // namespace
 
-std::string make_silent_mp3(std::size_t min_bytes)
-{
+std::string make_silent_mp3(std::size_t min_bytes) {
     std::size_t frames = frames_per_second;
-    if (min_bytes > frames * mp3_frame_bytes)
-        frames = (min_bytes + mp3_frame_bytes - 1) / mp3_frame_bytes;
+    if (min_bytes > frames * mp3_frame_bytes) frames = (min_bytes + mp3_frame_bytes - 1) / mp3_frame_bytes;
     std::string frame(mp3_frame_bytes, '\0');
     frame.replace(0, 4, reinterpret_cast<const char*>(mp3_header), 4);
     std::string mp3;
     mp3.reserve(frames * mp3_frame_bytes);
-    for (std::size_t i = 0; i < frames; ++i)
-        mp3 += frame;
+    for (std::size_t i = 0; i < frames; ++i) mp3 += frame;
     return mp3;
 }
 
-std::string make_gradient_png(unsigned size)
-{
-    if (size < 2)
-        throw std::invalid_argument("demo service: the cover needs at least 2x2 pixels");
+std::string make_gradient_png(unsigned size) {
+    if (size < 2) throw std::invalid_argument("demo service: the cover needs at least 2x2 pixels");
     std::string header;
     put_u32(header, size);
     put_u32(header, size);

@@ -10,28 +10,21 @@ namespace {
 constexpr const char* json_type = "application/json; charset=utf-8";
 constexpr const char* redirected_prefix = "/redirected";
 
-std::shared_ptr<const std::string> shared(std::string text)
-{
+std::shared_ptr<const std::string> shared(std::string text) {
     return std::make_shared<const std::string>(std::move(text));
 }
 
-HttpReply json_reply(int status, const ordered_json& body)
-{
-    return {status, json_type, shared(body.dump()), {}};
-}
+HttpReply json_reply(int status, const ordered_json& body) { return {status, json_type, shared(body.dump()), {}}; }
 
-HttpReply text_reply(int status, const std::string& content_type, std::string text)
-{
+HttpReply text_reply(int status, const std::string& content_type, std::string text) {
     return {status, content_type, shared(std::move(text)), {}};
 }
 
-bool listed(const std::vector<std::string>& paths, const std::string& path)
-{
+bool listed(const std::vector<std::string>& paths, const std::string& path) {
     return std::find(paths.begin(), paths.end(), path) != paths.end();
 }
 
-void remove_member(ordered_json& reply, const std::string& pointer_text)
-{
+void remove_member(ordered_json& reply, const std::string& pointer_text) {
     const ordered_json::json_pointer pointer(pointer_text);
     ordered_json& parent = reply.at(pointer.parent_pointer());
     if (parent.is_object())
@@ -44,12 +37,9 @@ void remove_member(ordered_json& reply, const std::string& pointer_text)
 
 DemoRouter::DemoRouter(DemoData& data, std::shared_ptr<const std::string> music,
                        std::shared_ptr<const std::string> cover)
-    : data_(data), calls_(data), music_(std::move(music)), cover_(std::move(cover))
-{
-}
+    : data_(data), calls_(data), music_(std::move(music)), cover_(std::move(cover)) {}
 
-HttpReply DemoRouter::route(const LoggedRequest& request, const Failures& failures)
-{
+HttpReply DemoRouter::route(const LoggedRequest& request, const Failures& failures) {
     const std::string path = request.path.substr(0, request.path.find('?'));
     const bool is_post = request.method == "POST";
     HttpReply reply;
@@ -57,8 +47,7 @@ HttpReply DemoRouter::route(const LoggedRequest& request, const Failures& failur
         reply = std::move(*switched);
     } else {
         std::string served = path;
-        while (served.rfind(redirected_prefix, 0) == 0)
-            served.erase(0, std::string(redirected_prefix).size());
+        while (served.rfind(redirected_prefix, 0) == 0) served.erase(0, std::string(redirected_prefix).size());
         reply = is_post ? call_reply(served, request, failures) : media_reply(served);
     }
     if (failures.gzip) {
@@ -66,20 +55,18 @@ HttpReply DemoRouter::route(const LoggedRequest& request, const Failures& failur
         reply.headers.emplace_back("Content-Encoding", "gzip");
     }
     if (failures.set_cookie)
-        reply.headers.emplace_back("Set-Cookie", "qel_session=demo-cookie-" + std::to_string(port_) +
-                                                     "; Path=/; Secure; HttpOnly");
+        reply.headers.emplace_back("Set-Cookie",
+                                   "qel_session=demo-cookie-" + std::to_string(port_) + "; Path=/; Secure; HttpOnly");
     return reply;
 }
 
 std::optional<HttpReply> DemoRouter::switched_reply(const std::string& path, bool is_post,
-                                                    const Failures& failures) const
-{
+                                                    const Failures& failures) const {
     if (const auto canned = failures.canned.find(path); canned != failures.canned.end())
         return text_reply(canned->second.status, canned->second.content_type, canned->second.body);
     if (const auto status = failures.error_status.find(path); status != failures.error_status.end()) {
         const std::string what = "HTTP " + std::to_string(status->second) + " from the demo service";
-        if (is_post)
-            return json_reply(status->second, {{"success", false}, {"error", what}});
+        if (is_post) return json_reply(status->second, {{"success", false}, {"error", what}});
         return text_reply(status->second, "text/plain; charset=utf-8", what + "\n");
     }
     if (listed(failures.not_json, path))
@@ -91,15 +78,20 @@ std::optional<HttpReply> DemoRouter::switched_reply(const std::string& path, boo
     return std::nullopt;
 }
 
-HttpReply DemoRouter::redirect(const std::string& path, const RedirectRule& rule) const
-{
+HttpReply DemoRouter::redirect(const std::string& path, const RedirectRule& rule) const {
     std::string location = rule.location;
     if (location.empty()) {
         const std::string port = std::to_string(port_);
         switch (rule.target) {
-        case RedirectTarget::same_origin: location = "https://127.0.0.1:" + port; break;
-        case RedirectTarget::plain_http: location = "http://127.0.0.1:" + port; break;
-        case RedirectTarget::other_origin: location = "https://localhost:" + port; break;
+        case RedirectTarget::same_origin:
+            location = "https://127.0.0.1:" + port;
+            break;
+        case RedirectTarget::plain_http:
+            location = "http://127.0.0.1:" + port;
+            break;
+        case RedirectTarget::other_origin:
+            location = "https://localhost:" + port;
+            break;
         }
         location += redirected_prefix + path;
     }
@@ -108,11 +100,9 @@ HttpReply DemoRouter::redirect(const std::string& path, const RedirectRule& rule
     return reply;
 }
 
-HttpReply DemoRouter::call_reply(const std::string& path, const LoggedRequest& request, const Failures& failures)
-{
+HttpReply DemoRouter::call_reply(const std::string& path, const LoggedRequest& request, const Failures& failures) {
     auto answer = calls_.answer(path, request.body, failures.refuse_sign_in, failures.refuse_update);
-    if (!answer)
-        return json_reply(404, {{"success", false}, {"error", "no such call"}});
+    if (!answer) return json_reply(404, {{"success", false}, {"error", "no such call"}});
     // Keyed by the path as sent: "/redirected/..." for the target of a redirect.
     if (const auto removed = failures.remove_member.find(request.path); removed != failures.remove_member.end()) {
         try {
@@ -124,15 +114,12 @@ HttpReply DemoRouter::call_reply(const std::string& path, const LoggedRequest& r
     return json_reply(answer->status, answer->body);
 }
 
-HttpReply DemoRouter::media_reply(const std::string& path) const
-{
+HttpReply DemoRouter::media_reply(const std::string& path) const {
     // A song's media path follows the root after one "/": "/media/3/music.mp3"
     // serves "media/3/music.mp3", and "//media/12/music.mp3" serves "/media/12/music.mp3".
     const DemoData::Media media = path.empty() ? DemoData::Media::none : data_.media_at(path.substr(1));
-    if (media == DemoData::Media::music)
-        return {200, "audio/mpeg", music_, {}};
-    if (media == DemoData::Media::cover)
-        return {200, "image/png", cover_, {}};
+    if (media == DemoData::Media::music) return {200, "audio/mpeg", music_, {}};
+    if (media == DemoData::Media::cover) return {200, "image/png", cover_, {}};
     return text_reply(404, "text/plain; charset=utf-8", "no such file\n");
 }
 

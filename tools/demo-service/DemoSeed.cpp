@@ -10,8 +10,7 @@ namespace qel::demo {
 namespace {
 
 ordered_json song(int id, const char* title, const char* subtitle, const char* artist, const char* genre,
-                  const char* bpms, const char* stops, int offset_ms, const std::string& music_prefix = "")
-{
+                  const char* bpms, const char* stops, int offset_ms, const std::string& music_prefix = "") {
     const std::string folder = "media/" + std::to_string(id) + "/";
     return {{"id", id},
             {"title", title},
@@ -26,8 +25,7 @@ ordered_json song(int id, const char* title, const char* subtitle, const char* a
 }
 
 ordered_json edit(int id, int display_id, std::int64_t gamer, int song_id, const char* style, const char* name,
-                  int meter, std::vector<std::string> tags, const char* publicity)
-{
+                  int meter, std::vector<std::string> tags, const char* publicity) {
     return {{"id", id},
             {"edit_display_id", display_id},
             {"gamer_id", gamer},
@@ -43,8 +41,7 @@ ordered_json edit(int id, int display_id, std::int64_t gamer, int song_id, const
 class StepDice {
 public:
     explicit StepDice(std::uint32_t seed) : state_(seed * 2654435761u + 1u) {}
-    unsigned roll(unsigned sides)
-    {
+    unsigned roll(unsigned sides) {
         state_ = state_ * 1664525u + 1013904223u;
         return (state_ >> 16) % sides;
     }
@@ -53,54 +50,46 @@ private:
     std::uint32_t state_;
 };
 
-ordered_json beat_json(long sixteenths)
-{
+ordered_json beat_json(long sixteenths) {
     const long divisor = std::gcd(std::labs(sixteenths), 4L);  // 4 when the distance is 0: [0, 1]
     return ordered_json::array({sixteenths / divisor, 4 / divisor});
 }
 
 }  // namespace
 
-std::vector<DemoAccount> seed_accounts()
-{
-    return {{DemoService::demo_account, DemoService::demo_email, DemoService::demo_password,
-             DemoService::demo_username, DemoService::demo_gamer_id},
-            {DemoService::rival_account, "rival@example.com", DemoService::rival_password,
-             DemoService::rival_username, DemoService::rival_gamer_id}};
+std::vector<DemoAccount> seed_accounts() {
+    return {{DemoService::demo_account, DemoService::demo_email, DemoService::demo_password, DemoService::demo_username,
+             DemoService::demo_gamer_id},
+            {DemoService::rival_account, "rival@example.com", DemoService::rival_password, DemoService::rival_username,
+             DemoService::rival_gamer_id}};
 }
 
-ordered_json seed_songs()
-{
+ordered_json seed_songs() {
     ordered_json songs = ordered_json::object();
-    for (auto record : {song(3, "Ocean", "Remix", "Tidal Lines", "Electronic", "0.000=140.000", "", -120),
-                        song(7, "Night Drive", "", "Neon Avenue", "Synthwave", "0.000=128.000,64.000=132.000",
-                             "32.000=0.500", 250),
-                        // A music path with a leading slash: downloaded from root + "//media/12/...".
-                        song(12, "Paper Moon", "(Extended Mix)", "Kaori & The Lanterns", "J-Pop", "0.000=172.000",
-                             "", 0, "/"),
-                        song(15, "Caf\u00e9 Lumi\u00e8re", "", "\u00c9lodie Marchand", "Chanson", "0.000=96.000", "",
-                             1000),
-                        song(21, "Iron Sky", "", "Skyline Drive", "Rock", "0.000=180.000", "", -9)})
+    for (auto record :
+         {song(3, "Ocean", "Remix", "Tidal Lines", "Electronic", "0.000=140.000", "", -120),
+          song(7, "Night Drive", "", "Neon Avenue", "Synthwave", "0.000=128.000,64.000=132.000", "32.000=0.500", 250),
+          // A music path with a leading slash: downloaded from root + "//media/12/...".
+          song(12, "Paper Moon", "(Extended Mix)", "Kaori & The Lanterns", "J-Pop", "0.000=172.000", "", 0, "/"),
+          song(15, "Caf\u00e9 Lumi\u00e8re", "", "\u00c9lodie Marchand", "Chanson", "0.000=96.000", "", 1000),
+          song(21, "Iron Sky", "", "Skyline Drive", "Rock", "0.000=180.000", "", -9)})
         songs[std::to_string(record["id"].get<int>())] = record;
     return songs;
 }
 
-std::vector<ordered_json> seed_edits()
-{
+std::vector<ordered_json> seed_edits() {
     const auto demo = DemoService::demo_gamer_id;
     const auto rival = DemoService::rival_gamer_id;
     return {edit(101, 5001, demo, 3, "single", "Ocean Waves", 9, {"stamina", "fun"}, "published"),
             edit(102, 5002, demo, 3, "DOUBLE", "Ocean Doubles", 11, {}, "private"),
             edit(103, 5003, demo, 7, "Single", "Midnight Run", 7, {"tech"}, "Published"),
-            edit(104, 5004, demo, 12, "sInGlE", "Paper Jumps", 5, {"jumps", "crossovers", "beginner"},
-                 "published"),
+            edit(104, 5004, demo, 12, "sInGlE", "Paper Jumps", 5, {"jumps", "crossovers", "beginner"}, "published"),
             edit(105, 5005, demo, 15, "double", "Lumiere Steps", 3, {}, "unlisted"),
             edit(201, 6001, rival, 21, "single", "Iron Heavy", 12, {"stamina"}, "published"),
             edit(202, 6002, rival, 7, "single", "Rival Drive", 10, {}, "published")};
 }
 
-ordered_json seed_chart_data(const ordered_json& edit)
-{
+ordered_json seed_chart_data(const ordered_json& edit) {
     std::string style = edit["edit_style"].get<std::string>();
     std::transform(style.begin(), style.end(), style.begin(), [](unsigned char c) { return std::tolower(c); });
     const int tracks = style == "double" ? 8 : 4;
@@ -118,8 +107,7 @@ ordered_json seed_chart_data(const ordered_json& edit)
     };
     for (long at = 16; at < 16 * 17; at += step) {  // sixteenths from beat 4 to beat 68: sixteen measures
         const int track = static_cast<int>(dice.roll(tracks));
-        if (hold_end[track] >= at || dice.roll(4) == 0)
-            continue;
+        if (hold_end[track] >= at || dice.roll(4) == 0) continue;
         const unsigned kind = dice.roll(16);
         if (kind == 0) {
             add(at, track, {{"mine", true}});
@@ -130,8 +118,7 @@ ordered_json seed_chart_data(const ordered_json& edit)
         } else {
             add(at, track, ordered_json::object());
             const int partner = (track + 1 + static_cast<int>(dice.roll(tracks - 1))) % tracks;
-            if (kind == 3 && hold_end[partner] < at)
-                add(at, partner, ordered_json::object());  // a jump
+            if (kind == 3 && hold_end[partner] < at) add(at, partner, ordered_json::object());  // a jump
         }
     }
     return {{"noteData", notes}, {"tracks", tracks}};

@@ -11,26 +11,21 @@ namespace {
 constexpr const char* loopback = "127.0.0.1";
 
 // httplib puts the peer's and its own address among the headers; they were not sent.
-bool is_pseudo_header(const std::string& name)
-{
+bool is_pseudo_header(const std::string& name) {
     return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT";
 }
 
-LoggedRequest log_entry(const httplib::Request& request)
-{
+LoggedRequest log_entry(const httplib::Request& request) {
     LoggedRequest entry{request.method, request.target, request.body, {}};
     for (const auto& [name, value] : request.headers) {
-        if (!is_pseudo_header(name))
-            entry.headers.emplace_back(name, value);
+        if (!is_pseudo_header(name)) entry.headers.emplace_back(name, value);
     }
     return entry;
 }
 
-void write_reply(const HttpReply& reply, httplib::Response& response)
-{
+void write_reply(const HttpReply& reply, httplib::Response& response) {
     response.status = reply.status;
-    for (const auto& [name, value] : reply.headers)
-        response.set_header(name, value);
+    for (const auto& [name, value] : reply.headers) response.set_header(name, value);
     if (reply.body->empty()) {
         response.set_content("", reply.content_type);
         return;
@@ -48,10 +43,8 @@ void write_reply(const HttpReply& reply, httplib::Response& response)
 }  // namespace
 
 DemoServer::DemoServer(X509* certificate, EVP_PKEY* key, std::uint16_t port)
-    : server_(std::make_unique<httplib::SSLServer>(certificate, key))
-{
-    if (!server_->is_valid())
-        throw std::runtime_error("demo service: the TLS server could not be set up");
+    : server_(std::make_unique<httplib::SSLServer>(certificate, key)) {
+    if (!server_->is_valid()) throw std::runtime_error("demo service: the TLS server could not be set up");
     // Replies go out in more than one write: without this, Nagle's algorithm
     // and the client's delayed ACK hold each reply back by tens of milliseconds.
     server_->set_tcp_nodelay(true);
@@ -61,17 +54,12 @@ DemoServer::DemoServer(X509* certificate, EVP_PKEY* key, std::uint16_t port)
     } else if (server_->bind_to_port(loopback, port)) {
         port_ = port;
     }
-    if (port_ == 0)
-        throw std::runtime_error("demo service: cannot listen on " + std::string(loopback));
+    if (port_ == 0) throw std::runtime_error("demo service: cannot listen on " + std::string(loopback));
 }
 
-DemoServer::~DemoServer()
-{
-    stop();
-}
+DemoServer::~DemoServer() { stop(); }
 
-void DemoServer::start(Handler handler)
-{
+void DemoServer::start(Handler handler) {
     auto serve = [handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
         write_reply(handler(log_entry(request)), response);
     };
@@ -88,8 +76,7 @@ void DemoServer::start(Handler handler)
     }
 }
 
-void DemoServer::stop()
-{
+void DemoServer::stop() {
     if (thread_.joinable()) {
         server_->stop();
         thread_.join();

@@ -30,7 +30,7 @@ public:
 
     std::uint16_t port() const { return port_; }
     void start(Handler handler);  // serves on a thread of its own from now on
-    void stop();                  // idempotent
+    void stop();  // idempotent
 
 private:
     std::unique_ptr<httplib::SSLServer> server_;

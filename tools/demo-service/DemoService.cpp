@@ -14,11 +14,9 @@
 namespace qel::demo {
 namespace {
 
-std::filesystem::path make_temp_folder()
-{
+std::filesystem::path make_temp_folder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "qel-demo-service-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("demo service: cannot create a temporary folder");
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("demo service: cannot create a temporary folder");
     return pattern;
 }
 
@@ -48,12 +46,9 @@ DemoService::State::State(DemoOptions chosen)
     : options(std::move(chosen)),
       music(std::make_shared<const std::string>(make_silent_mp3(options.music_bytes))),
       cover(std::make_shared<const std::string>(make_gradient_png())),
-      failures(options.failures)
-{
-}
+      failures(options.failures) {}
 
-HttpReply DemoService::State::handle(const LoggedRequest& request)
-{
+HttpReply DemoService::State::handle(const LoggedRequest& request) {
     Failures in_force;
     {
         std::unique_lock lock(mutex);
@@ -64,21 +59,18 @@ HttpReply DemoService::State::handle(const LoggedRequest& request)
     return router.route(request, in_force);
 }
 
-DemoService::DemoService(DemoOptions options) : state_(std::make_unique<State>(std::move(options)))
-{
+DemoService::DemoService(DemoOptions options) : state_(std::make_unique<State>(std::move(options))) {
     state_->router.set_port(state_->server.port());
     state_->server.start([state = state_.get()](const LoggedRequest& request) { return state->handle(request); });
 }
 
-DemoService::~DemoService()
-{
+DemoService::~DemoService() {
     stop();
     std::error_code ignored;
     std::filesystem::remove_all(state_->folder, ignored);
 }
 
-void DemoService::stop()
-{
+void DemoService::stop() {
     {
         std::lock_guard lock(state_->mutex);
         state_->stopping = true;
@@ -87,83 +79,52 @@ void DemoService::stop()
     state_->server.stop();
 }
 
-std::string DemoService::root() const
-{
-    return root_for_host("127.0.0.1");
-}
+std::string DemoService::root() const { return root_for_host("127.0.0.1"); }
 
-std::string DemoService::root_for_host(const std::string& host) const
-{
+std::string DemoService::root_for_host(const std::string& host) const {
     return "https://" + host + ":" + std::to_string(state_->server.port());
 }
 
-std::uint16_t DemoService::port() const
-{
-    return state_->server.port();
-}
+std::uint16_t DemoService::port() const { return state_->server.port(); }
 
-std::filesystem::path DemoService::ca_file() const
-{
-    return state_->certificates.ca_file();
-}
+std::filesystem::path DemoService::ca_file() const { return state_->certificates.ca_file(); }
 
-std::vector<LoggedRequest> DemoService::requests() const
-{
+std::vector<LoggedRequest> DemoService::requests() const {
     std::lock_guard lock(state_->mutex);
     return state_->log;
 }
 
-void DemoService::clear_requests()
-{
+void DemoService::clear_requests() {
     std::lock_guard lock(state_->mutex);
     state_->log.clear();
 }
 
-Failures DemoService::failures() const
-{
+Failures DemoService::failures() const {
     std::lock_guard lock(state_->mutex);
     return state_->failures;
 }
 
-void DemoService::set_failures(Failures failures)
-{
+void DemoService::set_failures(Failures failures) {
     std::lock_guard lock(state_->mutex);
     state_->failures = std::move(failures);
 }
 
-ordered_json DemoService::songs() const
-{
-    return state_->data.all_songs();
-}
+ordered_json DemoService::songs() const { return state_->data.all_songs(); }
 
-ordered_json DemoService::edits(std::int64_t gamer_id) const
-{
-    return state_->data.edits_of(gamer_id);
-}
+ordered_json DemoService::edits(std::int64_t gamer_id) const { return state_->data.edits_of(gamer_id); }
 
-std::optional<ordered_json> DemoService::stored_chart_data(std::int64_t edit_id) const
-{
+std::optional<ordered_json> DemoService::stored_chart_data(std::int64_t edit_id) const {
     return state_->data.chart_data(edit_id);
 }
 
-void DemoService::set_chart_data(std::int64_t edit_id, ordered_json chart_data)
-{
+void DemoService::set_chart_data(std::int64_t edit_id, ordered_json chart_data) {
     state_->data.set_chart_data(edit_id, std::move(chart_data));
 }
 
-std::vector<std::string> DemoService::issued_tokens() const
-{
-    return state_->data.issued_tokens();
-}
+std::vector<std::string> DemoService::issued_tokens() const { return state_->data.issued_tokens(); }
 
-std::string DemoService::music_bytes() const
-{
-    return *state_->music;
-}
+std::string DemoService::music_bytes() const { return *state_->music; }
 
-std::string DemoService::cover_bytes() const
-{
-    return *state_->cover;
-}
+std::string DemoService::cover_bytes() const { return *state_->cover; }
 
 }  // namespace qel::demo

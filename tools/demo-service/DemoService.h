@@ -20,8 +20,8 @@ using nlohmann::ordered_json;
 // One request as the demo service received it.
 struct LoggedRequest {
     std::string method;  // "GET", "POST", ...
-    std::string path;    // as sent on the wire, nothing decoded or normalised ("//edit/update/101")
-    std::string body;    // raw body bytes
+    std::string path;  // as sent on the wire, nothing decoded or normalised ("//edit/update/101")
+    std::string body;  // raw body bytes
     std::vector<std::pair<std::string, std::string>> headers;  // sorted by name, case-insensitively
 
     // Value of the first header of that name (case-insensitive), or nullopt.
@@ -32,8 +32,8 @@ struct LoggedRequest {
 
 // Where a redirect points.
 enum class RedirectTarget {
-    same_origin,   // https://127.0.0.1:PORT/redirected<path>
-    plain_http,    // http://127.0.0.1:PORT/redirected<path> (nothing listens there)
+    same_origin,  // https://127.0.0.1:PORT/redirected<path>
+    plain_http,  // http://127.0.0.1:PORT/redirected<path> (nothing listens there)
     other_origin,  // https://localhost:PORT/redirected<path>: same server, another origin
 };
 
@@ -58,8 +58,8 @@ struct CannedReply {
 // canned, error_status, not_json, redirects; then the normal reply, from which
 // remove_member takes a member; gzip and set_cookie apply to every reply.
 struct Failures {
-    bool refuse_sign_in = false;        // every sign-in refused: HTTP 401, {"success":false,...}
-    bool refuse_update = false;         // every update refused: HTTP 200, {"success":false,...}
+    bool refuse_sign_in = false;  // every sign-in refused: HTTP 401, {"success":false,...}
+    bool refuse_update = false;  // every update refused: HTTP 200, {"success":false,...}
     std::vector<std::string> not_json;  // reply "<html>..." as text/html with HTTP 502
     // path -> JSON pointer of a member taken out of the reply ("/auth_token", "/account/id", "/song/title")
     std::map<std::string, std::string> remove_member;
@@ -67,19 +67,19 @@ struct Failures {
     std::map<std::string, int> error_status;
     std::map<std::string, RedirectRule> redirects;
     std::map<std::string, CannedReply> canned;  // path -> this reply instead of the normal one
-    bool gzip = false;                          // every reply body gzip-coded (Content-Encoding: gzip)
-    bool set_cookie = false;                    // every reply carries Set-Cookie: qel_session=...
-    std::chrono::milliseconds delay{0};         // wait before every reply (cut short by stop())
+    bool gzip = false;  // every reply body gzip-coded (Content-Encoding: gzip)
+    bool set_cookie = false;  // every reply carries Set-Cookie: qel_session=...
+    std::chrono::milliseconds delay{0};  // wait before every reply (cut short by stop())
 };
 
 struct DemoOptions {
-    std::uint16_t port = 0;        // 0: a free port chosen by the system
+    std::uint16_t port = 0;  // 0: a free port chosen by the system
     // 0: about one second of silent MP3; else at least this many bytes (more silent frames).
     std::size_t music_bytes = 0;
     // Subject alternative names of the server certificate.
     std::vector<std::string> certificate_dns_names = {"localhost"};
     std::vector<std::string> certificate_ip_addresses = {"127.0.0.1"};
-    Failures failures;             // in force from the start
+    Failures failures;  // in force from the start
 };
 
 // The local data service: a real HTTPS server on 127.0.0.1 with a certificate
@@ -105,10 +105,10 @@ public:
     DemoService(const DemoService&) = delete;
     DemoService& operator=(const DemoService&) = delete;
 
-    std::string root() const;                      // "https://127.0.0.1:PORT"
+    std::string root() const;  // "https://127.0.0.1:PORT"
     std::string root_for_host(const std::string& host) const;  // "https://HOST:PORT"
     std::uint16_t port() const;
-    std::filesystem::path ca_file() const;         // PEM of the test CA that signed the server certificate
+    std::filesystem::path ca_file() const;  // PEM of the test CA that signed the server certificate
 
     std::vector<LoggedRequest> requests() const;
     void clear_requests();
@@ -117,11 +117,11 @@ public:
     void set_failures(Failures failures);
 
     // The seeded data as the edit list reply would give it.
-    ordered_json songs() const;                           // object: song id text -> song record
-    ordered_json edits(std::int64_t gamer_id) const;      // array of that gamer's edit records
+    ordered_json songs() const;  // object: song id text -> song record
+    ordered_json edits(std::int64_t gamer_id) const;  // array of that gamer's edit records
     std::optional<ordered_json> stored_chart_data(std::int64_t edit_id) const;
     void set_chart_data(std::int64_t edit_id, ordered_json chart_data);
-    std::vector<std::string> issued_tokens() const;       // every auth_token handed out, oldest first
+    std::vector<std::string> issued_tokens() const;  // every auth_token handed out, oldest first
 
     // Bodies served for a song's music and cover.
     std::string music_bytes() const;

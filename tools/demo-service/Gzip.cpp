@@ -7,8 +7,7 @@
 
 namespace qel::demo {
 
-std::string gzip_encode(const std::string& data)
-{
+std::string gzip_encode(const std::string& data) {
     z_stream stream{};
     // Window bits 15 + 16: a gzip header and trailer around the deflate data.
     if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
@@ -19,8 +18,7 @@ std::string gzip_encode(const std::string& data)
     stream.avail_in = static_cast<uInt>(data.size());
     stream.next_out = reinterpret_cast<Bytef*>(out.data());
     stream.avail_out = static_cast<uInt>(out.size());
-    if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
-        throw std::runtime_error("demo service: gzip failed");
+    if (deflate(&stream, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("demo service: gzip failed");
     out.resize(stream.total_out);
     return out;
 }

@@ -20,25 +20,20 @@ struct Arguments {
 const char* usage = "usage: qel-demo-service [--port N] [--ca-out FILE] [--music-bytes N]\n";
 
 template <typename Number>
-bool parse_number(const char* text, Number& value)
-{
+bool parse_number(const char* text, Number& value) {
     const char* end = text + std::strlen(text);
     const auto [stop, error] = std::from_chars(text, end, value);
     return error == std::errc() && stop == end;
 }
 
-std::optional<Arguments> parse_arguments(int argc, char** argv)
-{
+std::optional<Arguments> parse_arguments(int argc, char** argv) {
     Arguments arguments;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
-        if (i + 1 >= argc)
-            return std::nullopt;
+        if (i + 1 >= argc) return std::nullopt;
         const char* value = argv[++i];
-        if (flag == "--port" && parse_number(value, arguments.options.port))
-            continue;
-        if (flag == "--music-bytes" && parse_number(value, arguments.options.music_bytes))
-            continue;
+        if (flag == "--port" && parse_number(value, arguments.options.port)) continue;
+        if (flag == "--music-bytes" && parse_number(value, arguments.options.music_bytes)) continue;
         if (flag == "--ca-out") {
             arguments.ca_out = value;
             continue;
@@ -48,8 +43,7 @@ std::optional<Arguments> parse_arguments(int argc, char** argv)
     return arguments;
 }
 
-void print_banner(const qel::demo::DemoService& service, const std::filesystem::path& ca_file)
-{
+void print_banner(const qel::demo::DemoService& service, const std::filesystem::path& ca_file) {
     using qel::demo::DemoService;
     std::cout << "QEL Tools demo service\n"
               << "root: " << service.root() << '\n'
@@ -62,8 +56,7 @@ void print_banner(const qel::demo::DemoService& service, const std::filesystem::
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const auto arguments = parse_arguments(argc, argv);
     if (!arguments) {
         std::cerr << usage;
@@ -80,8 +73,7 @@ int main(int argc, char** argv)
         qel::demo::DemoService service(arguments->options);
         std::filesystem::path ca_file = service.ca_file();
         if (arguments->ca_out) {
-            std::filesystem::copy_file(ca_file, *arguments->ca_out,
-                                       std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(ca_file, *arguments->ca_out, std::filesystem::copy_options::overwrite_existing);
             ca_file = *arguments->ca_out;
         }
         print_banner(service, ca_file);

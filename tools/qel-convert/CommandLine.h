@@ -19,8 +19,8 @@ struct CommandLine {
     Action action = Action::Help;
     std::string input_path;
     int chart_number = 1;  // to-qel: 1 is the first chart
-    std::string meter;     // to-sm
-    std::string style;     // to-sm
+    std::string meter;  // to-sm
+    std::string style;  // to-sm
 };
 
 // Parses the arguments after the program name; throws UsageError.

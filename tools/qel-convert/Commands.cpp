@@ -41,8 +41,8 @@ const simfile::SmChart& pick_chart(const simfile::SmSimfile& simfile, const std:
         throw file_error(path, "has no chart");
     }
     if (static_cast<std::size_t>(chart_number) > count) {
-        throw file_error(path, "has " + std::to_string(count) + (count == 1 ? " chart" : " charts") +
-                                   ", no chart " + std::to_string(chart_number));
+        throw file_error(path, "has " + std::to_string(count) + (count == 1 ? " chart" : " charts") + ", no chart " +
+                                   std::to_string(chart_number));
     }
     return simfile.charts[static_cast<std::size_t>(chart_number) - 1];
 }
@@ -52,7 +52,7 @@ const simfile::SmChart& pick_chart(const simfile::SmSimfile& simfile, const std:
 std::string without_exception_tag(const std::string& message) {
     const auto end_of_tag = message.find("] ");
     return message.starts_with("[json.exception.") && end_of_tag != std::string::npos ? message.substr(end_of_tag + 2)
-                                                                                       : message;
+                                                                                      : message;
 }
 
 ordered_json parse_chart_data(const std::string& path) {
@@ -68,9 +68,8 @@ ordered_json parse_chart_data(const std::string& path) {
 ordered_json meter_json(const std::string& meter) {
     std::uint64_t number = 0;
     const char* end = meter.data() + meter.size();
-    const bool digits_only = !meter.empty() && std::all_of(meter.begin(), meter.end(), [](char c) {
-        return c >= '0' && c <= '9';
-    });
+    const bool digits_only =
+        !meter.empty() && std::all_of(meter.begin(), meter.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (digits_only && std::from_chars(meter.data(), end, number).ptr == end) {
         return number;
     }
@@ -97,7 +96,9 @@ CommandOutput qel_file_to_sm(const std::string& path, const std::string& meter, 
     CommandOutput output;
     try {
         const ordered_json chart_data = parse_chart_data(path);
-        const auto collect = [&output, &path](const std::string& warning) { output.warnings.push_back(path + ": " + warning); };
+        const auto collect = [&output, &path](const std::string& warning) {
+            output.warnings.push_back(path + ": " + warning);
+        };
         simfile::SmSimfile simfile;
         simfile.charts.push_back(convert::convert_qel_to_sm(chart_data, meter_json(meter), style, collect));
         output.text = simfile::write_simfile(simfile);

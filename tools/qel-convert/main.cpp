@@ -17,7 +17,8 @@ using namespace qel::tools;
 
 // Keeps a message on one line whatever text it quotes.
 std::string one_line(std::string message) {
-    std::replace_if(message.begin(), message.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    std::replace_if(
+        message.begin(), message.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     return message;
 }
 
