@@ -5,7 +5,7 @@
 #include "GeneratedChart.h"
 
 #include "convert/Conversions.h"
-#include "simfile/NoteData.h"
+#include "simfile/NoteDataReader.h"
 #include "simfile/SmSimfile.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // Chart data JSON -> conversion to an SM chart -> SM text -> reader.
 // Only the project's own error types may come out; anything else is a finding.
 #include "convert/Conversions.h"
-#include "simfile/NoteData.h"
+#include "simfile/NoteDataReader.h"
 #include "simfile/SimfileError.h"
 #include "simfile/SmSimfile.h"
 

@@ -2,7 +2,9 @@
 
 #include "chart/ChartNote.h"
 #include "convert/ChartData.h"
-#include "simfile/NoteData.h"
+#include "simfile/NoteDataReader.h"
+#include "simfile/NoteGroups.h"
+#include "simfile/NoteDataWriter.h"
 #include "simfile/SmChart.h"
 
 #include <string>

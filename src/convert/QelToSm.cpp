@@ -2,7 +2,8 @@
 
 #include "convert/Conversions.h"
 
-#include "simfile/NoteData.h"
+#include "simfile/NoteDataReader.h"
+#include "simfile/NoteDataWriter.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 // The writing half of the MSD syntax: escaping a component's text so that
 // parse_msd (+ trim_component) reads it back unchanged.
-#include "simfile/MsdParser.h"
+#include "simfile/MsdWriter.h"
 
 namespace qel::simfile {
 

@@ -3,7 +3,8 @@
 // Internals of build_note_data (NoteDataWriter.cpp, NoteDataCells.cpp).
 
 #include "chart/ChartNote.h"
-#include "simfile/NoteData.h"
+#include "simfile/NoteDataReader.h"
+#include "simfile/NoteDataWriter.h"
 
 #include <cstddef>
 #include <cstdint>

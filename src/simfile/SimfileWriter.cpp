@@ -1,5 +1,5 @@
 // write_simfile: properties and charts as SM text.
-#include "simfile/MsdParser.h"
+#include "simfile/MsdWriter.h"
 #include "simfile/SimfileError.h"
 #include "simfile/SmSimfile.h"
 #include "simfile/TextDecoding.h"

@@ -4,7 +4,8 @@
 
 #include "convert/Conversions.h"
 
-#include "simfile/NoteData.h"
+#include "simfile/NoteDataReader.h"
+#include "simfile/NoteGroups.h"
 #include "simfile/SimfileError.h"
 #include "simfile/SmSimfile.h"
 

@@ -3,7 +3,7 @@
 
 #include "convert/Conversions.h"
 
-#include "simfile/NoteData.h"
+#include "simfile/NoteDataReader.h"
 #include "simfile/SimfileError.h"
 
 #include "TestNotes.h"

@@ -2,7 +2,9 @@
 // then reading gives back the same properties, fields and notes.
 #include "TestNotes.h"
 
-#include "simfile/NoteData.h"
+#include "simfile/NoteDataReader.h"
+#include "simfile/NoteGroups.h"
+#include "simfile/NoteDataWriter.h"
 #include "simfile/SmSimfile.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "TestNotes.h"
 
-#include "simfile/NoteData.h"
+#include "simfile/NoteDataReader.h"
 #include "simfile/NoteDataReader.h"
 #include "simfile/SimfileError.h"
 

@@ -1,6 +1,7 @@
 #include "TestNotes.h"
 
-#include "simfile/NoteData.h"
+#include "simfile/NoteDataReader.h"
+#include "simfile/NoteDataWriter.h"
 #include "simfile/SimfileError.h"
 
 #include <gtest/gtest.h>

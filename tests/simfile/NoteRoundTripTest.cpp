@@ -1,7 +1,9 @@
 // Notes written by build_note_data / write_simfile and read back.
 #include "TestNotes.h"
 
-#include "simfile/NoteData.h"
+#include "simfile/NoteDataReader.h"
+#include "simfile/NoteGroups.h"
+#include "simfile/NoteDataWriter.h"
 #include "simfile/SmSimfile.h"
 
 #include <gtest/gtest.h>

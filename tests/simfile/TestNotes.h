@@ -4,7 +4,8 @@
 // "<beat> c<column> <kind char>[ p1][ -><tail beat>]", e.g. "4/3 c2 2 ->3".
 
 #include "chart/ChartNote.h"
-#include "simfile/NoteData.h"
+#include "simfile/NoteDataReader.h"
+#include "simfile/NoteGroups.h"
 
 #include <string>
 #include <vector>

@@ -8,7 +8,8 @@
 #include "convert/Conversions.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
-#include "simfile/NoteData.h"
+#include "simfile/NoteDataReader.h"
+#include "simfile/NoteGroups.h"
 #include "simfile/SmSimfile.h"
 
 #include <gtest/gtest.h>

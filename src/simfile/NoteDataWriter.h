@@ -1,0 +1,38 @@
+#pragma once
+
+// Building a chart's note data text from notes.
+
+#include "chart/ChartNote.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qel::simfile {
+
+// Receives the writer's warnings about notes written in a fallback form.
+using WarningSink = std::function<void(const std::string&)>;
+WarningSink stderr_warnings();
+
+// Builds note data text from notes and a column count: per measure the
+// smallest row count that places every note exactly (4*L rows, L = lcm of the
+// denominators of the measure's beats), measures 0 to the last note's measure
+// of each player, the second player's section after a '&' line; no notes
+// gives one measure of four empty rows. Rows end in LF, measures are
+// separated by a ',' line. A head with tail_beat also writes its tail '3',
+// unless a Tail note already sits on that cell.
+//
+// Notes are never dropped or changed silently (NoteDataWriter.cpp):
+// - SimfileError (source "note data", line 0) for a note before beat 0, in a
+//   column outside 0..columns-1, of a player other than 0 or 1, a head whose
+//   tail_beat lies before it, two different notes on one cell (e.g. a tap on
+//   a tail's cell), fewer than one column, a measure that would need more
+//   than 1,000,000 rows, or note data that would exceed 1 GiB;
+// - a warning, and one '1' written: a hold or roll head and a tail on one
+//   cell (a zero-length hold, whether given by tail_beat == beat or by a Tail
+//   note on the head's cell);
+// - a warning, and the note written once: identical notes on one cell.
+std::string build_note_data(const std::vector<ChartNote>& notes, int columns,
+                            const WarningSink& warn = stderr_warnings());
+
+}  // namespace qel::simfile
