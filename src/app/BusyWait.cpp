@@ -37,14 +37,13 @@ void pump_events_without_input() { QCoreApplication::processEvents(QEventLoop::E
 
 }  // namespace
 
-BusyWait::BusyWait(service::HttpsClient& client, QWidget* window) : client_(client), window_(window) {
+BusyWait::BusyWait(QWidget* window) : window_(window) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     qApp->installEventFilter(this);
-    client_.set_wait_hook(&pump_events_without_input);
+    hooks_.on_wait = &pump_events_without_input;
 }
 
 BusyWait::~BusyWait() {
-    client_.set_wait_hook({});
     // The pump left the user's input of the wait queued; deliver it now, while
     // the filter still drops it, so that no click lands after the reply.
     QCoreApplication::processEvents();

@@ -8,15 +8,13 @@
 #include <stdexcept>
 #include <type_traits>
 
-namespace qel::service {
-class HttpsClient;
-}
+#include "service/HttpsClient.h"
 
 namespace qel::app {
 
 // Keeps the window alive but inert while one request runs on the GUI thread.
 // For its lifetime:
-// - the client's wait hook (called by the transfer while it waits) processes
+// - the request's wait hook (called by the transfer while it waits) processes
 //   pending events except user input, so the window keeps painting and
 //   timers keep running;
 // - the application shows the busy cursor;
@@ -33,32 +31,35 @@ public:
 
 class BusyWait final : public QObject {
 public:
-    BusyWait(service::HttpsClient& client, QWidget* window);
+    explicit BusyWait(QWidget* window);
     ~BusyWait() override;
 
     BusyWait(const BusyWait&) = delete;
     BusyWait& operator=(const BusyWait&) = delete;
 
-    // Runs `request` (which talks to the service through `client`) as one
-    // wait and returns its result. When the user closed the window during the
+    // Hooks for the requests made during this wait.
+    const service::RequestHooks& hooks() const { return hooks_; }
+
+    // Runs `request(hooks)` (which passes the hooks to every service call it
+    // makes) as one wait and returns its result. When the user closed the window during the
     // wait, the window closes once the reply is in and the action ends there
     // with WindowClosed, so nothing more of it runs behind a closed window.
     template <typename Request>
-    static auto during(service::HttpsClient& client, QWidget* window, Request&& request) {
-        using Result = std::invoke_result_t<Request&>;
+    static auto during(QWidget* window, Request&& request) {
+        using Result = std::invoke_result_t<Request&, const service::RequestHooks&>;
         bool closed = false;
         if constexpr (std::is_void_v<Result>) {
             {
-                BusyWait wait(client, window);
-                request();
+                BusyWait wait(window);
+                request(wait.hooks());
                 closed = wait.close_requested_;
             }
             throw_if_closed(closed);
         } else {
             std::optional<Result> result;
             {
-                BusyWait wait(client, window);
-                result.emplace(request());
+                BusyWait wait(window);
+                result.emplace(request(wait.hooks()));
                 closed = wait.close_requested_;
             }
             throw_if_closed(closed);
@@ -74,7 +75,7 @@ private:
         if (closed) throw WindowClosed();
     }
 
-    service::HttpsClient& client_;
+    service::RequestHooks hooks_;
     QPointer<QWidget> window_;
     bool close_requested_ = false;
 };

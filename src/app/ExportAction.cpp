@@ -35,10 +35,9 @@ QString proposed_file_name(QString name) {
 
 void run_export(MainFrame& frame) {
     const AppContext context = frame.context();
-    service::HttpsClient& client = context.service.client();
     const ordered_json edit_id = frame.get_selected_edit().at("id");
-    const ordered_json reply = BusyWait::during(client, frame.window(), [&] {
-        return context.service.view_chart(edit_id, frame.auth_gamer, frame.auth_token);
+    const ordered_json reply = BusyWait::during(frame.window(), [&](const service::RequestHooks& hooks) {
+        return context.service.view_chart(edit_id, frame.auth_gamer, frame.auth_token, hooks);
     });
     // From here on the reply's own records are used, not the list's.
     const ordered_json& chart = reply.at("chart");
@@ -52,8 +51,8 @@ void run_export(MainFrame& frame) {
     if (path.isEmpty()) {
         throw std::runtime_error("no file name was chosen; nothing was exported");
     }
-    BusyWait::during(client, frame.window(), [&] {
-        transfer::write_export_archive(QFile::encodeName(path).toStdString(), sim, song, context.service);
+    BusyWait::during(frame.window(), [&](const service::RequestHooks& hooks) {
+        transfer::write_export_archive(QFile::encodeName(path).toStdString(), sim, song, context.service, hooks);
     });
     context.dialogs.show_info(&frame, QStringLiteral("Success"), QStringLiteral("Successfully exported chart."));
 }

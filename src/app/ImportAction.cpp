@@ -23,8 +23,8 @@ void run_import(MainFrame& frame) {
 
     // The edit is looked up only now, after the file was read and converted.
     const ordered_json edit_id = frame.get_selected_edit().at("id");
-    const ordered_json reply = BusyWait::during(context.service.client(), frame.window(), [&] {
-        return context.service.update_edit(edit_id, chart_data, frame.auth_gamer, frame.auth_token);
+    const ordered_json reply = BusyWait::during(frame.window(), [&](const service::RequestHooks& hooks) {
+        return context.service.update_edit(edit_id, chart_data, frame.auth_gamer, frame.auth_token, hooks);
     });
     if (service::counts_as_success(reply)) {
         context.dialogs.show_info(&frame, QStringLiteral("Success"), QStringLiteral("Successfully imported chart."));

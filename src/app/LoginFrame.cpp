@@ -100,8 +100,9 @@ ordered_json LoginFrame::send_sign_in() {
     const std::string account = account_entry->text().toStdString();
     const std::string password = password_entry->text().toStdString();
     const std::string uuid = service::make_uuid_v4();
-    return BusyWait::during(context_.service.client(), window(),
-                            [&] { return context_.service.sign_in(account, password, uuid); });
+    return BusyWait::during(window(), [&](const service::RequestHooks& hooks) {
+        return context_.service.sign_in(account, password, uuid, hooks);
+    });
 }
 
 }  // namespace qel::app

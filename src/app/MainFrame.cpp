@@ -59,8 +59,9 @@ MainFrame::MainFrame(QWidget* parent, AppContext context, const QString& usernam
 }
 
 ordered_json MainFrame::request_edit_list() {
-    return BusyWait::during(context_.service.client(), window(),
-                            [this] { return context_.service.list_edits(auth_token, auth_gamer); });
+    return BusyWait::during(window(), [this](const service::RequestHooks& hooks) {
+        return context_.service.list_edits(auth_token, auth_gamer, hooks);
+    });
 }
 
 void MainFrame::fill_tree(const ordered_json& reply) {

@@ -42,8 +42,8 @@ private:
 
 }  // namespace
 
-CurlTransfer::CurlTransfer(const ClientOptions& options, const std::function<void()>& wait_hook, std::string call)
-    : options_(options), wait_hook_(wait_hook), call_(std::move(call)) {
+CurlTransfer::CurlTransfer(const ClientOptions& options, const RequestHooks& hooks, std::string call)
+    : options_(options), hooks_(hooks), call_(std::move(call)) {
     if (!options_.extra_ca_file) return;
     try {
         ca_bundle_ = combined_ca_bundle(*options_.extra_ca_file);
@@ -65,6 +65,7 @@ TransferReply CurlTransfer::run(const TransferRequest& request) {
     easy_ = easy.get();
 
     body_.clear();
+    announced_size_ = 0;
     too_large_ = false;
     error_buffer_[0] = '\0';
     const CURLcode code = drive(easy.get());
@@ -124,7 +125,7 @@ CURLcode CurlTransfer::drive(CURL* easy) {
         CURLMcode status = curl_multi_perform(multi.get(), &running);
         if (status == CURLM_OK && running) status = curl_multi_poll(multi.get(), nullptr, 0, poll_ms, nullptr);
         if (status != CURLM_OK) throw ServiceError(call_ + ": " + curl_multi_strerror(status));
-        call_wait_hook();  // not inside a curl callback: its exceptions may pass
+        call_hooks();  // not inside a curl callback: its exceptions may pass
     }
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
@@ -133,12 +134,13 @@ CURLcode CurlTransfer::drive(CURL* easy) {
     return CURLE_OK;
 }
 
-void CurlTransfer::call_wait_hook() {
-    if (!wait_hook_) return;
+void CurlTransfer::call_hooks() {
+    if (!hooks_.on_wait && !hooks_.on_progress) return;
     const auto now = std::chrono::steady_clock::now();
     if (now - last_hook_call_ < wait_hook_interval) return;
     last_hook_call_ = now;
-    wait_hook_();
+    if (hooks_.on_progress) hooks_.on_progress(body_.size(), announced_size_);
+    if (hooks_.on_wait) hooks_.on_wait();
 }
 
 std::size_t CurlTransfer::on_write(char* data, std::size_t size, std::size_t count, void* self) {
@@ -164,9 +166,9 @@ void CurlTransfer::reserve_for_content_length() {
     // 20 MB file would otherwise peak at well over twice its size). The
     // length is that of the coded body when a content coding is in use.
     curl_off_t length = -1;
-    if (curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0 &&
-        static_cast<std::uint64_t>(length) <= options_.max_body_bytes)
-        body_.reserve(static_cast<std::size_t>(length));
+    if (curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length <= 0) return;
+    announced_size_ = static_cast<std::uint64_t>(length);
+    if (announced_size_ <= options_.max_body_bytes) body_.reserve(static_cast<std::size_t>(length));
 }
 
 void CurlTransfer::fail(CURLcode code, long status, const std::string& url) const {

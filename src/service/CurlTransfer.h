@@ -27,7 +27,7 @@ struct TransferReply {
 // own so that the wait hook gets called at a steady pace while it waits.
 class CurlTransfer {
 public:
-    CurlTransfer(const ClientOptions& options, const std::function<void()>& wait_hook, std::string call);
+    CurlTransfer(const ClientOptions& options, const RequestHooks& hooks, std::string call);
 
     // Throws ServiceError for a failed exchange; an HTTP error status is a reply.
     TransferReply run(const TransferRequest& request);
@@ -36,16 +36,17 @@ private:
     static std::size_t on_write(char* data, std::size_t size, std::size_t count, void* self);
     void configure(CURL* easy, const TransferRequest& request, curl_slist* headers);
     CURLcode drive(CURL* easy);
-    void call_wait_hook();
+    void call_hooks();
     void reserve_for_content_length();
     [[noreturn]] void fail(CURLcode code, long status, const std::string& url) const;
 
     const ClientOptions& options_;
-    const std::function<void()>& wait_hook_;
+    const RequestHooks& hooks_;
     std::string call_;
     std::string ca_bundle_;
     CURL* easy_ = nullptr;  // the handle of the exchange under way
     std::string body_;
+    std::uint64_t announced_size_ = 0;  // Content-Length of the reply, 0 when unknown
     bool too_large_ = false;
     std::exception_ptr write_failure_;
     std::chrono::steady_clock::time_point last_hook_call_{};

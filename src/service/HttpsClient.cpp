@@ -15,11 +15,11 @@ bool is_redirect(long status) {
 // credentials in its body) resent only within the service root's origin.
 // 301/302/303 turn a POST into a GET without body, as browsers do; that GET
 // carries nothing secret and may go to any https origin.
-TransferReply exchange(const ClientOptions& options, const std::function<void()>& wait_hook, const std::string& call,
+TransferReply exchange(const ClientOptions& options, const RequestHooks& hooks, const std::string& call,
                        TransferRequest request) {
     const auto root_origin = origin_of(options.service_root);
     if (!root_origin) throw ServiceError(call + ": the service root is not a URL: " + options.service_root);
-    CurlTransfer transfer(options, wait_hook, call);
+    CurlTransfer transfer(options, hooks, call);
     for (int redirects = 0;; ++redirects) {
         TransferReply reply = transfer.run(request);
         if (!is_redirect(reply.status) || reply.redirect_url.empty()) return reply;
@@ -42,7 +42,8 @@ TransferReply exchange(const ClientOptions& options, const std::function<void()>
 
 HttpsClient::HttpsClient(ClientOptions options) : options_(std::move(options)) {}
 
-ordered_json HttpsClient::post_json(const std::string& path, const ordered_json& body, const std::string& call) {
+ordered_json HttpsClient::post_json(const std::string& path, const ordered_json& body, const std::string& call,
+                                    const RequestHooks& hooks) {
     std::string text;
     try {
         text = body.dump();
@@ -50,7 +51,7 @@ ordered_json HttpsClient::post_json(const std::string& path, const ordered_json&
         // The library's message would quote the offending bytes of the body.
         throw ServiceError(call + ": the request body holds text that is not UTF-8");
     }
-    const TransferReply reply = exchange(options_, wait_hook_, call, {options_.service_root + path, &text});
+    const TransferReply reply = exchange(options_, hooks, call, {options_.service_root + path, &text});
     try {
         return ordered_json::parse(reply.body);
     } catch (const nlohmann::json::exception&) {
@@ -59,9 +60,9 @@ ordered_json HttpsClient::post_json(const std::string& path, const ordered_json&
     }
 }
 
-std::string HttpsClient::get_bytes(const std::string& path, const std::string& call) {
+std::string HttpsClient::get_bytes(const std::string& path, const std::string& call, const RequestHooks& hooks) {
     const std::string url = options_.service_root + path;
-    TransferReply reply = exchange(options_, wait_hook_, call, {url, nullptr});
+    TransferReply reply = exchange(options_, hooks, call, {url, nullptr});
     if (reply.status >= 400 && reply.status <= 599)
         throw ServiceError(call + ": " + url + " answered HTTP " + std::to_string(reply.status));
     return std::move(reply.body);

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -19,6 +20,17 @@ using nlohmann::ordered_json;
 class ServiceError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// What the caller of one request hears while that request waits. Both are
+// called from the waiting loop (about every 20 ms, between polls of the
+// transfer, never from inside a curl callback), so a GUI can keep painting
+// itself; an exception from either ends the request and propagates.
+struct RequestHooks {
+    std::function<void()> on_wait;
+    // Bytes of the reply body received so far, and its announced size (0 when
+    // the server did not announce one).
+    std::function<void(std::uint64_t received, std::uint64_t total)> on_progress;
 };
 
 struct ClientOptions {
@@ -38,21 +50,16 @@ public:
 
     const std::string& service_root() const { return options_.service_root; }
 
-    // Called repeatedly while a request waits (about every 20 ms, between polls
-    // of the transfer, never from inside a curl callback), so a GUI can keep
-    // painting itself. An exception from it ends the request and propagates.
-    void set_wait_hook(std::function<void()> hook) { wait_hook_ = std::move(hook); }
-
     // POSTs `body` (members in their order) to root + path; the reply is read
     // as JSON whatever the HTTP status. `call` names the call in errors.
-    ordered_json post_json(const std::string& path, const ordered_json& body, const std::string& call);
+    ordered_json post_json(const std::string& path, const ordered_json& body, const std::string& call,
+                           const RequestHooks& hooks = {});
 
     // GETs root + path as bytes; a final status from 400 to 599 is a failure.
-    std::string get_bytes(const std::string& path, const std::string& call);
+    std::string get_bytes(const std::string& path, const std::string& call, const RequestHooks& hooks = {});
 
 private:
     ClientOptions options_;
-    std::function<void()> wait_hook_;
 };
 
 }  // namespace qel::service

@@ -9,43 +9,46 @@ constexpr int api_version = 6;
 
 }  // namespace
 
-ordered_json QelService::sign_in(const std::string& account, const std::string& password, const std::string& uuid) {
+ordered_json QelService::sign_in(const std::string& account, const std::string& password, const std::string& uuid,
+                                 const RequestHooks& hooks) {
     ordered_json body = ordered_json::object();
     body["account"] = account;
     body["password"] = password;
     body["uuid"] = uuid;
     body["apiVersion"] = api_version;
-    return client_.post_json("/sign/in", body, "sign-in");
+    return client_.post_json("/sign/in", body, "sign-in", hooks);
 }
 
-ordered_json QelService::list_edits(const ordered_json& auth_token, const ordered_json& auth_gamer) {
+ordered_json QelService::list_edits(const ordered_json& auth_token, const ordered_json& auth_gamer,
+                                    const RequestHooks& hooks) {
     ordered_json body = ordered_json::object();
     body["apiVersion"] = api_version;
     body["auth_token"] = auth_token;
     body["auth_gamer"] = auth_gamer;
     body["gamer_id"] = auth_gamer;
-    return client_.post_json("/edit/list", body, "edit list");
+    return client_.post_json("/edit/list", body, "edit list", hooks);
 }
 
 ordered_json QelService::update_edit(const ordered_json& edit_id, const ordered_json& chart_data,
-                                     const ordered_json& auth_gamer, const ordered_json& auth_token) {
+                                     const ordered_json& auth_gamer, const ordered_json& auth_token,
+                                     const RequestHooks& hooks) {
     const std::string path = "//edit/update/" + id_text(edit_id);
     ordered_json body = ordered_json::object();
     body["chart_data"] = chart_data;
     body["apiVersion"] = api_version;
     body["auth_gamer"] = auth_gamer;
     body["auth_token"] = auth_token;
-    return client_.post_json(path, body, "edit update");
+    return client_.post_json(path, body, "edit update", hooks);
 }
 
 ordered_json QelService::view_chart(const ordered_json& edit_id, const ordered_json& auth_gamer,
-                                    const ordered_json& auth_token) {
+                                    const ordered_json& auth_token, const RequestHooks& hooks) {
     const std::string path = "/chart/" + id_text(edit_id) + "/view";
     ordered_json body = ordered_json::object();
     body["apiVersion"] = api_version;
     body["auth_gamer"] = auth_gamer;
     body["auth_token"] = auth_token;
-    return client_.post_json(path, body, "chart view");
+    return client_.post_json(path, body, "chart view", hooks);
 }
 
 namespace {
@@ -76,8 +79,8 @@ std::string url_path(const std::string& path) {
 
 }  // namespace
 
-std::string QelService::download_media(const std::string& media_path) {
-    return client_.get_bytes("/" + url_path(media_path), "media download");
+std::string QelService::download_media(const std::string& media_path, const RequestHooks& hooks) {
+    return client_.get_bytes("/" + url_path(media_path), "media download", hooks);
 }
 
 }  // namespace qel::service

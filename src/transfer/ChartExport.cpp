@@ -48,13 +48,13 @@ simfile::SmSimfile make_export_simfile(const ordered_json& song, const ordered_j
 }
 
 void write_export_archive(const std::filesystem::path& path, const simfile::SmSimfile& sim, const ordered_json& song,
-                          service::QelService& service) {
+                          service::QelService& service, const service::RequestHooks& hooks) {
     archive::ZipWriter zip(path);
     zip.add_entry("song.sm", simfile::write_simfile(sim));
     // Each body is downloaded whole before its entry is added, so a download
     // that fails half-way leaves no half entry, and is released before the next.
-    zip.add_entry("song.mp3", service.download_media(media_path(song, "music")));
-    zip.add_entry("cdtitle.png", service.download_media(media_path(song, "cover")));
+    zip.add_entry("song.mp3", service.download_media(media_path(song, "music"), hooks));
+    zip.add_entry("cdtitle.png", service.download_media(media_path(song, "cover"), hooks));
     zip.close();
 }
 

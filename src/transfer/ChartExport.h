@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/HttpsClient.h"
 #include "simfile/SmSimfile.h"
 
 #include <nlohmann/json.hpp>
@@ -26,8 +27,8 @@ simfile::SmSimfile make_export_simfile(const ordered_json& song, const ordered_j
 // "song.sm", then "song.mp3" and "cdtitle.png" downloaded from the song's
 // `music` and `cover` paths, one body in memory at a time. On a failure the
 // archive is closed holding the entries completed so far, and the failure is
-// rethrown.
+// rethrown. `hooks` are those of both downloads.
 void write_export_archive(const std::filesystem::path& path, const simfile::SmSimfile& sim, const ordered_json& song,
-                          service::QelService& service);
+                          service::QelService& service, const service::RequestHooks& hooks = {});
 
 }  // namespace qel::transfer

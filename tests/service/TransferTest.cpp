@@ -96,20 +96,34 @@ TEST_F(TransferTest, TheDecodedSizeIsCapped) {
     }
 }
 
-TEST_F(TransferTest, TheWaitHookRunsWhileARequestWaitsAndMayEndIt) {
+TEST_F(TransferTest, TheHooksOfARequestRunWhileItWaitsAndMayEndIt) {
     demo::Failures failures;
     failures.delay = std::chrono::milliseconds(300);
     demo().set_failures(failures);
     HttpsClient client(options());
-    int calls = 0;
-    client.set_wait_hook([&] { ++calls; });
     QelService service(client);
-    EXPECT_EQ(service.download_media("media/3/cover.png"), demo().cover_bytes());
+    int calls = 0;
+    std::uint64_t last_received = 0, last_total = 0;
+    RequestHooks counting;
+    counting.on_wait = [&] { ++calls; };
+    counting.on_progress = [&](std::uint64_t received, std::uint64_t total) {
+        last_received = received;
+        last_total = total;
+    };
+    EXPECT_EQ(service.download_media("media/3/cover.png", counting), demo().cover_bytes());
     EXPECT_GE(calls, 3);
+    EXPECT_LE(last_received, demo().cover_bytes().size());
+    EXPECT_TRUE(last_total == 0 || last_total == demo().cover_bytes().size()) << last_total;
+
+    // The hooks belong to the one request: the next one runs without them.
+    const int calls_before = calls;
+    EXPECT_EQ(service.download_media("media/3/cover.png"), demo().cover_bytes());
+    EXPECT_EQ(calls, calls_before);
 
     struct Stop {};
-    client.set_wait_hook([] { throw Stop{}; });
-    EXPECT_THROW(service.download_media("media/3/cover.png"), Stop);
+    RequestHooks stopping;
+    stopping.on_wait = [] { throw Stop{}; };
+    EXPECT_THROW(service.download_media("media/3/cover.png", stopping), Stop);
 }
 
 TEST_F(TransferTest, ADeadServiceIsGivenUpAfterTheLowSpeedTime) {
