@@ -6,8 +6,9 @@ sent to the window itself (libX11 through ctypes).
 Usage: send_wm_delete.py WINDOW_ID
 """
 import ctypes
-import ctypes.util
 import sys
+
+from window_content import load_xlib
 
 
 class XClientMessageEvent(ctypes.Structure):
@@ -24,7 +25,7 @@ class XEvent(ctypes.Union):
 
 def main():
     window = int(sys.argv[1], 0)
-    xlib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    xlib = load_xlib()
     xlib.XOpenDisplay.restype = ctypes.c_void_p
     xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
     xlib.XInternAtom.restype = ctypes.c_ulong

@@ -16,7 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 service_pid=
 app_pid=
-delay_ms=1500
+delay_ms=3000  # long enough for a close sent on a busy machine to arrive in the wait
 
 cleanup() {
     local status=$?
@@ -118,7 +118,6 @@ start_service
 start_app
 sign_in
 wait_for 'requests | grep -q "^POST /sign/in$"' 100 || fail "no sign-in request"
-sleep 0.3
 send_close
 expect_clean_exit
 sleep "$(( delay_ms / 1000 + 1 ))"  # a request sent after the reply would be logged by now
@@ -131,24 +130,21 @@ start_service
 start_app
 sign_in
 wait_for 'requests | grep -q "^POST /edit/list$"' 100 || fail "no edit list request"
-# The list is in once the drawn content reaches the bottom of the window.
-wait_for '[[ $(python3 "$here/window_content.py" "$window" | cut -d" " -f6) -gt 600 ]]' 100 ||
-    fail "the edit list was not shown"
-read -r width _ _ _ _ content_bottom < <(python3 "$here/window_content.py" "$window")
-middle=$(( width / 2 ))
-mapfile -t column_runs < <(runs column "$middle" | awk '$2 - $1 >= 14')
-(( ${#column_runs[@]} >= 1 )) || fail "edit list screen not found"
-read -r list_top _ <<<"${column_runs[0]}"
-click_at "$middle" $(( list_top + 60 ))  # a row below the headings
-# The buttons end the drawn content at the bottom of the window.
-button_y=$(( content_bottom - 10 ))
+# The list is in once the window shows it down the middle.
+wait_for '[[ -n $(runs column 512 | awk "\$2 - \$1 >= 100") ]]' 100 || fail "the edit list was not shown"
+read -r width height _ < <(python3 "$here/window_content.py" "$window")
+# The list is the one long run down the middle of the window.
+read -r list_top _ < <(runs column $(( width / 2 )) | awk '$2 - $1 >= 100' | head -n 1)
+[[ -n $list_top ]] || fail "edit list screen not found"
+click_at $(( width / 2 )) $(( list_top + 40 ))  # a row near the top of the list
+# The buttons sit 10 px above the bottom edge, side by side.
+button_y=$(( height - 18 ))
 mapfile -t buttons < <(runs row "$button_y" | awk '$2 - $1 >= 30')
 (( ${#buttons[@]} == 3 )) || fail "expected three buttons, found: ${buttons[*]}"
 read -r export_left export_right <<<"${buttons[2]}"
 sleep 0.3
 click_at $(( (export_left + export_right) / 2 )) "$button_y"
 wait_for 'requests | grep -q "^POST /chart/.*/view$"' 100 || fail "no chart view request"
-sleep 0.3
 send_close
 expect_clean_exit
 sleep "$(( delay_ms / 1000 + 1 ))"

@@ -28,10 +28,19 @@ class XWindowAttributes(ctypes.Structure):
                 ("padding", ctypes.c_char * 256)]
 
 
+def load_xlib():
+    # By its usual name first: find_library runs ldconfig, which can take a
+    # second on a busy machine.
+    try:
+        return ctypes.CDLL("libX11.so.6")
+    except OSError:
+        return ctypes.CDLL(ctypes.util.find_library("X11"))
+
+
 def window_pixels(window):
     """The window's pixels as rows of (r, g, b) byte triples, and the most
     common of them (the background)."""
-    xlib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    xlib = load_xlib()
     xlib.XOpenDisplay.restype = ctypes.c_void_p
     xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
     xlib.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(XWindowAttributes)]

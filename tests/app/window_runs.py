@@ -6,7 +6,8 @@ Usage: window_runs.py WINDOW_ID column X | row Y
 
 Prints one "start end" line per run of pixels (along column X, top to
 bottom, or along row Y, left to right) that differ from the window's
-background, ends included.
+background, ends included. The background is the colour of the window's top
+left pixel (on both screens only the window's own colour is drawn there).
 """
 import sys
 
@@ -26,7 +27,8 @@ def runs(pixels, background):
 
 def main():
     window, direction, where = int(sys.argv[1], 0), sys.argv[2], int(sys.argv[3])
-    rows, background = window_pixels(window)
+    rows, _ = window_pixels(window)
+    background = rows[0][0]
     line = [row[where] for row in rows] if direction == "column" else list(rows[where])
     for start, end in runs(line, background):
         print(start, end)
