@@ -18,6 +18,8 @@
 #include <QWindow>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -47,12 +49,12 @@ demo::DemoOptions slow_replies() {
 }
 
 // Closes the window the given way as soon as the service has received a
-// request to `path`, while its reply is still held back.
+// request to a path starting with `path`, while its reply is still held back.
 void close_when_requested(AppHarness& app, const CloseWay& way, const std::string& path) {
     auto* poll = new QTimer(&app.window);
     QObject::connect(poll, &QTimer::timeout, poll, [&app, &way, path, poll] {
         for (const demo::LoggedRequest& request : app.demo.requests()) {
-            if (request.path != path) continue;
+            if (request.path.rfind(path, 0) != 0) continue;
             poll->stop();
             way.close(app.window);
             return;
@@ -119,6 +121,25 @@ TEST_P(CloseDuringWait, ExportEndsAfterTheChartViewWithoutDialogOrDownloads) {
     close_when_requested(app, GetParam(), "/chart/103/view");
     click_and_expect_quiet_end(app.main_frame().export_button);
     EXPECT_EQ(paths(app), std::vector<std::string>{"/chart/103/view"});
+}
+
+TEST_P(CloseDuringWait, ExportEndsAfterTheDownloadsWithoutTheSuccessBox) {
+    // The second wait of the export: the archive is written to its end, then
+    // the window closes instead of saying so.
+    sign_in_and_select_a_row();
+    const std::string path = testing::TempDir() + "closed-during-download.zip";
+    std::remove(path.c_str());
+    app.dialogs.file_answers.push_back(QString::fromStdString(path));
+    StderrCapture capture;
+    close_when_requested(app, GetParam(), "/media/");
+    AppHarness::click(app.main_frame().export_button);
+    EXPECT_EQ(capture.text().find("QEL Tools:"), std::string::npos) << "a close is no failure";
+    EXPECT_FALSE(app.window.isVisible());
+    ASSERT_EQ(app.dialogs.calls.size(), 1u);  // the save dialog between the waits, no box after them
+    EXPECT_EQ(app.dialogs.calls[0].kind, QString("save"));
+    EXPECT_EQ(paths(app).size(), 3u);  // chart view, music, cover
+    EXPECT_TRUE(std::filesystem::exists(path));
+    std::remove(path.c_str());
 }
 
 TEST_P(CloseDuringWait, ImportEndsAfterTheUpdateWithoutABox) {
