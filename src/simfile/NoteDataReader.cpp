@@ -1,7 +1,7 @@
 // read_note_data: note data text -> ChartNotes with exact beats.
 #include "simfile/NoteDataReader.h"
 
-#include "simfile/AsciiText.h"
+#include "simfile/NoteDataText.h"
 #include "simfile/SimfileError.h"
 #include "simfile/StepsTypes.h"
 
@@ -13,73 +13,14 @@ namespace qel::simfile {
 
 namespace {
 
-// Calls on_cell(column, byte) for the first `limit` cells of a row and returns
-// the number of bytes read.
-template <class OnCell>
-std::size_t scan_row(std::string_view row, std::size_t limit, OnCell on_cell) {
-    std::size_t cells = 0;
-    std::size_t i = 0;
-    while (i < row.size() && cells < limit) {
-        const auto c = static_cast<unsigned char>(row[i]);
-        if (c == '[') {  // keysound suffix: not a cell
-            const std::size_t close = row.find(']', i + 1);
-            if (close == std::string_view::npos) break;
-            i = close + 1;
-            continue;
-        }
-        ++i;
-        if ((c & 0xC0) == 0x80) continue;  // inside a multi-byte character
-        on_cell(cells, c);
-        ++cells;
-    }
-    return i;
-}
-
-// Number of cells in one note row.
-std::size_t note_row_width(std::string_view row) {
-    std::size_t cells = 0;
-    scan_row(row, SIZE_MAX, [&](std::size_t, unsigned char) { ++cells; });
-    return cells;
-}
+using detail::for_each_measure;
+using detail::for_each_row;
+using detail::note_row_width;
+using detail::scan_row;
 
 std::optional<NoteKind> note_kind(unsigned char c) {
     if (c == '0') return std::nullopt;
     return note_kind_from_char(static_cast<char>(c));
-}
-
-// Calls on_measure(player, measure_index, text) for every measure of the
-// first two '&' sections (every ',' counts, also
-// between two commas with nothing between them).
-template <class OnMeasure>
-void for_each_measure(std::string_view text, OnMeasure on_measure) {
-    std::size_t pos = 0;
-    for (int player = 0; player < 2; ++player) {
-        const std::size_t section_end = std::min(text.find('&', pos), text.size());
-        std::size_t m = 0;
-        std::size_t start = pos;
-        while (true) {
-            const std::size_t end = std::min(text.find(',', start), section_end);
-            if (!on_measure(player, m, text.substr(start, end - start))) return;
-            if (end == section_end) break;
-            start = end + 1;
-            ++m;
-        }
-        if (section_end == text.size()) return;
-        pos = section_end + 1;
-    }
-}
-
-// Calls on_row(row) for every non-blank line of a measure, trimmed.
-template <class OnRow>
-bool for_each_row(std::string_view measure, OnRow on_row) {
-    std::size_t start = 0;
-    while (start <= measure.size()) {
-        const std::size_t end = std::min(measure.find('\n', start), measure.size());
-        const std::string_view row = trim_ascii_space(measure.substr(start, end - start));
-        if (!row.empty() && !on_row(row)) return false;
-        start = end + 1;
-    }
-    return true;
 }
 
 __extension__ typedef unsigned __int128 u128;
@@ -105,23 +46,6 @@ struct CellRecord {
     NoteKind kind;
     bool same_row(const CellRecord& o) const { return row == o.row && measure == o.measure && player == o.player; }
 };
-
-// The note data without `//` comments (each up to, not including, its LF).
-std::string strip_note_data_comments(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t comment = text.find("//", pos);
-        if (comment == std::string_view::npos) {
-            out.append(text.substr(pos));
-            break;
-        }
-        out.append(text.substr(pos, comment - pos));
-        pos = std::min(text.find('\n', comment), text.size());
-    }
-    return out;
-}
 
 // The steps type's column count, or for an unknown type the width of the
 // first row that has any cells.
@@ -213,7 +137,7 @@ NoteData read_note_data(const SmChart& chart, const WarningSink& warn) {
     std::string stripped;
     std::string_view text = chart.note_data;
     if (text.find("//") != std::string_view::npos) {
-        stripped = strip_note_data_comments(text);
+        stripped = detail::strip_note_data_comments(text);
         text = stripped;
     }
     NoteData result;

@@ -52,6 +52,10 @@ const PropertyCase property_cases[] = {
     // A Shift-JIS character whose second byte is '\' escapes the ';' after
     // it; the next line's '#' still ends the parameter.
     {"shift_jis_backslash_recovers", "#TITLE:\x83\x5C;\n#ARTIST:x;", "ARTIST", "x"},
+    // Text that is not UTF-8 and has a '\' after a non-ASCII byte is read
+    // without escapes: the '\' stays, and the ';' ends the value.
+    {"shift_jis_backslash_is_text", "#TITLE:\x83\x5C;#ARTIST:x;", "TITLE", "\xC6\x92\\"},
+    {"utf8_keeps_escapes", "#TITLE:\xC3\xA9\\:x;", "TITLE", "\xC3\xA9:x"},
     {"notes_is_not_a_property", "#NOTES:dance-single:a:Easy:1:0:0000;", "NOTES", std::nullopt},
 };
 
