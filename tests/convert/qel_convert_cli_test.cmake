@@ -74,6 +74,8 @@ elseif(CASE STREQUAL "bad_json")
 elseif(CASE STREQUAL "chart_data_error")
     run(to-sm missing-tracks.json --meter 1 --style single)
     expect_failure("missing-tracks.json" "missing \"tracks\"")
+    run(to-sm negative-beat.json --meter 1 --style single)  # refused by the SM writer
+    expect_failure("negative-beat.json: note data:" "before beat 0")
 elseif(CASE STREQUAL "missing_chart")
     run(to-qel two-charts.sm --chart 3)
     expect_failure("two-charts.sm" "no chart 3")

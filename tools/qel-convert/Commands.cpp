@@ -21,7 +21,8 @@ CommandError file_error(const std::string& path, const std::string& reason) {
 }
 
 // Runs `command`, turning every failure into a CommandError that names the
-// file (the reader's messages already do, with the line where one applies).
+// file (the reader's messages already do, with the line where one applies;
+// the writer's do not).
 template <class Command>
 CommandOutput naming_the_file(const std::string& path, Command command) {
     try {
@@ -29,7 +30,8 @@ CommandOutput naming_the_file(const std::string& path, Command command) {
     } catch (const CommandError&) {
         throw;
     } catch (const simfile::SimfileError& e) {
-        throw CommandError(e.what());
+        const std::string message = e.what();
+        throw message.starts_with(path + ":") ? CommandError(message) : file_error(path, message);
     } catch (const std::bad_alloc&) {
         throw file_error(path, "not enough memory to read and convert the file");
     } catch (const std::exception& e) {
