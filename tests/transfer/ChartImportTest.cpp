@@ -98,6 +98,7 @@ TEST_F(ChartImport, NotesBeyondTheColumnsAreReportedOnce) {
 #endif
 #endif
 
+#ifndef QEL_UNDER_SANITIZER
 // Address space beyond what the process maps now, in bytes.
 void limit_address_space_to(std::size_t extra) {
     std::ifstream statm("/proc/self/statm");
@@ -107,6 +108,7 @@ void limit_address_space_to(std::size_t extra) {
     const rlimit value{limit, limit};
     setrlimit(RLIMIT_AS, &value);
 }
+#endif
 
 TEST_F(ChartImport, RunningOutOfMemoryIsAClearError) {
 #ifdef QEL_UNDER_SANITIZER
