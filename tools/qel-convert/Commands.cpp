@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "convert/ChartDataReader.h"
 #include "convert/Conversions.h"
 #include "simfile/SimfileError.h"
 #include "simfile/SmSimfile.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <sstream>
 
 namespace qel::tools {
@@ -55,11 +57,18 @@ std::string without_exception_tag(const std::string& message) {
                                                                                       : message;
 }
 
-ordered_json parse_chart_data(const std::string& path) {
+// Failures other than the conversion's own, in the words a user needs.
+[[noreturn]] void rethrow_as_command_error(const std::string& path) {
     try {
-        return ordered_json::parse(read_file(path));
-    } catch (const ordered_json::exception& e) {
+        throw;
+    } catch (const CommandError&) {
+        throw;
+    } catch (const convert::ChartDataSyntaxError& e) {
         throw file_error(path, "not valid JSON: " + without_exception_tag(e.what()));
+    } catch (const std::bad_alloc&) {
+        throw file_error(path, "not enough memory to convert this file");
+    } catch (const std::exception& e) {
+        throw file_error(path, e.what());
     }
 }
 
@@ -81,31 +90,29 @@ ordered_json meter_json(const std::string& meter) {
 CommandOutput sm_file_to_qel(const std::string& path, int chart_number) {
     try {
         const simfile::SmSimfile simfile = simfile::read_simfile(read_file(path), path);
-        const ordered_json chart_data = convert::convert_sm_to_qel(pick_chart(simfile, path, chart_number));
-        return CommandOutput{chart_data.dump() + "\n", {}};
+        std::string text = convert::convert_sm_to_qel_text(pick_chart(simfile, path, chart_number));
+        text += '\n';
+        return CommandOutput{std::move(text), {}};
     } catch (const simfile::SimfileError& e) {
         throw CommandError(e.what());  // already names the file and the line
-    } catch (const CommandError&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw file_error(path, e.what());
+    } catch (...) {
+        rethrow_as_command_error(path);
     }
 }
 
 CommandOutput qel_file_to_sm(const std::string& path, const std::string& meter, const std::string& style) {
     CommandOutput output;
     try {
-        const ordered_json chart_data = parse_chart_data(path);
         const auto collect = [&output, &path](const std::string& warning) {
             output.warnings.push_back(path + ": " + warning);
         };
         simfile::SmSimfile simfile;
-        simfile.charts.push_back(convert::convert_qel_to_sm(chart_data, meter_json(meter), style, collect));
+        // The chart data is read in one streaming pass, and its text is let go
+        // before the note data is laid out.
+        simfile.charts.push_back(convert::convert_qel_text_to_sm(read_file(path), meter_json(meter), style, collect));
         output.text = simfile::write_simfile(simfile);
-    } catch (const CommandError&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw file_error(path, e.what());
+    } catch (...) {
+        rethrow_as_command_error(path);
     }
     return output;
 }
