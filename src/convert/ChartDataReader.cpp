@@ -65,6 +65,11 @@ public:
 
     ChartDataNotes result();
 
+    // The smallest note object, {"beat":[0,1],"track":0}, takes 24 bytes and a
+    // comma, a hold (two notes) 36: room for every note of a text of `size`
+    // bytes, reserved up front so that the notes are never moved.
+    void expect_bytes(std::size_t size) { notes_.reserve(size / 18 + 1); }
+
 private:
     Slot next_slot();
     bool scalar(const auto& make, const char* type);
@@ -279,7 +284,7 @@ void Reader::begin_note_list(const char* type) {
     note_list_type_ = type;
     elements_ = 0;
     running_beat_ = Rational();
-    notes_.clear();
+    notes_.clear();  // keeps the room reserved
     error_.clear();
 }
 
@@ -330,6 +335,7 @@ ChartDataNotes Reader::result() {
 
 ChartDataNotes read_chart_data(std::string_view json_text) {
     Reader reader;
+    reader.expect_bytes(json_text.size());
     ordered_json::sax_parse(json_text.begin(), json_text.end(), &reader);
     return reader.result();
 }

@@ -89,7 +89,9 @@ bool zero_length_hold(std::span<const std::pair<std::size_t, const Cell*>> cells
 std::vector<Cell> make_cells(const std::vector<ChartNote>& notes, int columns, std::int64_t max_rows) {
     check_holds_do_not_overlap(notes);
     std::vector<Cell> cells;
-    cells.reserve(notes.size());
+    cells.reserve(notes.size() + static_cast<std::size_t>(std::count_if(notes.begin(), notes.end(), [](const ChartNote& n) {
+                                     return is_head(n.kind) && n.tail_beat;
+                                 })));
     for (std::size_t i = 0; i < notes.size(); ++i) {
         const ChartNote& note = notes[i];
         if (note.player != 0 && note.player != 1) {

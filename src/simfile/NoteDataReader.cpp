@@ -4,6 +4,7 @@
 #include "simfile/SimfileError.h"
 #include "simfile/StepsTypes.h"
 
+#include <algorithm>
 #include <climits>
 #include <numeric>
 
@@ -91,14 +92,6 @@ Rational row_beat(std::size_t m, std::size_t r, std::size_t rows) {
                     big_den);
 }
 
-// A note found in the text, before its beat is made.
-struct CellRecord {
-    std::size_t measure, row, rows;
-    int column, player;
-    NoteKind kind;
-    bool same_row(const CellRecord& o) const { return row == o.row && measure == o.measure && player == o.player; }
-};
-
 }  // namespace
 
 std::string strip_note_data_comments(std::string_view text) {
@@ -145,41 +138,35 @@ std::size_t chart_columns(const SmChart& chart, std::string_view text) {
     return columns;
 }
 
-// The note cells of the text as plain records, cheap to collect.
-std::vector<CellRecord> find_cells(std::string_view text, std::size_t columns) {
-    std::vector<CellRecord> cells;
+// At least the number of notes in the text: every note is one of these bytes.
+std::size_t note_bytes(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return c == '1' || c == '2' || c == '3' || c == '4' || c == 'M' || c == 'L' || c == 'F' || c == 'K' || c == 'A';
+    }));
+}
+
+// The notes of the text, each row's exact beat made once.
+std::vector<ChartNote> find_notes(std::string_view text, std::size_t columns) {
+    std::vector<ChartNote> notes;
+    notes.reserve(note_bytes(text));
     for_each_measure(text, [&](int player, std::size_t m, std::string_view measure) {
         std::size_t rows = 0;
         for_each_row(measure, [&](std::string_view) { return ++rows, true; });
         std::size_t r = 0;
         for_each_row(measure, [&](std::string_view row) {
+            const std::size_t first = notes.size();
             scan_row(row, columns, [&](std::size_t column, unsigned char c) {
                 if (c == '0') return;
                 const std::optional<NoteKind> kind = note_kind_from_char(static_cast<char>(c));
                 if (!kind) return;  // characters that are not notes are empty cells
-                cells.push_back(CellRecord{m, r, rows, static_cast<int>(column), player, *kind});
+                Rational beat = notes.size() == first ? row_beat(m, r, rows) : notes[first].beat;
+                notes.push_back(ChartNote{std::move(beat), static_cast<int>(column), *kind, player, {}});
             });
             ++r;
             return true;
         });
         return true;
     });
-    return cells;
-}
-
-// The notes of the cells, each row's exact beat made once.
-std::vector<ChartNote> make_notes(const std::vector<CellRecord>& cells) {
-    std::vector<ChartNote> notes;
-    notes.reserve(cells.size());
-    for (std::size_t i = 0; i < cells.size();) {
-        const CellRecord& first = cells[i];
-        Rational beat = row_beat(first.measure, first.row, first.rows);
-        std::size_t end = i + 1;
-        while (end < cells.size() && cells[end].same_row(first)) ++end;
-        for (; i + 1 < end; ++i) notes.push_back(ChartNote{beat, cells[i].column, cells[i].kind, first.player, {}});
-        notes.push_back(ChartNote{std::move(beat), cells[i].column, cells[i].kind, first.player, {}});
-        ++i;
-    }
     return notes;
 }
 
@@ -195,7 +182,7 @@ NoteData read_note_data(const SmChart& chart) {
     NoteData result;
     const std::size_t columns = chart_columns(chart, text);
     result.columns = static_cast<int>(columns);
-    result.notes = make_notes(find_cells(text, columns));
+    result.notes = find_notes(text, columns);
     return result;
 }
 

@@ -24,17 +24,28 @@ CommandError file_error(const std::string& path, const std::string& reason) {
     return CommandError(path + ": " + reason);
 }
 
+// Read in one piece when the size is known (a regular file), so that the
+// bytes are not copied while a buffer grows.
 std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         throw file_error(path, std::string("cannot open: ") + std::strerror(errno));
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
+    std::string bytes;
+    const std::streamoff size = in.tellg();
+    if (size >= 0 && in.seekg(0)) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.read(bytes.data(), size);
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        if (in.gcount() == size && in.peek() == std::char_traits<char>::eof()) return bytes;
+        in.clear();
+    }
+    std::ostringstream rest;  // a stream without a size, or a file that grew
+    rest << in.rdbuf();
     if (in.bad()) {
         throw file_error(path, "cannot read");
     }
-    return std::move(bytes).str();
+    return bytes + std::move(rest).str();
 }
 
 const simfile::SmChart& pick_chart(const simfile::SmSimfile& simfile, const std::string& path, int chart_number) {
