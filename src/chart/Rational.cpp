@@ -171,16 +171,10 @@ Rational& Rational::operator/=(const Rational& other) {
     return *this = from_parts(num, den);
 }
 
-bool operator==(const Rational& a, const Rational& b) {
-    if (a.den_ != 0 && b.den_ != 0) return a.num_ == b.num_ && a.den_ == b.den_;
-    return a.den_ == 0 && b.den_ == 0 && *a.big_ == *b.big_;
-}
+bool Rational::big_equal(const Rational& other) const { return *big_ == *other.big_; }
 
-std::strong_ordering operator<=>(const Rational& a, const Rational& b) {
-    if (a.den_ != 0 && b.den_ != 0) {
-        return static_cast<__int128>(a.num_) * b.den_ <=> static_cast<__int128>(b.num_) * a.den_;
-    }
-    const int c = cmp(a.to_mpq(), b.to_mpq());
+std::strong_ordering Rational::big_compare(const Rational& other) const {
+    const int c = cmp(to_mpq(), other.to_mpq());
     return c < 0 ? std::strong_ordering::less : c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
 }
 

@@ -59,14 +59,25 @@ public:
 
     // Values in lowest terms are held in one form only, so equal values have
     // equal parts.
-    friend bool operator==(const Rational& a, const Rational& b);
-    friend std::strong_ordering operator<=>(const Rational& a, const Rational& b);
+    friend bool operator==(const Rational& a, const Rational& b) {
+        if (a.den_ != 0 && b.den_ != 0) return a.num_ == b.num_ && a.den_ == b.den_;
+        return a.den_ == 0 && b.den_ == 0 && a.big_equal(b);
+    }
+    friend std::strong_ordering operator<=>(const Rational& a, const Rational& b) {
+        if (a.den_ != 0 && b.den_ != 0) {
+            return static_cast<i128>(a.num_) * b.den_ <=> static_cast<i128>(b.num_) * a.den_;
+        }
+        return a.big_compare(b);
+    }
 
     // "n" when whole, otherwise "n/d".
     std::string to_string() const;
 
 private:
     __extension__ typedef __int128 i128;
+
+    bool big_equal(const Rational& other) const;  // both held by GMP
+    std::strong_ordering big_compare(const Rational& other) const;  // either held by GMP
 
     static Rational from_parts(i128 numerator, i128 denominator);  // in lowest terms, denominator > 0
     static Rational from_mpq(mpq_class value);  // canonical

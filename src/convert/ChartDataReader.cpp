@@ -9,6 +9,8 @@
 #include "convert/JsonCapture.h"
 #include "convert/NoteObject.h"
 
+#include <istream>
+
 namespace qel::convert {
 
 namespace {
@@ -337,6 +339,18 @@ ChartDataNotes read_chart_data(std::string_view json_text) {
     Reader reader;
     reader.expect_bytes(json_text.size());
     ordered_json::sax_parse(json_text.begin(), json_text.end(), &reader);
+    return reader.result();
+}
+
+ChartDataNotes read_chart_data(std::istream& json_text) {
+    Reader reader;
+    const std::istream::pos_type start = json_text.tellg();
+    if (start != std::istream::pos_type(-1) && json_text.seekg(0, std::ios::end)) {
+        const std::streamoff size = json_text.tellg() - start;
+        if (json_text.seekg(start) && size > 0) reader.expect_bytes(static_cast<std::size_t>(size));
+    }
+    json_text.clear();
+    ordered_json::sax_parse(json_text, &reader);
     return reader.result();
 }
 

@@ -7,6 +7,7 @@
 #include "convert/ChartData.h"
 
 #include <cstddef>
+#include <iosfwd>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -33,5 +34,8 @@ struct ChartDataNotes {
 // floating-point values). Throws ChartDataSyntaxError for text that is not
 // JSON and ChartDataError for nesting deeper than max_chart_data_depth.
 ChartDataNotes read_chart_data(std::string_view json_text);
+// The same from a stream, read once from its position to its end, in small
+// pieces: the text is never held whole.
+ChartDataNotes read_chart_data(std::istream& json_text);
 
 }  // namespace qel::convert

@@ -7,7 +7,9 @@
 #include "simfile/NoteDataWriter.h"
 #include "simfile/SmChart.h"
 
+#include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qel::convert {
@@ -44,9 +46,10 @@ simfile::SmChart convert_qel_to_sm(const ordered_json& qel_chart_data, const ord
 // tree (ChartDataReader.h): the same chart and the same ChartDataError
 // messages, besides ChartDataSyntaxError for text that is not JSON and
 // ChartDataError for nesting deeper than max_chart_data_depth. Whole numbers
-// of any size are read exactly. The text is taken by value and let go once it
-// is read, so that it does not stay in memory beside the note data.
-simfile::SmChart convert_qel_text_to_sm(std::string chart_data_text, const ordered_json& meter,
+// of any size are read exactly. The stream form never holds the text whole.
+simfile::SmChart convert_qel_text_to_sm(std::string_view chart_data_text, const ordered_json& meter,
+                                        const std::string& edit_style, const simfile::WarningSink& warn);
+simfile::SmChart convert_qel_text_to_sm(std::istream& chart_data_text, const ordered_json& meter,
                                         const std::string& edit_style, const simfile::WarningSink& warn);
 
 // The notes that convert_qel_to_sm hands to the SM writer, in that order: one

@@ -83,17 +83,35 @@ void append_notes(const NoteObject& object, std::size_t index, Rational& running
     }
 }
 
-void sort_notes_by_beat(std::vector<ChartNote>& notes) {
-    auto by_beat = [](const ChartNote& a, const ChartNote& b) { return a.beat < b.beat; };
-    if (std::is_sorted(notes.begin(), notes.end(), by_beat)) return;
-    if (notes.size() > UINT32_MAX) return std::stable_sort(notes.begin(), notes.end(), by_beat);
-    // Sorting indices and then moving each note once needs far less memory
-    // than a stable sort of the notes themselves.
+namespace {
+
+// The order of a stable sort by beat, as indices. The notes come in the order
+// of their note objects, whose distances rarely step back, and a hold's tail
+// follows its head: when the other notes are already in order, only the tails
+// are sorted, then merged in (ties by index, which is what keeps it stable).
+std::vector<std::uint32_t> order_by_beat(const std::vector<ChartNote>& notes) {
+    auto before = [&](std::uint32_t a, std::uint32_t b) {
+        const auto c = notes[a].beat <=> notes[b].beat;
+        return c != 0 ? c < 0 : a < b;
+    };
+    std::vector<std::uint32_t> others, tails;
+    others.reserve(notes.size());
+    for (std::uint32_t i = 0; i < notes.size(); ++i) (notes[i].kind == NoteKind::Tail ? tails : others).push_back(i);
     std::vector<std::uint32_t> order(notes.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return notes[a].beat < notes[b].beat; });
-    for (std::size_t start = 0; start < order.size(); ++start) {  // follow each cycle of the permutation
+    if (!std::is_sorted(others.begin(), others.end(), before)) {
+        std::iota(order.begin(), order.end(), 0u);
+        std::stable_sort(order.begin(), order.end(), before);
+        return order;
+    }
+    std::stable_sort(tails.begin(), tails.end(), before);
+    std::merge(others.begin(), others.end(), tails.begin(), tails.end(), order.begin(), before);
+    return order;
+}
+
+// Moves every note to its place in `order`, one cycle of the permutation at a
+// time, so that each note is moved about once and no second list is needed.
+void permute(std::vector<ChartNote>& notes, std::vector<std::uint32_t>& order) {
+    for (std::size_t start = 0; start < order.size(); ++start) {
         if (order[start] == start) continue;
         ChartNote held = std::move(notes[start]);
         std::size_t at = start;
@@ -106,6 +124,16 @@ void sort_notes_by_beat(std::vector<ChartNote>& notes) {
         notes[at] = std::move(held);
         order[at] = static_cast<std::uint32_t>(at);
     }
+}
+
+}  // namespace
+
+void sort_notes_by_beat(std::vector<ChartNote>& notes) {
+    auto by_beat = [](const ChartNote& a, const ChartNote& b) { return a.beat < b.beat; };
+    if (std::is_sorted(notes.begin(), notes.end(), by_beat)) return;
+    if (notes.size() > UINT32_MAX) return std::stable_sort(notes.begin(), notes.end(), by_beat);
+    std::vector<std::uint32_t> order = order_by_beat(notes);
+    permute(notes, order);
 }
 
 }  // namespace qel::convert

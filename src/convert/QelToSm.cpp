@@ -85,10 +85,15 @@ simfile::SmChart convert_qel_to_sm(const ordered_json& qel_chart_data, const ord
     return make_chart(notes, columns, meter, edit_style, warn);
 }
 
-simfile::SmChart convert_qel_text_to_sm(std::string chart_data_text, const ordered_json& meter,
+simfile::SmChart convert_qel_text_to_sm(std::string_view chart_data_text, const ordered_json& meter,
                                         const std::string& edit_style, const simfile::WarningSink& warn) {
-    ChartDataNotes chart_data = read_chart_data(chart_data_text);
-    std::string().swap(chart_data_text);  // not needed any more: let it go before the note data is laid out
+    const ChartDataNotes chart_data = read_chart_data(chart_data_text);
+    return make_chart(chart_data.notes, chart_data.tracks, meter, edit_style, warn);
+}
+
+simfile::SmChart convert_qel_text_to_sm(std::istream& chart_data_text, const ordered_json& meter,
+                                        const std::string& edit_style, const simfile::WarningSink& warn) {
+    const ChartDataNotes chart_data = read_chart_data(chart_data_text);
     return make_chart(chart_data.notes, chart_data.tracks, meter, edit_style, warn);
 }
 

@@ -5,8 +5,10 @@
 #include "simfile/NoteDataReader.h"
 #include "simfile/NoteGroups.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 namespace qel::convert {
@@ -29,21 +31,24 @@ simfile::GroupingOptions sm_to_qel_grouping() {
 
 namespace {
 
-// Appends a whole number as JSON writes it.
-void append_whole(std::string& out, std::int64_t value) {
-    char digits[24];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
+// The longest note object: two pairs of 64-bit numbers, a track and "pn".
+constexpr std::size_t max_note_object_bytes = 160;
 
-// Appends [numerator,denominator]; throws ChartDataError (as rational_to_json)
+// Writes a whole number as JSON writes it; returns the end.
+char* put_whole(char* at, std::int64_t value) { return std::to_chars(at, at + 20, value).ptr; }
+
+char* put_text(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
+
+// Writes [numerator,denominator]; throws ChartDataError (as rational_to_json)
 // when a part does not fit a JSON whole number.
-void append_rational(std::string& out, const Rational& value) {
+char* put_rational(char* at, const Rational& value) {
     if (!value.fits_i64()) (void)rational_to_json(value);  // throws the error
-    out += '[';
-    append_whole(out, value.numerator_i64());
-    out += ',';
-    append_whole(out, value.denominator_i64());
-    out += ']';
+    *at++ = '[';
+    at = put_whole(at, value.numerator_i64());
+    *at++ = ',';
+    at = put_whole(at, value.denominator_i64());
+    *at++ = ']';
+    return at;
 }
 
 // Appends the note object of `note`, placed by its distance from
@@ -56,23 +61,15 @@ void append_rational(std::string& out, const Rational& value) {
 bool append_note_object(std::string& out, const ChartNote& note, const Rational& previous_beat) {
     const bool hold = note.kind == NoteKind::HoldHead && note.tail_beat;
     if (note.kind != NoteKind::Tap && note.kind != NoteKind::Mine && !hold) return false;
-    const std::size_t start = out.size();
-    try {
-        out += R"(,{"beat":)";
-        append_rational(out, note.beat - previous_beat);
-        out += R"(,"track":)";
-        append_whole(out, note.column);
-        if (note.kind == NoteKind::Mine) out += R"(,"mine":true)";
-        if (hold) {
-            out += R"(,"len":)";
-            append_rational(out, *note.tail_beat - note.beat);
-        }
-    } catch (...) {
-        out.resize(start);
-        throw;
-    }
-    if (note.player == 1) out += R"(,"pn":1)";
-    out += '}';
+    char object[max_note_object_bytes];
+    char* at = put_text(object, R"(,{"beat":)");
+    at = put_rational(at, note.beat - previous_beat);
+    at = put_whole(put_text(at, R"(,"track":)"), note.column);
+    if (note.kind == NoteKind::Mine) at = put_text(at, R"(,"mine":true)");
+    if (hold) at = put_rational(put_text(at, R"(,"len":)"), *note.tail_beat - note.beat);
+    if (note.player == 1) at = put_text(at, R"(,"pn":1)");
+    *at++ = '}';
+    out.append(object, at);
     return true;
 }
 
@@ -90,8 +87,8 @@ std::string qel_text_from_note_groups(const simfile::NoteGroups& groups, int col
         const ChartNote& note = groups.note(index);
         if (append_note_object(out, note, previous_beat)) previous_beat = note.beat;
     }
-    out += R"(],"tracks":)";
-    append_whole(out, columns);
+    char tail[32];
+    out.append(tail, put_whole(put_text(tail, R"(],"tracks":)"), columns));
     out += '}';
     return out;
 }

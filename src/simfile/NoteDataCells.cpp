@@ -44,8 +44,8 @@ Cell split_beat(const Rational& beat, const ChartNote& note, bool is_tail, std::
     const std::int64_t g = std::gcd(per_measure, offset);
     Cell cell;
     cell.measure = num / per_measure;
-    cell.need = per_measure / g;
-    cell.step = offset / g;
+    cell.need = static_cast<std::int32_t>(per_measure / g);
+    cell.step = static_cast<std::int32_t>(offset / g);
     return cell;
 }
 
@@ -87,6 +87,7 @@ bool zero_length_hold(std::span<const std::pair<std::size_t, const Cell*>> cells
 }  // namespace
 
 std::vector<Cell> make_cells(const std::vector<ChartNote>& notes, int columns, std::int64_t max_rows) {
+    if (notes.size() > UINT32_MAX) fail("a chart of more than " + std::to_string(UINT32_MAX) + " notes");
     check_holds_do_not_overlap(notes);
     std::vector<Cell> cells;
     cells.reserve(notes.size() + static_cast<std::size_t>(std::count_if(notes.begin(), notes.end(), [](const ChartNote& n) {
@@ -105,9 +106,9 @@ std::vector<Cell> make_cells(const std::vector<ChartNote>& notes, int columns, s
         }
         if (note.beat.is_negative()) fail("the " + describe(note) + " lies before beat 0");
         Cell cell = split_beat(note.beat, note, false, max_rows);
-        cell.note = i;
+        cell.note = static_cast<std::uint32_t>(i);
         cell.column = note.column;
-        cell.player = note.player;
+        cell.player = static_cast<std::uint8_t>(note.player);
         cell.symbol = note_kind_char(note.kind);
         cells.push_back(cell);
         if (is_head(note.kind) && note.tail_beat) {
@@ -117,9 +118,9 @@ std::vector<Cell> make_cells(const std::vector<ChartNote>& notes, int columns, s
                 fail("the " + describe(note) + " ends at beat " + note.tail_beat->to_string() + ", before it starts");
             }
             Cell tail = split_beat(*note.tail_beat, note, true, max_rows);
-            tail.note = i;
+            tail.note = static_cast<std::uint32_t>(i);
             tail.column = note.column;
-            tail.player = note.player;
+            tail.player = static_cast<std::uint8_t>(note.player);
             tail.symbol = '3';
             tail.synthesized = true;
             cells.push_back(tail);

@@ -19,20 +19,22 @@ namespace qel::simfile::detail {
 // `measure` on row `step` of `need` rows, where `need` is the fewest rows a
 // measure can have to place it exactly; in a measure of R rows (a multiple of
 // `need`) it lies on row step * (R / need).
+// Kept small (32 bytes): the writer holds one per note.
 struct Cell {
     std::int64_t measure = 0;
-    std::int64_t step = 0;  // in [0, need)
-    std::int64_t need = 1;
-    std::size_t note = 0;  // index of the note it comes from
-    int column = 0;
-    int player = 0;
+    std::int32_t step = 0;  // in [0, need)
+    std::int32_t need = 1;  // at most 4 * max_rows (make_cells)
+    std::uint32_t note = 0;  // index of the note it comes from
+    std::int32_t column = 0;
+    std::uint8_t player = 0;
     char symbol = '0';
     bool synthesized = false;  // the tail written for a head's tail_beat
 };
 
 // Checks every note (player, column, beat >= 0, tail_beat >= beat, beats that
 // fit whole numbers) and gives its cells; throws SimfileError, also for a cell
-// that needs more than `max_rows` rows in its measure.
+// that needs more than `max_rows` rows in its measure (at most 2^25) and for
+// more than 2^32 - 1 notes.
 std::vector<Cell> make_cells(const std::vector<ChartNote>& notes, int columns, std::int64_t max_rows);
 
 // The beat of a cell, for messages.

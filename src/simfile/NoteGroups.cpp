@@ -110,7 +110,11 @@ NoteGroups group_notes(std::vector<ChartNote> notes, const GroupingOptions& opti
     std::vector<Fate> fate(notes.size(), Fate::Unchanged);
     pair_heads_with_tails(notes, order, fate, options.join_heads_to_tails);
 
-    auto included = [&](NoteKind kind) { return options.include_kinds.empty() || options.include_kinds.count(kind); };
+    bool kept[256] = {};  // by kind: the filter as a table, looked up once per note
+    for (int kind = 0; kind < 256; ++kind) {
+        kept[kind] = options.include_kinds.empty() || options.include_kinds.count(static_cast<NoteKind>(kind));
+    }
+    auto included = [&](NoteKind kind) { return kept[static_cast<unsigned char>(kind)]; };
     auto given_out = [&](std::size_t i) {
         if (!included(notes[i].kind)) return false;  // the chart's kind decides, also for orphan heads
         switch (fate[i]) {

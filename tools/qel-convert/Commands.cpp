@@ -26,11 +26,16 @@ CommandError file_error(const std::string& path, const std::string& reason) {
 
 // Read in one piece when the size is known (a regular file), so that the
 // bytes are not copied while a buffer grows.
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
+std::ifstream open_file(const std::string& path, std::ios::openmode mode = std::ios::binary) {
+    std::ifstream in(path, mode);
     if (!in) {
         throw file_error(path, std::string("cannot open: ") + std::strerror(errno));
     }
+    return in;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in = open_file(path, std::ios::binary | std::ios::ate);
     std::string bytes;
     const std::streamoff size = in.tellg();
     if (size >= 0 && in.seekg(0)) {
@@ -118,9 +123,10 @@ CommandOutput qel_file_to_sm(const std::string& path, const std::string& meter, 
             output.warnings.push_back(path + ": " + warning);
         };
         simfile::SmSimfile simfile;
-        // The chart data is read in one streaming pass, and its text is let go
-        // before the note data is laid out.
-        simfile.charts.push_back(convert::convert_qel_text_to_sm(read_file(path), meter_json(meter), style, collect));
+        // The chart data is read in one streaming pass, piece by piece.
+        std::ifstream in = open_file(path);
+        simfile.charts.push_back(convert::convert_qel_text_to_sm(in, meter_json(meter), style, collect));
+        if (in.bad()) throw file_error(path, "cannot read");
         output.text = simfile::write_simfile(simfile);
     } catch (...) {
         rethrow_as_command_error(path);
