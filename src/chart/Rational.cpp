@@ -81,7 +81,8 @@ Rational::Rational(const mpz_class& numerator, const mpz_class& denominator) : n
 
 Rational::Rational(long long numerator, long long denominator) : num_(0), den_(1) {
     if (denominator == 0) throw std::domain_error("a fraction's denominator is zero");
-    const std::uint64_t g = std::gcd(magnitude(static_cast<std::int64_t>(numerator)), magnitude(static_cast<std::int64_t>(denominator)));
+    const std::uint64_t g =
+        std::gcd(magnitude(static_cast<std::int64_t>(numerator)), magnitude(static_cast<std::int64_t>(denominator)));
     i128 n = numerator / static_cast<i128>(g);
     i128 d = denominator / static_cast<i128>(g);
     if (d < 0) n = -n, d = -d;

@@ -3,8 +3,8 @@
 #include "chart/ChartNote.h"
 #include "convert/ChartData.h"
 #include "simfile/NoteDataReader.h"
-#include "simfile/NoteGroups.h"
 #include "simfile/NoteDataWriter.h"
+#include "simfile/NoteGroups.h"
 #include "simfile/SmChart.h"
 
 #include <iosfwd>

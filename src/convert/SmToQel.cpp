@@ -103,6 +103,8 @@ std::string convert_sm_to_qel_text(const simfile::SmChart& chart) {
     return qel_text_from_note_groups(simfile::group_notes(std::move(note_data.notes), sm_to_qel_grouping()), columns);
 }
 
-ordered_json convert_sm_to_qel(const simfile::SmChart& chart) { return ordered_json::parse(convert_sm_to_qel_text(chart)); }
+ordered_json convert_sm_to_qel(const simfile::SmChart& chart) {
+    return ordered_json::parse(convert_sm_to_qel_text(chart));
+}
 
 }  // namespace qel::convert

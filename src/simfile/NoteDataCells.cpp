@@ -90,9 +90,9 @@ std::vector<Cell> make_cells(const std::vector<ChartNote>& notes, int columns, s
     if (notes.size() > UINT32_MAX) fail("a chart of more than " + std::to_string(UINT32_MAX) + " notes");
     check_holds_do_not_overlap(notes);
     std::vector<Cell> cells;
-    cells.reserve(notes.size() + static_cast<std::size_t>(std::count_if(notes.begin(), notes.end(), [](const ChartNote& n) {
-                                     return is_head(n.kind) && n.tail_beat;
-                                 })));
+    cells.reserve(notes.size() +
+                  static_cast<std::size_t>(std::count_if(
+                      notes.begin(), notes.end(), [](const ChartNote& n) { return is_head(n.kind) && n.tail_beat; })));
     for (std::size_t i = 0; i < notes.size(); ++i) {
         const ChartNote& note = notes[i];
         if (note.player != 0 && note.player != 1) {

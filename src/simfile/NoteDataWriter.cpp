@@ -6,9 +6,9 @@
 // the measures that have them. Every limit is checked before anything large
 // is allocated. What is written for notes that cannot be written as they are
 // is decided in NoteDataCells.cpp (make_cells, resolve_collisions).
-#include "simfile/NoteDataReader.h"
 #include "simfile/NoteDataWriter.h"
 #include "simfile/NoteDataCells.h"
+#include "simfile/NoteDataReader.h"
 #include "simfile/SimfileError.h"
 
 #include <algorithm>

@@ -26,8 +26,8 @@
 // - A tail without a head ("orphan tail") is given out as a Tail unless
 //   drop_orphan_tails. With join_heads_to_tails a paired tail is consumed
 //   (never given out); without it, it is given out as it is.
-#include "simfile/NoteDataReader.h"
 #include "simfile/NoteGroups.h"
+#include "simfile/NoteDataReader.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -64,8 +64,8 @@ TEST(Rational, AgreesWithGmpAcrossThe64BitEdge) {
     const long min = std::numeric_limits<long>::min();
     const mpz_class big = mpz_class(max) * 3;
     const std::vector<std::pair<mpz_class, mpz_class>> parts = {
-        {0, 1},   {1, 1},    {-1, 1},       {max, 1},     {min, 1},   {max, max - 1}, {min, max},
-        {1, max}, {-7, 192}, {max - 1, 2},  {big, 1},     {1, big},   {-big, 5},      {mpz_class(1) << 62, 3},
+        {0, 1},   {1, 1},    {-1, 1},      {max, 1}, {min, 1}, {max, max - 1}, {min, max},
+        {1, max}, {-7, 192}, {max - 1, 2}, {big, 1}, {1, big}, {-big, 5},      {mpz_class(1) << 62, 3},
     };
     std::vector<Rational> values;
     std::vector<mpq_class> exact;
@@ -75,7 +75,8 @@ TEST(Rational, AgreesWithGmpAcrossThe64BitEdge) {
         exact.back().canonicalize();
     }
     auto same = [](const Rational& r, const mpq_class& q) {
-        return r.to_string() == q.get_str() && r.fits_i64() == (q.get_num().fits_slong_p() && q.get_den().fits_slong_p());
+        return r.to_string() == q.get_str() &&
+               r.fits_i64() == (q.get_num().fits_slong_p() && q.get_den().fits_slong_p());
     };
     for (std::size_t i = 0; i < values.size(); ++i) {
         EXPECT_TRUE(same(-values[i], mpq_class(-exact[i]))) << values[i];

@@ -41,8 +41,9 @@ TEST(ReadChartData, WholeNumbersOfAnySizeAreExact) {
     EXPECT_EQ(read.tracks, 2);
 
     // A tree holds such numbers as doubles only, so its reader refuses them.
-    EXPECT_THROW(notes_from_qel(ordered_json::parse(R"({"noteData":[{},{"beat":[1180591620717411303424,1],"track":1}]})")),
-                 ChartDataError);
+    EXPECT_THROW(
+        notes_from_qel(ordered_json::parse(R"({"noteData":[{},{"beat":[1180591620717411303424,1],"track":1}]})")),
+        ChartDataError);
     EXPECT_EQ(error_of(R"({"noteData":[{}],"tracks":1000000000000000000000000000000})"),
               "tracks: is too large, got 1e+30");
     // What SM cannot write is still refused, by the writer.
@@ -74,9 +75,9 @@ TEST(ReadChartData, NestingIsLimited) {
     const std::string too_deep = R"({"noteData":[{}],"tracks":1,"x":)" + nested(max_chart_data_depth, "") + "}";
     EXPECT_EQ(error_of(too_deep), "chart data: nested deeper than " + limit + " levels");
     // Far deeper, in the header, in a beat and at the top: refused, never a crash.
-    for (const std::string& text : {R"({"noteData":[)" + nested(100'000, "{}") + R"(],"tracks":1})",
-                                    R"({"noteData":[{},{"beat":)" + nested(100'000, "1") + R"(,"track":0}],"tracks":4})",
-                                    nested(100'000, "")}) {
+    for (const std::string& text :
+         {R"({"noteData":[)" + nested(100'000, "{}") + R"(],"tracks":1})",
+          R"({"noteData":[{},{"beat":)" + nested(100'000, "1") + R"(,"track":0}],"tracks":4})", nested(100'000, "")}) {
         EXPECT_EQ(error_of(text), "chart data: nested deeper than " + limit + " levels");
     }
 }

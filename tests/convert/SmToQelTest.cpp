@@ -111,8 +111,8 @@ TEST(QelFromNoteGroups, WritesTheWidestNumbersAndRefusesWiderOnes) {
               R"({"beat":[-1,9223372036854775807],"track":0}],"tracks":1})");
 
     // A distance of more than 64 bits cannot be written as a JSON pair.
-    const simfile::NoteGroups too_far({{Rational(max), 0, NoteKind::Tap, 0, {}}, {-Rational(max), 0, NoteKind::Tap, 0, {}}},
-                                      {0, 1});
+    const simfile::NoteGroups too_far(
+        {{Rational(max), 0, NoteKind::Tap, 0, {}}, {-Rational(max), 0, NoteKind::Tap, 0, {}}}, {0, 1});
     try {
         (void)qel_text_from_note_groups(too_far, 1);
         ADD_FAILURE() << "no error";
