@@ -76,6 +76,18 @@ elseif(CASE STREQUAL "chart_data_error")
     expect_failure("missing-tracks.json" "missing \"tracks\"")
     run(to-sm negative-beat.json --meter 1 --style single)  # refused by the SM writer
     expect_failure("negative-beat.json: note data:" "before beat 0")
+elseif(CASE STREQUAL "deeply_nested_json")
+    # Nested far deeper than any chart data: refused with a reason, not a crash.
+    string(REPEAT "[" 100000 open)
+    string(REPEAT "]" 100000 close)
+    file(WRITE "${WORK_DIR}/deep.json" "{\"noteData\":[{},{\"beat\":${open}1${close},\"track\":0}],\"tracks\":4}")
+    run(to-sm "${WORK_DIR}/deep.json" --meter 1 --style single)
+    expect_failure("deep.json" "nested deeper than 256 levels")
+elseif(CASE STREQUAL "huge_note_data")
+    # A few bytes that would ask for a gigabyte of SM text.
+    file(WRITE "${WORK_DIR}/wide.json" [[{"noteData":[{"version":1}],"tracks":250000000}]])
+    run(to-sm "${WORK_DIR}/wide.json" --meter 1 --style single)
+    expect_failure("wide.json" "more than 64 MiB")
 elseif(CASE STREQUAL "missing_chart")
     run(to-qel two-charts.sm --chart 3)
     expect_failure("two-charts.sm" "no chart 3")
