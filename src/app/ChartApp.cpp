@@ -4,19 +4,22 @@
 #include "app/LoginFrame.h"
 #include "app/MainFrame.h"
 
+#include <QLabel>
+
 namespace qel::app {
 
 ChartApp::ChartApp(AppContext context) : context_(context) {
     setObjectName(QStringLiteral("chart_app"));
-    setWindowTitle(QStringLiteral("QEL Tools"));
+    setWindowTitle(tr("QEL Tools"));
     resize(1024, 768);
     show_login_frame();
 }
 
 void ChartApp::login_success(const QString& username, const ordered_json& auth_token, const ordered_json& auth_gamer) {
     take_out_screen();
+    show_loading_text();
     // The new screen requests and fills its list while it is being built; it
-    // is placed only once that has worked.
+    // is placed only once that has worked, replacing the loading text.
     const bool built = run_guarded(QStringLiteral("Opening the edit list"), [&] {
         auto* frame = new MainFrame(this, context_, username, auth_token, auth_gamer, [this] { logout(); });
         main_frame = frame;
@@ -39,6 +42,14 @@ void ChartApp::show_login_frame() {
                        });
     login_frame = frame;
     setCentralWidget(frame);
+}
+
+void ChartApp::show_loading_text() {
+    auto* label = new QLabel(tr("Loading your edits\u2026"), this);
+    label->setObjectName(QStringLiteral("loading_label"));
+    label->setAlignment(Qt::AlignCenter);
+    setCentralWidget(label);
+    label->show();  // now, not when control is back in the event loop: the wait paints it
 }
 
 void ChartApp::take_out_screen() {
