@@ -93,7 +93,7 @@ done
 [[ -n $info ]] || fail "qeltools showed no window named \"QEL Tools\""
 window_id=$(sed -n 's/.*Window id: \(0x[0-9a-fA-F]*\).*/\1/p' <<<"$info")
 # The window carries the program's icon and the class the desktop entry names.
-icon=$(xprop -id "$window_id" _NET_WM_ICON | head -c 200)
+icon=$(xprop -id "$window_id" _NET_WM_ICON | head -c 200 || true)  # head ends xprop early
 [[ $icon == *"Icon ("* ]] || fail "the window has no icon: $icon"
 class=$(xprop -id "$window_id" WM_CLASS)
 [[ $class == *'"qeltools"'* ]] || fail "unexpected WM_CLASS: $class"
