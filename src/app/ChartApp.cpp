@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 
 namespace qel::app {
 
@@ -17,7 +18,12 @@ ChartApp::ChartApp(AppContext context) : context_(context) {
 
 void ChartApp::login_success(const QString& username, const ordered_json& auth_token, const ordered_json& auth_gamer) {
     take_out_screen();
-    show_loading_text();
+    const QPointer<QWidget> loading = show_loading_text();
+    // However the building ends (a close of the window during its wait
+    // included), the loading text does not stay.
+    const auto take_out_loading = qScopeGuard([this, loading] {
+        if (loading && centralWidget() == loading) take_out_screen();
+    });
     // The new screen requests and fills its list while it is being built; it
     // is placed only once that has worked, replacing the loading text.
     const bool built = run_guarded(QStringLiteral("Opening the edit list"), [&] {
@@ -44,12 +50,13 @@ void ChartApp::show_login_frame() {
     setCentralWidget(frame);
 }
 
-void ChartApp::show_loading_text() {
+QWidget* ChartApp::show_loading_text() {
     auto* label = new QLabel(tr("Loading your edits\u2026"), this);
     label->setObjectName(QStringLiteral("loading_label"));
     label->setAlignment(Qt::AlignCenter);
     setCentralWidget(label);
     label->show();  // now, not when control is back in the event loop: the wait paints it
+    return label;
 }
 
 void ChartApp::take_out_screen() {

@@ -41,7 +41,7 @@ public:
 
 private:
     void show_login_frame();
-    void show_loading_text();
+    QWidget* show_loading_text();
     void take_out_screen();
 
     AppContext context_;

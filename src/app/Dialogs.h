@@ -31,8 +31,9 @@ public:
     virtual QString save_file(QWidget* parent, const QString& title, const QString& filter,
                               const QString& default_suffix, const QString& proposed_name) = 0;
 
-    // A small modal window that shows how far a transfer has come; it has no
-    // cancel button. It stays open until the returned object is destroyed.
+    // A small window over `parent` that shows how far a transfer has come
+    // while the window waits for it; it has no cancel button. It stays open
+    // until the returned object is destroyed.
     class Progress {
     public:
         virtual ~Progress() = default;

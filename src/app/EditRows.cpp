@@ -1,5 +1,6 @@
 #include "app/EditRows.h"
 
+#include "app/SongIndex.h"
 #include "service/QelService.h"
 
 #include <stdexcept>
@@ -54,11 +55,8 @@ QString joined_tags(const ordered_json& tags) {
     return texts.join(QStringLiteral(", "));
 }
 
-QStringList edit_row_texts(const ordered_json& edit, const ordered_json& songs) {
-    const std::string song_key = service::id_text(edit.at("song_id"));
-    if (songs.is_object() && !songs.contains(song_key))
-        throw std::runtime_error("song " + song_key + " is not in the reply's songs");
-    const ordered_json& song = songs.at(song_key);
+QStringList edit_row_texts(const ordered_json& edit, const SongIndex& songs) {
+    const ordered_json& song = songs.at(service::id_text(edit.at("song_id")));
     // Braced lists are evaluated left to right: the cells are read in column order.
     return QStringList{
         cell_text(edit, "edit_display_id"),
@@ -70,6 +68,10 @@ QStringList edit_row_texts(const ordered_json& edit, const ordered_json& songs) 
         joined_tags(edit.at("edit_tags")),
         edit.at("edit_publicity") == "published" ? QStringLiteral("Yes") : QStringLiteral("No"),
     };
+}
+
+QStringList edit_row_texts(const ordered_json& edit, const ordered_json& songs) {
+    return edit_row_texts(edit, SongIndex(songs));
 }
 
 }  // namespace qel::app

@@ -35,7 +35,11 @@ ProgressWindow::ProgressWindow(QWidget* parent, const QString& title, const QStr
     : dialog_(new UnclosableDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)) {
     dialog_->setObjectName(QStringLiteral("progress_window"));
     dialog_->setWindowTitle(title);
-    dialog_->setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    // Modal for the user, not for Qt: the busy wait around the downloads
+    // already keeps every input from the window, and a window that Qt sees as
+    // blocked by a modal one drops the window manager's close instead of
+    // letting the wait carry it out when the downloads end.
+    dialog_->setWindowModality(Qt::NonModal);
 
     auto* text_label = new QLabel(text, dialog_);
     text_label->setObjectName(QStringLiteral("text_label"));

@@ -10,9 +10,10 @@ class QProgressBar;
 
 namespace qel::app {
 
-// The real progress window: a small window-modal dialog with a text, a bar
-// and the amount received ("3.5 MiB of 300 MiB"), and no cancel button; the
-// user can neither close it nor press Escape on it. Destroying this object
+// The real progress window: a small dialog over its parent with a text, a
+// bar and the amount received ("3.50 MiB of 300 MiB"), and no cancel button;
+// the user can neither close it nor press Escape on it. It is shown during a
+// busy wait, which keeps the user's input from the window meanwhile. Destroying this object
 // closes it. A bar of unknown length (total 0) shows a busy indicator.
 class ProgressWindow final : public Dialogs::Progress {
 public:

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -240,7 +241,6 @@ TEST(QtDialogs, ProgressWindowShowsBytesOfTotalWithoutCancelAndClosesWhenDestroy
     QPointer<QDialog> dialog = static_cast<ProgressWindow&>(*progress).dialog();
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(dialog->isModal());
     EXPECT_EQ(dialog->windowTitle(), QString("Export chart"));
     EXPECT_TRUE(dialog->findChildren<QPushButton*>().isEmpty());
     auto* bar = dialog->findChild<QProgressBar*>("bar");
@@ -257,6 +257,10 @@ TEST(QtDialogs, ProgressWindowShowsBytesOfTotalWithoutCancelAndClosesWhenDestroy
     // Escape does not close it; only its owner does.
     QTest::keyClick(dialog, Qt::Key_Escape);
     EXPECT_TRUE(dialog->isVisible());
+    // Nor does it block the window manager's close of the window below it
+    // (which the window's busy wait holds back until the downloads end).
+    parent.windowHandle()->close();
+    EXPECT_FALSE(parent.isVisible());
     progress.reset();
     EXPECT_TRUE(dialog.isNull());
 }

@@ -53,7 +53,7 @@ QString ScriptedDialogs::save_file(QWidget* /*parent*/, const QString& title, co
 
 std::unique_ptr<Dialogs::Progress> ScriptedDialogs::show_progress(QWidget* /*parent*/, const QString& title,
                                                                   const QString& text) {
-    record({QStringLiteral("progress"), title, text, {}, {}, {}});
+    progress_windows.push_back({QStringLiteral("progress"), title, text, {}, {}, {}});
     return std::make_unique<ScriptedProgress>(*this);
 }
 

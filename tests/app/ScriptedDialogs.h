@@ -14,7 +14,7 @@ namespace qel::app::test {
 
 // One dialog the program asked for.
 struct DialogCall {
-    QString kind;  // "error", "info", "open", "save", "progress"
+    QString kind;  // "error", "info", "open", "save"; "progress" (in `progress_windows`)
     QString title;
     QString text;  // message of a box or progress window; empty for file dialogs
     QString filter;
@@ -36,8 +36,10 @@ public:
     std::unique_ptr<Progress> show_progress(QWidget* parent, const QString& title, const QString& text) override;
 
     std::vector<DialogCall> calls;
-    // What the progress windows showed, (received, total) in order, and
-    // whether one is open now.
+    // The progress windows asked for (kept apart from `calls`: they come and
+    // go with a wait, without the user doing anything), what they showed,
+    // (received, total) in order, and whether one is open now.
+    std::vector<DialogCall> progress_windows;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> progress_shown;
     bool progress_open = false;
     std::deque<QString> file_answers;

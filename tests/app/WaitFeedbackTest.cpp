@@ -110,9 +110,15 @@ protected:
 };
 
 TEST_F(ExportProgress, SlowDownloadShowsBytesOfTotalAndClosesAtTheEnd) {
+    bool progress_open_at_success_box = true;
+    app.dialogs.while_open = [&](const DialogCall& call) {
+        if (call.kind == "info") progress_open_at_success_box = app.dialogs.progress_open;
+    };
     EXPECT_EQ(click_export(), "");
-    EXPECT_EQ(dialog_kinds(), (std::vector<QString>{"save", "progress", "info"}));
-    EXPECT_EQ(app.dialogs.calls[1].title, QString("Export chart"));
+    EXPECT_FALSE(progress_open_at_success_box);
+    EXPECT_EQ(dialog_kinds(), (std::vector<QString>{"save", "info"}));
+    ASSERT_EQ(app.dialogs.progress_windows.size(), 1u);
+    EXPECT_EQ(app.dialogs.progress_windows[0].title, QString("Export chart"));
     EXPECT_FALSE(app.dialogs.progress_open);
 
     const std::uint64_t music_size = app.demo.music_bytes().size();
@@ -133,7 +139,8 @@ TEST_F(ExportProgress, ClosesWhenADownloadFails) {
     app.demo.set_failures(failures);
 
     EXPECT_NE(click_export().find("Export chart failed"), std::string::npos);
-    EXPECT_EQ(dialog_kinds(), (std::vector<QString>{"save", "progress"}));
+    EXPECT_EQ(dialog_kinds(), std::vector<QString>{"save"});
+    EXPECT_EQ(app.dialogs.progress_windows.size(), 1u);
     EXPECT_FALSE(app.dialogs.progress_open);
 }
 

@@ -90,11 +90,11 @@ std::string help_text() {
            "  qel-convert --help | --version\n"
            "\n"
            "to-qel  Prints the chart data of the first chart of the SM simfile FILE.sm\n"
-           "        (or of its N-th chart, counting from 1) as one line of JSON.\n"
+           "        (or of its N-th chart, counting from 1) as one line of JSON. An SSC\n"
+           "        simfile (.ssc) is read as well.\n"
            "to-sm   Reads chart data (JSON) from CHART.json and prints an SM simfile\n"
            "        holding that one chart, with meter M and steps type \"qel-\" followed\n"
            "        by S. A meter of digits only is taken as a number, any other as text.\n"
-           "\n"
            "\n"
            "  -h, --help  print this help and exit\n"
            "  --version   print version information and exit\n"
@@ -103,8 +103,9 @@ std::string help_text() {
            "On failure one line on the standard error stream names the file and the\n"
            "problem, and the exit status is 1. A command line that cannot be understood\n"
            "is reported the same way, with a pointer to --help, and exits with status 2.\n"
-           "Warnings about notes written in a fallback form go to the standard error\n"
-           "stream after a successful conversion.\n";
+           "Warnings about notes written in a fallback form, or left out because a row\n"
+           "is wider than the chart's columns, go to the standard error stream after a\n"
+           "successful conversion.\n";
 }
 
 std::string version_text() {
