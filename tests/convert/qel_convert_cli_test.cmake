@@ -65,6 +65,15 @@ elseif(CASE STREQUAL "help")
             message(FATAL_ERROR "--help does not mention '${text}':\n${out}")
         endif()
     endforeach()
+elseif(CASE STREQUAL "version")
+    # GNU style: program, package and version on the first line, to stdout.
+    foreach(arguments "--version" "to-qel;two-charts.sm;--version")
+        run(${arguments})
+        expect_success("${out}")
+        if(NOT out MATCHES "^qel-convert \\(QEL Tools\\) [0-9]+\\.[0-9]+[^\n]*\nCopyright")
+            message(FATAL_ERROR "--version printed:\n${out}")
+        endif()
+    endforeach()
 elseif(CASE STREQUAL "missing_file")
     run(to-qel nowhere.sm)
     expect_failure("nowhere.sm" "cannot open")
@@ -95,10 +104,16 @@ elseif(CASE STREQUAL "no_chart")
     run(to-qel no-chart.sm)
     expect_failure("no-chart.sm" "no chart")
 elseif(CASE STREQUAL "bad_command_line")
+    # Exit status 2, nothing on stdout, the reason on one line and then the
+    # pointer to --help.
     foreach(arguments "" "to-qel" "convert;x.sm" "to-qel;two-charts.sm;--chart;0" "to-sm;chart.json;--meter;1"
-                      "to-qel;two-charts.sm;--bogus")
+                      "to-qel;two-charts.sm;--bogus" "to-qel;two-charts.sm;--chart" "--bogus")
         run(${arguments})
-        expect_failure("--help")
+        if(NOT status EQUAL 2 OR NOT out STREQUAL ""
+           OR NOT err MATCHES "^qel-convert: [^\n]+\nTry 'qel-convert --help' for more information\\.\n$")
+            message(FATAL_ERROR "arguments '${arguments}': expected exit 2 and a usage message; got exit ${status}\n"
+                                "stdout:\n${out}\nstderr:\n${err}")
+        endif()
     endforeach()
 elseif(CASE STREQUAL "ssc_file")
     # The same notes read from .ssc and from .sm give the same chart data.
