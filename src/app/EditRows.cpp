@@ -1,6 +1,7 @@
 #include "app/EditRows.h"
 
 #include "service/QelService.h"
+#include "service/ReplyRecord.h"
 
 #include <stdexcept>
 
@@ -9,12 +10,12 @@ namespace qel::app {
 namespace {
 
 [[noreturn]] void wrong_type(const std::string& member, const ordered_json& value, const char* wanted) {
-    throw std::runtime_error("member '" + member + "' is " + value.type_name() + ", not " + wanted);
+    throw service::ReplyError("edit list: \"" + member + "\" is " + value.type_name() + ", not " + wanted);
 }
 
 // `record`'s `member`, which must be a text.
 QString text_member(const ordered_json& record, const std::string& member) {
-    const ordered_json& value = record.at(member);
+    const ordered_json& value = service::ReplyRecord(record, "edit list", "a record").at(member);
     if (!value.is_string()) wrong_type(member, value, "a text");
     return QString::fromStdString(value.get<std::string>());
 }
@@ -22,7 +23,7 @@ QString text_member(const ordered_json& record, const std::string& member) {
 }  // namespace
 
 QString cell_text(const ordered_json& record, const std::string& member) {
-    const ordered_json& value = record.at(member);
+    const ordered_json& value = service::ReplyRecord(record, "edit list", "a record").at(member);
     if (value.is_string()) return QString::fromStdString(value.get<std::string>());
     // Whole numbers in decimal digits; other numbers in the shortest decimal
     // form that reads back as the same value.
@@ -55,10 +56,11 @@ QString joined_tags(const ordered_json& tags) {
 }
 
 QStringList edit_row_texts(const ordered_json& edit, const ordered_json& songs) {
-    const std::string song_key = service::id_text(edit.at("song_id"));
+    const service::ReplyRecord edit_record(edit, "edit list", "the edit record");
+    const std::string song_key = service::id_text(edit_record.at("song_id"));
     if (songs.is_object() && !songs.contains(song_key))
         throw std::runtime_error("song " + song_key + " is not in the reply's songs");
-    const ordered_json& song = songs.at(song_key);
+    const ordered_json& song = service::ReplyRecord(songs, "edit list", "\"songs\"").at(song_key);
     // Braced lists are evaluated left to right: the cells are read in column order.
     return QStringList{
         cell_text(edit, "edit_display_id"),
@@ -67,8 +69,8 @@ QStringList edit_row_texts(const ordered_json& edit, const ordered_json& songs) 
         cell_text(edit, "edit_filename"),
         capitalised(text_member(edit, "edit_style")),
         cell_text(edit, "meter"),
-        joined_tags(edit.at("edit_tags")),
-        edit.at("edit_publicity") == "published" ? QStringLiteral("Yes") : QStringLiteral("No"),
+        joined_tags(edit_record.at("edit_tags")),
+        edit_record.at("edit_publicity") == "published" ? QStringLiteral("Yes") : QStringLiteral("No"),
     };
 }
 

@@ -7,6 +7,7 @@
 #include "app/ExportAction.h"
 #include "app/ImportAction.h"
 #include "service/QelService.h"
+#include "service/ReplyRecord.h"
 
 #include <QFont>
 #include <QHBoxLayout>
@@ -66,17 +67,15 @@ ordered_json MainFrame::request_edit_list() {
 
 void MainFrame::fill_tree(const ordered_json& reply) {
     // `songs` is read first, so a reply without it fails even with no edits.
-    const ordered_json& songs = reply.at("songs");
-    const ordered_json& charts = reply.at("charts");
-    if (!charts.is_array())
-        throw std::runtime_error(std::string("edit list: member 'charts' is ") + charts.type_name() + ", not an array");
+    const ordered_json& songs = service::ReplyRecord(reply, "edit list", "the reply").at("songs");
+    const ordered_json& charts = service::ReplyRecord(reply, "edit list", "the reply").array("charts");
     edits = charts;
     for (std::size_t row = 0; row < edits.size(); ++row) {
         QStringList texts;
         try {
             texts = edit_row_texts(edits[row], songs);
         } catch (const std::exception& failure) {
-            throw std::runtime_error("edit list: edit " + std::to_string(row) + ": " + failure.what());
+            throw std::runtime_error(failure.what() + std::string(" (edit ") + std::to_string(row) + " of the list)");
         }
         new QTreeWidgetItem(tree, texts);  // appended as the last row
     }
