@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const auto& chart : sim.charts) {
         try {
-            const auto chart_data = convert::convert_sm_to_qel(chart);
+            const auto chart_data = convert::convert_sm_to_qel(chart, [](const std::string&) {});
             (void)chart_data.dump();
             const auto back = convert::convert_qel_to_sm(chart_data, 1, "single", [](const std::string&) {});
             (void)back.note_data.size();

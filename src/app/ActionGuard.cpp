@@ -1,5 +1,7 @@
 #include "app/ActionGuard.h"
 
+#include "app/BusyWait.h"
+
 #include <exception>
 #include <iostream>
 #include <string>
@@ -7,6 +9,18 @@
 namespace qel::app {
 
 namespace {
+
+// How many guarded actions are running, the outermost counting 1. One
+// thread runs every action, so a plain counter serves.
+int guard_depth = 0;
+
+class GuardLevel {
+public:
+    GuardLevel() { ++guard_depth; }
+    ~GuardLevel() { --guard_depth; }
+    GuardLevel(const GuardLevel&) = delete;
+    GuardLevel& operator=(const GuardLevel&) = delete;
+};
 
 void report_failure(const QString& action_name, const std::string& what) {
     // One line per failure, flushed at once so it is not lost if the program
@@ -17,9 +31,12 @@ void report_failure(const QString& action_name, const std::string& what) {
 }  // namespace
 
 bool run_guarded(const QString& action_name, const std::function<void()>& action) {
+    const GuardLevel level;
     try {
         action();
         return true;
+    } catch (const WindowClosed&) {
+        if (guard_depth > 1) throw;
     } catch (const std::exception& failure) {
         report_failure(action_name, failure.what());
     } catch (...) {

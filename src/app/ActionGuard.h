@@ -10,6 +10,11 @@ namespace qel::app {
 // the action does not handle itself ends it: its description goes to the
 // standard error stream as "QEL Tools: <action_name> failed: <what>" and the
 // caller goes back to the event loop. Returns true when the action finished.
+//
+// A close of the window during one of the action's waits (WindowClosed) is no
+// failure: it ends the whole action quietly. Inside a guarded step of a
+// guarded action (the edit list built by the sign-in) it passes the inner
+// guard, so the outer action ends there too.
 bool run_guarded(const QString& action_name, const std::function<void()>& action);
 
 }  // namespace qel::app

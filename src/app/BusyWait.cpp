@@ -33,23 +33,44 @@ bool is_user_input(const QEvent* event) {
     }
 }
 
-void pump_events_without_input() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+// Every pending event, input included: the filter drops the input. Leaving
+// input queued instead would also leave the window manager's close message
+// queued (the platform counts it as input), so a close would only arrive
+// after the action went on.
+void pump_events() { QCoreApplication::processEvents(); }
 
 }  // namespace
 
 BusyWait::BusyWait(QWidget* window) : window_(window) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     qApp->installEventFilter(this);
-    hooks_.on_wait = &pump_events_without_input;
+    hooks_.on_wait = &pump_events;
 }
 
 BusyWait::~BusyWait() {
-    // The pump left the user's input of the wait queued; deliver it now, while
-    // the filter still drops it, so that no click lands after the reply.
-    QCoreApplication::processEvents();
+    // Left by a failure of the request: undo the wait and close if asked to,
+    // but let the failure be what ends the action.
+    if (!ended_ && undo() && window_) window_->close();
+}
+
+void BusyWait::end() {
+    if (ended_) return;
+    // What came in since the last pump (the reply may have been quick) is
+    // taken in while the filter still drops input and holds back a close. Two
+    // passes: what the platform reads in one pass (the window manager's close
+    // message) reaches the window in the next.
+    pump_events();
+    pump_events();
+    if (!undo()) return;
+    if (window_) window_->close();
+    throw WindowClosed();
+}
+
+bool BusyWait::undo() {
+    ended_ = true;
     qApp->removeEventFilter(this);
     QApplication::restoreOverrideCursor();
-    if (close_requested_ && window_) window_->close();
+    return close_requested_;
 }
 
 bool BusyWait::eventFilter(QObject* watched, QEvent* event) {

@@ -4,31 +4,34 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <optional>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 #include "service/HttpsClient.h"
 
 namespace qel::app {
 
-// Keeps the window alive but inert while one request runs on the GUI thread.
-// For its lifetime:
-// - the request's wait hook (called by the transfer while it waits) processes
-//   pending events except user input, so the window keeps painting and
-//   timers keep running;
-// - the application shows the busy cursor;
-// - an application-wide event filter swallows every click, key and wheel
-//   event that reaches a widget, and holds back a request to close `window`.
-// On destruction the input held back by the pump is flushed through the filter
-// (so it is dropped, not replayed after the reply), everything is undone, and
-// a close request that came in meanwhile is carried out.
-// The action that was waiting ends because the user closed the window.
+// The action that was waiting ends because the user closed the window. Not a
+// failure: the action guard ends the whole action quietly.
 class WindowClosed : public std::runtime_error {
 public:
     WindowClosed() : std::runtime_error("the window was closed while waiting for the data service") {}
 };
 
+// Keeps the window alive but inert while one request runs on the GUI thread.
+// For its lifetime:
+// - the request's wait hook (called by the transfer while it waits) processes
+//   every pending event, so the window keeps painting, timers keep running and
+//   a close request from the window manager is taken in at once;
+// - the application shows the busy cursor;
+// - an application-wide event filter swallows every click, key and wheel
+//   event that reaches a widget, and holds back a request to close `window`,
+//   however it comes (the window manager, window.close(), the application
+//   closing its windows).
+// When the wait ends, the events that came in since the last pump are taken
+// in too (so input is dropped, not replayed after the reply), everything is
+// undone, and a close request that came in meanwhile is carried out.
 class BusyWait final : public QObject {
 public:
     explicit BusyWait(QWidget* window);
@@ -41,29 +44,22 @@ public:
     const service::RequestHooks& hooks() const { return hooks_; }
 
     // Runs `request(hooks)` (which passes the hooks to every service call it
-    // makes) as one wait and returns its result. When the user closed the window during the
-    // wait, the window closes once the reply is in and the action ends there
-    // with WindowClosed, so nothing more of it runs behind a closed window.
+    // makes) as one wait and returns its result. When the window was asked to
+    // close during the wait, it closes once the reply is in and the action ends
+    // there with WindowClosed, so nothing more of it runs behind a closed
+    // window. A failure of the request itself propagates as it is (a close
+    // asked for meanwhile is still carried out).
     template <typename Request>
     static auto during(QWidget* window, Request&& request) {
         using Result = std::invoke_result_t<Request&, const service::RequestHooks&>;
-        bool closed = false;
+        BusyWait wait(window);
         if constexpr (std::is_void_v<Result>) {
-            {
-                BusyWait wait(window);
-                request(wait.hooks());
-                closed = wait.close_requested_;
-            }
-            throw_if_closed(closed);
+            request(wait.hooks());
+            wait.end();
         } else {
-            std::optional<Result> result;
-            {
-                BusyWait wait(window);
-                result.emplace(request(wait.hooks()));
-                closed = wait.close_requested_;
-            }
-            throw_if_closed(closed);
-            return std::move(*result);
+            Result result = request(wait.hooks());
+            wait.end();
+            return result;
         }
     }
 
@@ -71,13 +67,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static void throw_if_closed(bool closed) {
-        if (closed) throw WindowClosed();
-    }
+    // Takes in the last events, undoes the wait and carries out a close asked
+    // for during it; throws WindowClosed after such a close. Idempotent.
+    void end();
+    // Undoes the wait; returns whether a close was asked for.
+    bool undo();
 
     service::RequestHooks hooks_;
     QPointer<QWidget> window_;
     bool close_requested_ = false;
+    bool ended_ = false;
 };
 
 }  // namespace qel::app

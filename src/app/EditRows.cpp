@@ -1,5 +1,6 @@
 #include "app/EditRows.h"
 
+#include "app/SongIndex.h"
 #include "service/QelService.h"
 #include "service/ReplyRecord.h"
 
@@ -55,12 +56,9 @@ QString joined_tags(const ordered_json& tags) {
     return texts.join(QStringLiteral(", "));
 }
 
-QStringList edit_row_texts(const ordered_json& edit, const ordered_json& songs) {
+QStringList edit_row_texts(const ordered_json& edit, const SongIndex& songs) {
     const service::ReplyRecord edit_record(edit, "edit list", "the edit record");
-    const std::string song_key = service::id_text(edit_record.at("song_id"));
-    if (songs.is_object() && !songs.contains(song_key))
-        throw std::runtime_error("song " + song_key + " is not in the reply's songs");
-    const ordered_json& song = service::ReplyRecord(songs, "edit list", "\"songs\"").at(song_key);
+    const ordered_json& song = songs.at(service::id_text(edit_record.at("song_id")));
     // Braced lists are evaluated left to right: the cells are read in column order.
     return QStringList{
         cell_text(edit, "edit_display_id"),
@@ -72,6 +70,10 @@ QStringList edit_row_texts(const ordered_json& edit, const ordered_json& songs) 
         joined_tags(edit_record.at("edit_tags")),
         edit_record.at("edit_publicity") == "published" ? QStringLiteral("Yes") : QStringLiteral("No"),
     };
+}
+
+QStringList edit_row_texts(const ordered_json& edit, const ordered_json& songs) {
+    return edit_row_texts(edit, SongIndex(songs));
 }
 
 }  // namespace qel::app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/SongIndex.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QString>
@@ -13,9 +15,13 @@ using nlohmann::ordered_json;
 
 // The eight cell texts of one edit's row in the edit list, in column order:
 // display id, artist, song, edit name, style, difficulty, tags, published.
-// `songs` is the list reply's object of song records by the text form of
+// `songs` indexes the list reply's object of song records by the text form of
 // their id. Throws when the edit's song is not in `songs`, a member the row
 // needs is missing, or a value has the wrong type.
+QStringList edit_row_texts(const ordered_json& edit, const SongIndex& songs);
+
+// The same for one row on its own: indexes `songs` (the reply's object of
+// song records) for this call only.
 QStringList edit_row_texts(const ordered_json& edit, const ordered_json& songs);
 
 // The text form of `record`'s `member`: a text unchanged, a number in decimal

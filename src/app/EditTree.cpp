@@ -1,8 +1,11 @@
 #include "app/EditTree.h"
 
+#include "app/EditListModel.h"
+
 #include <QEvent>
 #include <QHeaderView>
-#include <QTreeWidget>
+#include <QStyle>
+#include <QTreeView>
 
 #include <vector>
 
@@ -17,7 +20,7 @@ namespace {
 // share.
 class ColumnsFillWidth final : public QObject {
 public:
-    explicit ColumnsFillWidth(QTreeWidget* tree) : QObject(tree), tree_(tree) {
+    explicit ColumnsFillWidth(QTreeView* tree) : QObject(tree), tree_(tree) {
         tree->viewport()->installEventFilter(this);
     }
 
@@ -28,7 +31,7 @@ public:
 
 private:
     void fit(int available) {
-        const int columns = tree_->columnCount();
+        const int columns = tree_->header()->count();
         long long total = 0;
         for (int column = 0; column < columns; ++column) total += tree_->columnWidth(column);
         if (columns == 0 || total <= 0 || available <= 0 || total == available) return;
@@ -46,23 +49,28 @@ private:
         }
     }
 
-    QTreeWidget* tree_;
+    QTreeView* tree_;
 };
 
 }  // namespace
 
-QStringList edit_column_headings() {
-    return {QStringLiteral("Display ID"), QStringLiteral("Artist"),   QStringLiteral("Song"),
-            QStringLiteral("Edit name"),  QStringLiteral("Style"),    QStringLiteral("Difficulty"),
-            QStringLiteral("Tags"),       QStringLiteral("Published")};
+bool cell_text_cut_off(const QTreeView& tree, const QModelIndex& cell, const QString& text) {
+    // The item delegate draws the text inside the cell less a margin on either
+    // side and elides it when it is wider than that.
+    const int margin = tree.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &tree) + 1;
+    const int room = tree.columnWidth(cell.column()) - 2 * margin;
+    return tree.fontMetrics().horizontalAdvance(text) > room;
 }
 
-QTreeWidget* make_edit_tree(QWidget* parent) {
-    auto* tree = new QTreeWidget(parent);
+QTreeView* make_edit_tree(QWidget* parent) {
+    auto* tree = new QTreeView(parent);
     tree->setObjectName(QStringLiteral("tree"));
     tree->setRootIsDecorated(false);
     tree->setItemsExpandable(false);
     tree->setExpandsOnDoubleClick(false);
+    // Every row is one line of text: rows are laid out without asking each
+    // one for its height, which keeps long lists quick.
+    tree->setUniformRowHeights(true);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tree->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -70,9 +78,11 @@ QTreeWidget* make_edit_tree(QWidget* parent) {
     tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    const QStringList headings = edit_column_headings();
-    tree->setColumnCount(static_cast<int>(headings.size()));
-    tree->setHeaderLabels(headings);
+    auto* model = new EditListModel(tree);
+    model->setObjectName(QStringLiteral("edit_model"));
+    model->set_cut_off_test(
+        [tree](const QModelIndex& cell, const QString& text) { return cell_text_cut_off(*tree, cell, text); });
+    tree->setModel(model);
 
     // Every column starts 140 pixels wide; once the list has its size the
     // columns share its width in that proportion (ColumnsFillWidth). Headings
@@ -83,7 +93,7 @@ QTreeWidget* make_edit_tree(QWidget* parent) {
     header->setSectionsClickable(false);
     header->setSectionsMovable(false);
     header->setSortIndicatorShown(false);
-    for (int column = 0; column < headings.size(); ++column) tree->setColumnWidth(column, edit_column_width);
+    for (int column = 0; column < model->columnCount(); ++column) tree->setColumnWidth(column, edit_column_width);
     new ColumnsFillWidth(tree);
     return tree;
 }

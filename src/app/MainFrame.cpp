@@ -2,7 +2,7 @@
 
 #include "app/ActionGuard.h"
 #include "app/BusyWait.h"
-#include "app/EditRows.h"
+#include "app/EditListModel.h"
 #include "app/EditTree.h"
 #include "app/ExportAction.h"
 #include "app/ImportAction.h"
@@ -11,9 +11,10 @@
 
 #include <QFont>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -34,6 +35,7 @@ MainFrame::MainFrame(QWidget* parent, AppContext context, const QString& usernam
     // metrics (Liberation Sans on Debian).
     user_label->setFont(QFont(QStringLiteral("Arial"), 14));
     tree = make_edit_tree(this);
+    edit_model = qobject_cast<EditListModel*>(tree->model());
 
     fill_tree(request_edit_list());
 
@@ -54,7 +56,7 @@ MainFrame::MainFrame(QWidget* parent, AppContext context, const QString& usernam
     layout->addLayout(build_button_row(std::move(logout)));
     layout->addSpacing(10);
 
-    connect(tree, &QTreeWidget::itemSelectionChanged, this,
+    connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { run_guarded(QStringLiteral("Selection"), [this] { on_tree_select(); }); });
     on_tree_select();
 }
@@ -65,20 +67,14 @@ ordered_json MainFrame::request_edit_list() {
     });
 }
 
-void MainFrame::fill_tree(const ordered_json& reply) {
+void MainFrame::fill_tree(ordered_json reply) {
     // `songs` is read first, so a reply without it fails even with no edits.
-    const ordered_json& songs = service::ReplyRecord(reply, "edit list", "the reply").at("songs");
-    const ordered_json& charts = service::ReplyRecord(reply, "edit list", "the reply").array("charts");
-    edits = charts;
-    for (std::size_t row = 0; row < edits.size(); ++row) {
-        QStringList texts;
-        try {
-            texts = edit_row_texts(edits[row], songs);
-        } catch (const std::exception& failure) {
-            throw std::runtime_error(failure.what() + std::string(" (edit ") + std::to_string(row) + " of the list)");
-        }
-        new QTreeWidgetItem(tree, texts);  // appended as the last row
-    }
+    const service::ReplyRecord record(reply, "edit list", "the reply");
+    const ordered_json& songs = record.at("songs");
+    record.array("charts");  // there, and an array
+    // The records are taken out of the reply, not copied.
+    edits = std::move(reply["charts"]);
+    edit_model->fill(edits, songs);
 }
 
 QLayout* MainFrame::build_button_row(std::function<void()> logout) {
@@ -114,17 +110,19 @@ QPushButton* MainFrame::make_button(const QString& name, const QString& text, co
 }
 
 const ordered_json& MainFrame::get_selected_edit() const {
+    // The selection is kept as ranges of cells; the topmost row is the
+    // smallest top row of any range.
     int topmost = -1;
-    for (QTreeWidgetItem* item : tree->selectedItems()) {
-        const int row = tree->indexOfTopLevelItem(item);
-        if (topmost < 0 || row < topmost) topmost = row;
+    for (const QItemSelectionRange& range : tree->selectionModel()->selection()) {
+        if (!range.isValid()) continue;
+        if (topmost < 0 || range.top() < topmost) topmost = range.top();
     }
     if (topmost < 0) throw std::logic_error("no edit is selected");
     return edits.at(static_cast<std::size_t>(topmost));
 }
 
 void MainFrame::on_tree_select() {
-    const bool any_selected = !tree->selectedItems().isEmpty();
+    const bool any_selected = tree->selectionModel()->hasSelection();
     import_button->setEnabled(any_selected);
     export_button->setEnabled(any_selected);
 }

@@ -10,9 +10,11 @@
 
 class QLabel;
 class QPushButton;
-class QTreeWidget;
+class QTreeView;
 
 namespace qel::app {
+
+class EditListModel;
 
 using nlohmann::ordered_json;
 
@@ -43,7 +45,8 @@ public:
     ordered_json auth_token;
     ordered_json auth_gamer;
     QLabel* user_label = nullptr;
-    QTreeWidget* tree = nullptr;
+    QTreeView* tree = nullptr;
+    EditListModel* edit_model = nullptr;  // the rows `tree` shows
     ordered_json edits;
     QPushButton* logout_button = nullptr;
     QPushButton* import_button = nullptr;
@@ -51,7 +54,7 @@ public:
 
 private:
     ordered_json request_edit_list();
-    void fill_tree(const ordered_json& reply);
+    void fill_tree(ordered_json reply);
     QLayout* build_button_row(std::function<void()> logout);
     QPushButton* make_button(const QString& name, const QString& text, const QString& action,
                              std::function<void()> run);

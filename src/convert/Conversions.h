@@ -3,8 +3,8 @@
 #include "chart/ChartNote.h"
 #include "convert/ChartData.h"
 #include "simfile/NoteDataReader.h"
-#include "simfile/NoteGroups.h"
 #include "simfile/NoteDataWriter.h"
+#include "simfile/NoteGroups.h"
 #include "simfile/SmChart.h"
 
 #include <string>
@@ -14,6 +14,10 @@ namespace qel::convert {
 
 // One SM chart to the service's chart data ("noteData", "tracks").
 ordered_json convert_sm_to_qel(const simfile::SmChart& chart);
+
+// As above; the SM reader's warnings about notes it leaves out go to `warn`
+// instead of the standard error stream.
+ordered_json convert_sm_to_qel(const simfile::SmChart& chart, const simfile::WarningSink& warn);
 
 // The settings convert_sm_to_qel runs the grouping pass with.
 simfile::GroupingOptions sm_to_qel_grouping();

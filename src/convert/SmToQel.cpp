@@ -106,7 +106,11 @@ ordered_json qel_from_note_groups(const simfile::NoteGroups& groups, int columns
 }
 
 ordered_json convert_sm_to_qel(const simfile::SmChart& chart) {
-    const simfile::NoteData note_data = simfile::read_note_data(chart);
+    return convert_sm_to_qel(chart, simfile::stderr_warnings());
+}
+
+ordered_json convert_sm_to_qel(const simfile::SmChart& chart, const simfile::WarningSink& warn) {
+    const simfile::NoteData note_data = simfile::read_note_data(chart, warn);
     return qel_from_note_groups(simfile::group_notes(note_data.notes, sm_to_qel_grouping()), note_data.columns);
 }
 

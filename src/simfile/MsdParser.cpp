@@ -1,5 +1,7 @@
 #include "simfile/MsdParser.h"
 
+#include "simfile/AsciiText.h"
+
 #include <array>
 #include <climits>
 
@@ -9,29 +11,33 @@ namespace {
 
 // Bytes that end a run of ordinary text, inside and outside a parameter.
 // LF is ordinary (counted on the way); CR and '/' need a look at the next byte.
-constexpr std::array<bool, 256> make_stops(bool inside) {
+constexpr std::array<bool, 256> make_stops(bool inside, bool escapes) {
     std::array<bool, 256> table{};
     for (unsigned char c : {'\r', '/', '#'}) table[c] = true;
     if (inside) {
-        for (unsigned char c : {'\\', ':', ';'}) table[c] = true;
+        for (unsigned char c : {':', ';'}) table[c] = true;
+        table[static_cast<unsigned char>('\\')] = escapes;
     }
     return table;
 }
-constexpr std::array<bool, 256> stops_inside = make_stops(true);
-constexpr std::array<bool, 256> stops_outside = make_stops(false);
+constexpr std::array<bool, 256> stops_inside = make_stops(true, true);
+constexpr std::array<bool, 256> stops_inside_no_escapes = make_stops(true, false);
+constexpr std::array<bool, 256> stops_outside = make_stops(false, true);
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 class Parser {
 public:
-    Parser(std::string_view bytes, const std::function<void(MsdParameter&)>& on_parameter)
-        : s_(bytes), on_parameter_(on_parameter) {}
+    Parser(std::string_view bytes, const std::function<void(MsdParameter&)>& on_parameter, MsdOptions options)
+        : s_(bytes),
+          line_(options.first_line),
+          stops_inside_(options.escapes ? stops_inside : stops_inside_no_escapes),
+          on_parameter_(on_parameter) {}
 
     void run() {
         if (s_.substr(0, 3) == "\xEF\xBB\xBF") i_ = 3;
         while (i_ < s_.size()) step();
-        if (inside_) end_parameter();
+        if (inside_) end_parameter(s_.size());
     }
 
 private:
@@ -48,7 +54,7 @@ private:
             while (i_ < s_.size() && s_[i_] != '\n' && s_[i_] != '\r') ++i_;
             return;
         }
-        const auto& stops = inside_ ? stops_inside : stops_outside;
+        const auto& stops = inside_ ? stops_inside_ : stops_outside;
         if (!stops[static_cast<unsigned char>(c)]) {
             copy_run(stops);
             return;
@@ -66,11 +72,11 @@ private:
             start_component();
         } else if (c == ';') {
             line_start_ = false;
-            end_parameter();
+            end_parameter(i_);
         } else if (line_start_) {  // c == '#' first on its line: the ';' is missing
             MsdComponent& comp = current();
-            while (comp.text.size() > comp.escaped_end && is_space(comp.text.back())) comp.text.pop_back();
-            end_parameter();
+            while (comp.text.size() > comp.escaped_end && is_ascii_space(comp.text.back())) comp.text.pop_back();
+            end_parameter(i_ - 1);
             start_parameter();
         } else {
             current().text += '#';
@@ -99,6 +105,7 @@ private:
             current().text += '\\';
             return;
         }
+        if (i_ >= 2 && static_cast<unsigned char>(s_[i_ - 2]) >= 0x80) parameter_.escape_after_non_ascii = true;
         const char d = s_[i_++];
         MsdComponent& comp = current();
         if (comp.first_escaped == std::string::npos) comp.first_escaped = comp.text.size();
@@ -127,6 +134,7 @@ private:
         line_start_ = false;
         parameter_ = MsdParameter{};
         parameter_.line = line_;
+        parameter_.begin = i_ - 1;  // its '#'
         start_component();
     }
 
@@ -135,8 +143,9 @@ private:
         parameter_.components.back().line = line_;
     }
 
-    void end_parameter() {
+    void end_parameter(std::size_t end) {
         inside_ = false;
+        parameter_.end = end;
         on_parameter_(parameter_);
     }
 
@@ -144,7 +153,8 @@ private:
 
     std::string_view s_;
     std::size_t i_ = 0;
-    int line_ = 1;
+    int line_;
+    const std::array<bool, 256>& stops_inside_;
     bool inside_ = false;
     bool line_start_ = true;  // only spaces and tabs so far on this line
     MsdParameter parameter_;  // the one being read
@@ -153,14 +163,8 @@ private:
 
 }  // namespace
 
-void parse_msd(std::string_view bytes, const std::function<void(MsdParameter&)>& on_parameter) {
-    Parser(bytes, on_parameter).run();
-}
-
-std::vector<MsdParameter> parse_msd(std::string_view bytes) {
-    std::vector<MsdParameter> result;
-    parse_msd(bytes, [&](MsdParameter& parameter) { result.push_back(std::move(parameter)); });
-    return result;
+void parse_msd(std::string_view bytes, const std::function<void(MsdParameter&)>& on_parameter, MsdOptions options) {
+    Parser(bytes, on_parameter, options).run();
 }
 
 std::string trim_component(const MsdComponent& component) {
@@ -168,8 +172,8 @@ std::string trim_component(const MsdComponent& component) {
     std::size_t begin = 0;
     std::size_t end = t.size();
     const std::size_t begin_limit = component.first_escaped == std::string::npos ? t.size() : component.first_escaped;
-    while (begin < begin_limit && begin < end && is_space(t[begin])) ++begin;
-    while (end > begin && end > component.escaped_end && is_space(t[end - 1])) --end;
+    while (begin < begin_limit && begin < end && is_ascii_space(t[begin])) ++begin;
+    while (end > begin && end > component.escaped_end && is_ascii_space(t[end - 1])) --end;
     return t.substr(begin, end - begin);
 }
 

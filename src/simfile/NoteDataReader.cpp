@@ -1,9 +1,11 @@
 // read_note_data: note data text -> ChartNotes with exact beats.
 #include "simfile/NoteDataReader.h"
 
+#include "simfile/NoteDataText.h"
 #include "simfile/SimfileError.h"
 #include "simfile/StepsTypes.h"
 
+#include <algorithm>
 #include <climits>
 #include <numeric>
 
@@ -11,68 +13,14 @@ namespace qel::simfile {
 
 namespace {
 
-std::string_view trim_row(std::string_view row) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!row.empty() && blank(row.front())) row.remove_prefix(1);
-    while (!row.empty() && blank(row.back())) row.remove_suffix(1);
-    return row;
-}
+using detail::for_each_measure;
+using detail::for_each_row;
+using detail::note_row_width;
+using detail::scan_row;
 
-// Calls on_cell(column, byte) for the first `limit` cells of a row and returns
-// the number of cells visited.
-template <class OnCell>
-std::size_t scan_row(std::string_view row, std::size_t limit, OnCell on_cell) {
-    std::size_t cells = 0;
-    std::size_t i = 0;
-    while (i < row.size() && cells < limit) {
-        const auto c = static_cast<unsigned char>(row[i]);
-        if (c == '[') {  // keysound suffix: not a cell
-            const std::size_t close = row.find(']', i + 1);
-            if (close == std::string_view::npos) break;
-            i = close + 1;
-            continue;
-        }
-        ++i;
-        if ((c & 0xC0) == 0x80) continue;  // inside a multi-byte character
-        on_cell(cells, c);
-        ++cells;
-    }
-    return cells;
-}
-
-// Calls on_measure(player, measure_index, text) for every measure of the
-// first two '&' sections (every ',' counts, also
-// between two commas with nothing between them).
-template <class OnMeasure>
-void for_each_measure(std::string_view text, OnMeasure on_measure) {
-    std::size_t pos = 0;
-    for (int player = 0; player < 2; ++player) {
-        const std::size_t section_end = std::min(text.find('&', pos), text.size());
-        std::size_t m = 0;
-        std::size_t start = pos;
-        while (true) {
-            const std::size_t end = std::min(text.find(',', start), section_end);
-            if (!on_measure(player, m, text.substr(start, end - start))) return;
-            if (end == section_end) break;
-            start = end + 1;
-            ++m;
-        }
-        if (section_end == text.size()) return;
-        pos = section_end + 1;
-    }
-}
-
-// Calls on_row(row) for every non-blank line of a measure, trimmed.
-template <class OnRow>
-bool for_each_row(std::string_view measure, OnRow on_row) {
-    std::size_t start = 0;
-    while (start <= measure.size()) {
-        const std::size_t end = std::min(measure.find('\n', start), measure.size());
-        const std::string_view row = trim_row(measure.substr(start, end - start));
-        if (!row.empty() && !on_row(row)) return false;
-        start = end + 1;
-    }
-    return true;
+std::optional<NoteKind> note_kind(unsigned char c) {
+    if (c == '0') return std::nullopt;
+    return note_kind_from_char(static_cast<char>(c));
 }
 
 __extension__ typedef unsigned __int128 u128;
@@ -99,30 +47,6 @@ struct CellRecord {
     bool same_row(const CellRecord& o) const { return row == o.row && measure == o.measure && player == o.player; }
 };
 
-}  // namespace
-
-std::string strip_note_data_comments(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t comment = text.find("//", pos);
-        if (comment == std::string_view::npos) {
-            out.append(text.substr(pos));
-            break;
-        }
-        out.append(text.substr(pos, comment - pos));
-        pos = std::min(text.find('\n', comment), text.size());
-    }
-    return out;
-}
-
-std::size_t note_row_width(std::string_view row) {
-    return scan_row(row, SIZE_MAX, [](std::size_t, unsigned char) {});
-}
-
-namespace {
-
 // The steps type's column count, or for an unknown type the width of the
 // first row that has any cells.
 std::size_t chart_columns(const SmChart& chart, std::string_view text) {
@@ -145,20 +69,44 @@ std::size_t chart_columns(const SmChart& chart, std::string_view text) {
     return columns;
 }
 
-// The note cells of the text as plain records, cheap to collect.
-std::vector<CellRecord> find_cells(std::string_view text, std::size_t columns) {
+// Notes in cells beyond the column count, which the reader leaves out.
+struct CutNotes {
+    std::size_t count = 0;
+    const char* first_row = nullptr;  // where the first of them lies in the text
+};
+
+void count_cut_notes(std::string_view row, std::size_t from, CutNotes& cut) {
+    const std::size_t before = cut.count;
+    scan_row(row.substr(from), SIZE_MAX, [&](std::size_t, unsigned char c) { cut.count += note_kind(c) ? 1 : 0; });
+    if (before == 0 && cut.count > 0) cut.first_row = row.data();
+}
+
+// "song.sm:12: 3 notes ..." for a chart whose rows are wider than its columns.
+std::string cut_notes_warning(const SmChart& chart, std::string_view text, const CutNotes& cut, std::size_t columns) {
+    const auto offset = static_cast<std::size_t>(cut.first_row - text.data());
+    const auto line = chart.note_data_line + std::count(text.begin(), text.begin() + offset, '\n');
+    return chart.source_name + ":" + std::to_string(line) + ": " + std::to_string(cut.count) +
+           (cut.count == 1 ? " note lies" : " notes lie") + " beyond the " + std::to_string(columns) +
+           " columns of the steps type \"" + chart.steps_type + "\" and " + (cut.count == 1 ? "is" : "are") +
+           " left out (the first on this line)";
+}
+
+// The note cells of the text as plain records, cheap to collect. The part of
+// a row beyond the column count is only looked at when there is one.
+std::vector<CellRecord> find_cells(std::string_view text, std::size_t columns, CutNotes& cut) {
     std::vector<CellRecord> cells;
     for_each_measure(text, [&](int player, std::size_t m, std::string_view measure) {
         std::size_t rows = 0;
         for_each_row(measure, [&](std::string_view) { return ++rows, true; });
         std::size_t r = 0;
         for_each_row(measure, [&](std::string_view row) {
-            scan_row(row, columns, [&](std::size_t column, unsigned char c) {
-                if (c == '0') return;
-                const std::optional<NoteKind> kind = note_kind_from_char(static_cast<char>(c));
-                if (!kind) return;  // characters that are not notes are empty cells
-                cells.push_back(CellRecord{m, r, rows, static_cast<int>(column), player, *kind});
+            const std::size_t read = scan_row(row, columns, [&](std::size_t column, unsigned char c) {
+                // Characters that are not notes are empty cells.
+                if (const std::optional<NoteKind> kind = note_kind(c)) {
+                    cells.push_back(CellRecord{m, r, rows, static_cast<int>(column), player, *kind});
+                }
             });
+            if (read < row.size()) count_cut_notes(row, read, cut);
             ++r;
             return true;
         });
@@ -185,17 +133,19 @@ std::vector<ChartNote> make_notes(const std::vector<CellRecord>& cells) {
 
 }  // namespace
 
-NoteData read_note_data(const SmChart& chart) {
+NoteData read_note_data(const SmChart& chart, const WarningSink& warn) {
     std::string stripped;
     std::string_view text = chart.note_data;
     if (text.find("//") != std::string_view::npos) {
-        stripped = strip_note_data_comments(text);
+        stripped = detail::strip_note_data_comments(text);
         text = stripped;
     }
     NoteData result;
     const std::size_t columns = chart_columns(chart, text);
     result.columns = static_cast<int>(columns);
-    result.notes = make_notes(find_cells(text, columns));
+    CutNotes cut;
+    result.notes = make_notes(find_cells(text, columns, cut));
+    if (cut.count > 0 && warn) warn(cut_notes_warning(chart, text, cut, columns));
     return result;
 }
 

@@ -1,14 +1,11 @@
 #pragma once
 
-// Reading a chart's note data as notes, and the pieces of the note data
-// syntax that the reader and its tests share.
+// Reading a chart's note data as notes.
 
 #include "chart/ChartNote.h"
+#include "simfile/NoteDataWriter.h"
 #include "simfile/SmChart.h"
 
-#include <cstddef>
-#include <string>
-#include <string_view>
 #include <vector>
 
 namespace qel::simfile {
@@ -23,21 +20,20 @@ struct NoteData {
 // Throws SimfileError naming the chart's file and line.
 //
 // Columns: from the steps type when it is a known one (StepsTypes.h),
-// otherwise the width of the first note row that has any cells (keysound
-// suffixes [n] removed); an unknown type without rows is a SimfileError.
-// Sections: split at '&' (always), the first two give players 0 and 1, any
-// further ones are ignored. Every ',' ends a measure; blank lines are not
-// rows. Row r of R in measure m lies at beat 4m + 4r/R exactly. Rows are
-// read up to the column count (shorter rows: the rest is empty); characters
-// that are not notes (lower case, '5'-'9', ...) are empty cells.
-NoteData read_note_data(const SmChart& chart);
-
-// The note data without `//` comments (each up to, not including, its LF).
-std::string strip_note_data_comments(std::string_view text);
-
-// Number of cells in one note row: keysound suffixes `[n]` (up to the next
-// ']', or the end of the row when there is none) are not cells, and the
-// continuation bytes of a UTF-8 character belong to the cell of its first byte.
-std::size_t note_row_width(std::string_view row);
+// otherwise the width of the first note row that has any cells; an unknown
+// type without rows is a SimfileError. Sections: split at '&' (always), the
+// first two give players 0 and 1, any further ones are ignored. Every ','
+// ends a measure; blank lines are not rows; `//` comments run up to the line
+// break. Row r of R in measure m lies at beat 4m + 4r/R exactly. In a row,
+// keysound suffixes `[n]` (up to the next ']', or the end of the row when
+// there is none) are not cells, the continuation bytes of a UTF-8 character
+// belong to the cell of its first byte, and characters that are not notes
+// (lower case, '5'-'9', ...) are empty cells.
+//
+// Rows are read up to the column count (shorter rows: the rest is empty), as
+// engines that play the format read them. Notes in cells beyond it are left
+// out, never silently: `warn` then gets one message naming the file, the
+// first line with such notes and how many notes were left out.
+NoteData read_note_data(const SmChart& chart, const WarningSink& warn = stderr_warnings());
 
 }  // namespace qel::simfile

@@ -1,18 +1,33 @@
-// read_simfile: MSD parameters -> header properties and #NOTES charts.
+// read_simfile: MSD parameters -> header properties and charts, SM or SSC.
+#include "simfile/AsciiText.h"
 #include "simfile/MsdParser.h"
+#include "simfile/SimfileError.h"
 #include "simfile/SmSimfile.h"
+#include "simfile/SscChartSection.h"
 #include "simfile/TextDecoding.h"
+
+#include <optional>
 
 namespace qel::simfile {
 
 namespace {
 
-std::string upper_key(const std::string& key) {
-    std::string result = key;
-    for (char& c : result) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+// Binary files (images, archives) hold NUL bytes near their start; a text
+// simfile holds none before its first parameter.
+bool starts_as_binary(std::string_view bytes) {
+    const std::string_view lead = bytes.substr(0, bytes.find('#'));
+    return lead.find('\0') != std::string_view::npos;
+}
+
+// Keys of the format are made of ASCII letters and digits ("NOTES2",
+// "BGCHANGES"); '#' in other text ("#include <x>", "# Title") gives none.
+bool is_plausible_key(std::string_view key) {
+    if (key.empty()) return false;
+    for (char c : key) {
+        const bool word = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        if (!word) return false;
     }
-    return result;
+    return true;
 }
 
 // Properties whose value is every component joined with ':'.
@@ -30,38 +45,119 @@ std::string property_value(const MsdParameter& parameter, bool multi_valued) {
     return value;
 }
 
-void add_chart(SmSimfile& simfile, MsdParameter& parameter, const std::string& source_name) {
-    auto& c = parameter.components;
-    if (c.size() < 7) return;  // fewer than six fields: not a usable chart (skipped)
-    SmChart chart;
-    chart.steps_type = decode_text(trim_component(c[1]));
-    chart.description = decode_text(trim_component(c[2]));
-    chart.difficulty = decode_text(trim_component(c[3]));
-    chart.meter = decode_text(trim_component(c[4]));
-    chart.radar_values = decode_text(trim_component(c[5]));
-    chart.note_data = std::move(c[6].text);  // raw; read on demand by read_note_data
-    decode_text_in_place(chart.note_data);
-    chart.source_name = source_name;
-    chart.note_data_line = c[6].line;
-    simfile.charts.push_back(std::move(chart));
-}
+// Turns the parameters of one file, in order, into its simfile. The format
+// is told by content: a #NOTEDATA parameter opens an SSC chart, and every
+// key after it belongs to such a chart; a #NOTES outside one is an SM chart.
+class SimfileBuilder {
+public:
+    SimfileBuilder(std::string_view bytes, const std::string& source_name) : bytes_(bytes), source_(source_name) {}
+
+    void add(MsdParameter& parameter) {
+        const std::string_view span = bytes_.substr(parameter.begin, parameter.end - parameter.begin);
+        if (parameter.escape_after_non_ascii && !is_valid_utf8(span)) {
+            // Legacy double-byte text (Shift-JIS and the like), whose second
+            // byte may be 0x5C: such files come from the dialect without
+            // escapes, so their '\' is part of a character and must not
+            // swallow the ':' or ';' after it. Read the parameter that way.
+            const MsdOptions old_dialect{.escapes = false, .first_line = parameter.line};
+            parse_msd(
+                span, [this](MsdParameter& p) { dispatch(p); }, old_dialect);
+            return;
+        }
+        dispatch(parameter);
+    }
+
+    SmSimfile finish() && {
+        close_section();
+        if (!has_key_) throw SimfileError(source_, 0, "is not an SM or SSC simfile: it has no #KEY:VALUE; parameter");
+        return std::move(simfile_);
+    }
+
+private:
+    void dispatch(MsdParameter& parameter) {
+        const std::string raw_key = trim_component(parameter.components[0]);
+        has_key_ = has_key_ || is_plausible_key(raw_key);
+        const std::string key = decode_text(raw_key);
+        const std::string upper = ascii_upper(key);
+        if (parameters_++ == 0) version_first_ = upper == "VERSION";
+        if (upper == "NOTEDATA") {
+            close_section();
+            section_.emplace(source_, ++positions_, parameter.line);
+        } else if (is_notes_key(upper)) {
+            if (section_) {
+                section_->add_notes(parameter);
+            } else {
+                add_sm_chart(parameter);
+            }
+        } else if (section_) {
+            section_->add_key(upper, parameter);
+        } else {
+            // A later duplicate replaces the earlier value (set_property
+            // keeps the first position and ignores case).
+            simfile_.set_property(key, decode_text(property_value(parameter, is_multi_valued(upper))));
+        }
+    }
+
+    void add_sm_chart(MsdParameter& parameter) {
+        const int position = ++positions_;
+        auto& c = parameter.components;
+        if (c.size() < 7) {
+            simfile_.unreadable_charts.push_back({position, parameter.line, too_few_fields(c.size() - 1)});
+            return;
+        }
+        SmChart chart;
+        chart.steps_type = decode_text(trim_component(c[1]));
+        chart.description = decode_text(trim_component(c[2]));
+        chart.difficulty = decode_text(trim_component(c[3]));
+        chart.meter = decode_text(trim_component(c[4]));
+        chart.radar_values = decode_text(trim_component(c[5]));
+        chart.note_data = std::move(c[6].text);  // raw; read on demand by read_note_data
+        decode_text_in_place(chart.note_data);
+        chart.source_name = source_;
+        chart.note_data_line = c[6].line;
+        chart.position = position;
+        simfile_.charts.push_back(std::move(chart));
+    }
+
+    std::string too_few_fields(std::size_t fields) const {
+        std::string reason = "its #NOTES has " + std::to_string(fields) + (fields == 1 ? " field" : " fields") +
+                             " where a chart has six (steps type, description, difficulty, meter, radar values, "
+                             "note data)";
+        if (version_first_) reason += "; in an SSC file a chart starts with #NOTEDATA";
+        return reason;
+    }
+
+    void close_section() {
+        if (!section_) return;
+        auto chart = std::move(*section_).finish();
+        section_.reset();
+        if (auto* read = std::get_if<SmChart>(&chart)) {
+            simfile_.charts.push_back(std::move(*read));
+        } else {
+            simfile_.unreadable_charts.push_back(std::move(std::get<UnreadableChart>(chart)));
+        }
+    }
+
+    std::string_view bytes_;
+    const std::string& source_;
+    SmSimfile simfile_;
+    std::optional<SscChartSection> section_;  // the SSC chart being read
+    int positions_ = 0;  // chart parameters so far
+    std::size_t parameters_ = 0;
+    bool has_key_ = false;
+    bool version_first_ = false;
+};
 
 }  // namespace
 
 SmSimfile read_simfile(std::string_view bytes, const std::string& source_name) {
-    SmSimfile simfile;
-    parse_msd(bytes, [&](MsdParameter& parameter) {
-        const std::string key = decode_text(trim_component(parameter.components[0]));
-        const std::string upper = upper_key(key);
-        if (upper == "NOTES" || upper == "NOTES2") {
-            add_chart(simfile, parameter, source_name);
-            return;
-        }
-        // A later duplicate replaces the earlier value (set_property keeps the
-        // first position and ignores case).
-        simfile.set_property(key, decode_text(property_value(parameter, is_multi_valued(upper))));
-    });
-    return simfile;
+    if (bytes.empty()) throw SimfileError(source_name, 0, "the file is empty");
+    if (starts_as_binary(bytes)) {
+        throw SimfileError(source_name, 0, "is not an SM or SSC simfile: it holds binary data (NUL bytes)");
+    }
+    SimfileBuilder builder(bytes, source_name);
+    parse_msd(bytes, [&](MsdParameter& parameter) { builder.add(parameter); });
+    return std::move(builder).finish();
 }
 
 }  // namespace qel::simfile

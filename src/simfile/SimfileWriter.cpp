@@ -1,4 +1,5 @@
 // write_simfile: properties and charts as SM text.
+#include "simfile/AsciiText.h"
 #include "simfile/MsdWriter.h"
 #include "simfile/SimfileError.h"
 #include "simfile/SmSimfile.h"
@@ -27,16 +28,6 @@ void append_field(std::string& out, std::string_view text, bool protect_blanks =
     } else {
         append_msd_escaped(out, cp1252_to_utf8(text), protect_blanks);
     }
-}
-
-bool is_chart_key(std::string_view key) {
-    // What the reader would take for a chart: NOTES or NOTES2 in any case
-    // (blanks around a key are escaped, so " NOTES" reads back as a property).
-    std::string upper(key);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return upper == "NOTES" || upper == "NOTES2";
 }
 
 void write_chart(std::string& out, const SmChart& chart) {

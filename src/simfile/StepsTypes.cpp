@@ -1,5 +1,7 @@
 #include "simfile/StepsTypes.h"
 
+#include "simfile/AsciiText.h"
+
 namespace qel::simfile {
 
 namespace {
@@ -23,21 +25,15 @@ constexpr StepsTypeColumns table[] = {
     {"techno-double8", 16},
 };
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-}  // namespace
-
+// The steps type trimmed and in lower case, with the old aliases resolved.
 std::string normalise_steps_type(std::string_view steps_type) {
-    while (!steps_type.empty() && is_space(steps_type.front())) steps_type.remove_prefix(1);
-    while (!steps_type.empty() && is_space(steps_type.back())) steps_type.remove_suffix(1);
-    std::string result(steps_type);
-    for (char& c : result) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    std::string result = ascii_lower(trim_ascii_space(steps_type));
     if (result == "para") return "para-single";
     if (result == "ez2-single-hard") return "ez2-single";
     return result;
 }
+
+}  // namespace
 
 std::optional<int> steps_type_columns(std::string_view steps_type) {
     const std::string name = normalise_steps_type(steps_type);

@@ -6,15 +6,10 @@
 
 namespace qel::simfile {
 
-// The steps type trimmed and in lower case, with the old aliases
-// resolved ("para" -> "para-single", "ez2-single-hard" ->
-// "ez2-single").
-std::string normalise_steps_type(std::string_view steps_type);
-
-// Column count of a known steps type (the game styles that
-// the format defines); compares
-// case-insensitively after trimming and resolving aliases. nullopt when the
-// type is not in the table (e.g. "qel-single", "pump-single5").
+// Column count of a known steps type (the game styles that the format
+// defines); compares case-insensitively after trimming and resolving the old
+// aliases ("para" -> "para-single", "ez2-single-hard" -> "ez2-single").
+// nullopt when the type is not in the table (e.g. "qel-single").
 std::optional<int> steps_type_columns(std::string_view steps_type);
 
 }  // namespace qel::simfile

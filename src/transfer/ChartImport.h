@@ -1,14 +1,20 @@
 #pragma once
 
+#include "simfile/NoteDataWriter.h"
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
 
 namespace qel::transfer {
 
-// Reads the simfile at `path` and converts its first chart to chart data.
-// Throws (naming the file) when the file cannot be read or parsed or holds no
-// chart; further charts are ignored.
-nlohmann::ordered_json chart_data_from_simfile(const std::filesystem::path& path);
+// Reads the simfile (SM or SSC) at `path` and converts its first chart, the
+// first chart parameter in the file, to chart data; further charts are
+// ignored. Throws simfile::SimfileError naming the file (and the line where
+// one applies) when the file cannot be read or parsed, holds no chart, its
+// first chart cannot be read (never another chart instead), or memory runs
+// out. Warnings about notes that are left out go to `warn`.
+nlohmann::ordered_json chart_data_from_simfile(const std::filesystem::path& path,
+                                               const simfile::WarningSink& warn = simfile::stderr_warnings());
 
 }  // namespace qel::transfer

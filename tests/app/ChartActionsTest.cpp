@@ -2,6 +2,7 @@
 // service over real TLS, with scripted dialogs. Archives are read back with
 // libarchive.
 #include "AppHarness.h"
+#include "EditListProbe.h"
 #include "StderrCapture.h"
 #include "ZipReader.h"
 
@@ -9,7 +10,7 @@
 
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <filesystem>
 #include <fstream>
@@ -40,9 +41,8 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     void select_row(int row) {
-        QTreeWidget& tree = *app.main_frame().tree;
-        QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier,
-                          tree.visualItemRect(tree.topLevelItem(row)).center());
+        QTreeView& tree = *app.main_frame().tree;
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, row_centre(tree, row));
     }
     ordered_json selected_edit() { return app.main_frame().get_selected_edit(); }
 

@@ -1,6 +1,7 @@
 // The edit list screen: the request it sends, its rows for the seeded data and
 // for hand-made replies, and its columns.
 #include "AppHarness.h"
+#include "EditListProbe.h"
 
 #include "app/EditTree.h"
 
@@ -9,7 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <memory>
 
@@ -18,16 +19,6 @@ namespace {
 
 using demo::DemoService;
 using nlohmann::ordered_json;
-
-std::vector<QStringList> row_texts(const QTreeWidget& tree) {
-    std::vector<QStringList> rows;
-    for (int row = 0; row < tree.topLevelItemCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < tree.columnCount(); ++column) cells.append(tree.topLevelItem(row)->text(column));
-        rows.push_back(cells);
-    }
-    return rows;
-}
 
 TEST(EditList, RequestCarriesTheCredentialsInWireOrder) {
     AppHarness app;
@@ -126,7 +117,7 @@ TEST(EditList, EmptyChartsGiveAnEmptyListWithTheActionsDisabled) {
     AppHarness app(with_failures(canned_reply("/edit/list", reply)));
     app.sign_in_as_demo();
     MainFrame& screen = app.main_frame();
-    EXPECT_EQ(screen.tree->topLevelItemCount(), 0);
+    EXPECT_EQ(row_count(*screen.tree), 0);
     EXPECT_FALSE(screen.import_button->isEnabled());
     EXPECT_FALSE(screen.export_button->isEnabled());
     EXPECT_TRUE(screen.logout_button->isEnabled());
@@ -136,12 +127,12 @@ TEST(EditList, ColumnsStartEqualAndShareTheListsWidth) {
     // Built with eight columns of 140 pixels; at 1024x768 the list is narrower
     // than that, at a larger size wider: the columns keep equal shares and all
     // eight stay in sight.
-    const std::unique_ptr<QTreeWidget> fresh(make_edit_tree(nullptr));
+    const std::unique_ptr<QTreeView> fresh(make_edit_tree(nullptr));
     for (int column = 0; column < 8; ++column) EXPECT_EQ(fresh->columnWidth(column), 140) << column;
 
     AppHarness app;
     app.sign_in_as_demo();
-    QTreeWidget& tree = *app.main_frame().tree;
+    QTreeView& tree = *app.main_frame().tree;
     for (const QSize size : {QSize(1024, 768), QSize(1400, 900), QSize(700, 500)}) {
         SCOPED_TRACE(size.width());
         app.window.resize(size);
@@ -163,13 +154,15 @@ TEST(EditList, ColumnsStartEqualAndShareTheListsWidth) {
 TEST(EditList, ColumnsHeadingsAndListBehaviour) {
     AppHarness app;
     app.sign_in_as_demo();
-    QTreeWidget& tree = *app.main_frame().tree;
+    QTreeView& tree = *app.main_frame().tree;
     const QStringList headings = {"Display ID", "Artist",     "Song", "Edit name",
                                   "Style",      "Difficulty", "Tags", "Published"};
-    ASSERT_EQ(tree.columnCount(), 8);
-    for (int column = 0; column < 8; ++column) EXPECT_EQ(tree.headerItem()->text(column), headings[column]);
+    ASSERT_EQ(tree.model()->columnCount(), 8);
+    ASSERT_EQ(tree.header()->count(), 8);
+    for (int column = 0; column < 8; ++column) EXPECT_EQ(heading(tree, column), headings[column]);
     EXPECT_FALSE(tree.isHeaderHidden());
     EXPECT_FALSE(tree.rootIsDecorated());
+    EXPECT_EQ(tree.visualRect(tree.model()->index(0, 0)).left(), 0);  // no indentation
     EXPECT_FALSE(tree.isSortingEnabled());
     EXPECT_FALSE(tree.header()->sectionsClickable());
     EXPECT_FALSE(tree.header()->sectionsMovable());

@@ -1,6 +1,7 @@
 // The window and its screens: the first screen, logout and signing in again,
 // and what the window shows when the edit list cannot be built.
 #include "AppHarness.h"
+#include "EditListProbe.h"
 #include "StderrCapture.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace qel::app::test {
 namespace {
@@ -57,7 +58,7 @@ TEST(ScreenSwitch, LogoutAndSignInAgainBuildFreshScreensAndAFreshList) {
     app.sign_in(DemoService::rival_account, DemoService::rival_password);
     MainFrame& second_list = app.main_frame();
     EXPECT_EQ(second_list.user_label->text(), QString("Logged in as RivalPlayer"));
-    EXPECT_EQ(second_list.tree->topLevelItemCount(), 2);
+    EXPECT_EQ(row_count(*second_list.tree), 2);
 
     const auto lists = app.requests_to("/edit/list");
     ASSERT_EQ(lists.size(), 2u);

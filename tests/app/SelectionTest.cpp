@@ -1,13 +1,14 @@
 // The edit list's selection: clicks as the user makes them, the action
 // buttons following it, and the topmost selected row's record.
 #include "AppHarness.h"
+#include "EditListProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace qel::app::test {
 namespace {
@@ -22,9 +23,8 @@ protected:
 
     // Clicks row `row` of the list with `modifiers` held.
     void click_row(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTreeWidget& tree = *screen().tree;
-        const QPoint centre = tree.visualItemRect(tree.topLevelItem(row)).center();
-        QTest::mouseClick(tree.viewport(), Qt::LeftButton, modifiers, centre);
+        QTreeView& tree = *screen().tree;
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, modifiers, row_centre(tree, row));
     }
 
     void expect_actions_enabled(bool enabled) {
@@ -51,7 +51,7 @@ TEST_F(Selection, ControlClickOnTheOnlySelectedRowDisablesTheActions) {
     click_row(1);
     expect_actions_enabled(true);
     click_row(1, Qt::ControlModifier);
-    EXPECT_TRUE(screen().tree->selectedItems().isEmpty());
+    EXPECT_EQ(selected_row_count(*screen().tree), 0);
     expect_actions_enabled(false);
 }
 
@@ -60,7 +60,7 @@ TEST_F(Selection, TopmostSelectedRowWinsWhateverTheClickOrder) {
     click_row(4);
     click_row(3, Qt::ControlModifier);
     click_row(1, Qt::ControlModifier);
-    EXPECT_EQ(screen().tree->selectedItems().size(), 3);
+    EXPECT_EQ(selected_row_count(*screen().tree), 3);
     EXPECT_EQ(selected_id(), 102);
 
     click_row(1, Qt::ControlModifier);  // removing the topmost hands over to the next
@@ -68,20 +68,20 @@ TEST_F(Selection, TopmostSelectedRowWinsWhateverTheClickOrder) {
     expect_actions_enabled(true);
 
     click_row(0);  // a plain click selects that row alone
-    EXPECT_EQ(screen().tree->selectedItems().size(), 1);
+    EXPECT_EQ(selected_row_count(*screen().tree), 1);
     EXPECT_EQ(selected_id(), 101);
 }
 
 TEST_F(Selection, ShiftClickSelectsARange) {
     click_row(3);
     click_row(1, Qt::ShiftModifier);
-    EXPECT_EQ(screen().tree->selectedItems().size(), 3);
+    EXPECT_EQ(selected_row_count(*screen().tree), 3);
     EXPECT_EQ(selected_id(), 102);
     expect_actions_enabled(true);
 }
 
 TEST_F(Selection, ProgrammaticChangesAreFollowedToo) {
-    screen().tree->topLevelItem(4)->setSelected(true);
+    select_row(*screen().tree, 4);
     expect_actions_enabled(true);
     EXPECT_EQ(screen().get_selected_edit(), screen().edits.at(4));
     screen().tree->clearSelection();
@@ -89,17 +89,16 @@ TEST_F(Selection, ProgrammaticChangesAreFollowedToo) {
 }
 
 TEST_F(Selection, RowsStayInReplyOrderWhenAHeadingIsClicked) {
-    QTreeWidget& tree = *screen().tree;
+    QTreeView& tree = *screen().tree;
     click_row(2);
     QHeaderView* header = tree.header();
     for (int column : {0, 2, 7}) {
         const QPoint centre(header->sectionViewportPosition(column) + 2, header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
     }
-    for (int row = 0; row < tree.topLevelItemCount(); ++row)
-        EXPECT_EQ(tree.topLevelItem(row)->text(0), QString::number(5001 + row));
+    for (int row = 0; row < row_count(tree); ++row) EXPECT_EQ(cell(tree, row, 0), QString::number(5001 + row));
     EXPECT_EQ(selected_id(), 103);
-    EXPECT_EQ(tree.selectedItems().size(), 1);
+    EXPECT_EQ(selected_row_count(tree), 1);
 }
 
 }  // namespace

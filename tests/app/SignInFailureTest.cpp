@@ -2,6 +2,7 @@
 // reports it on stderr, the event loop goes on, and the same screen can be
 // used again.
 #include "AppHarness.h"
+#include "EditListProbe.h"
 #include "StderrCapture.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <algorithm>
 #include <functional>
@@ -132,7 +133,7 @@ TEST(SignInFailure, NoPasswordOrTokenEverReachesStderr) {
 
     app.sign_in_as_demo();
     MainFrame& screen = app.main_frame();
-    screen.tree->topLevelItem(1)->setSelected(true);
+    select_row(*screen.tree, 1);
     AppHarness::click(screen.import_button);
     AppHarness::click(screen.export_button);
     AppHarness::click(screen.logout_button);

@@ -28,9 +28,19 @@ class XWindowAttributes(ctypes.Structure):
                 ("padding", ctypes.c_char * 256)]
 
 
-def main():
-    window = int(sys.argv[1], 0)
-    xlib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+def load_xlib():
+    # By its usual name first: find_library runs ldconfig, which can take a
+    # second on a busy machine.
+    try:
+        return ctypes.CDLL("libX11.so.6")
+    except OSError:
+        return ctypes.CDLL(ctypes.util.find_library("X11"))
+
+
+def window_pixels(window):
+    """The window's pixels as rows of (r, g, b) byte triples, and the most
+    common of them (the background)."""
+    xlib = load_xlib()
     xlib.XOpenDisplay.restype = ctypes.c_void_p
     xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
     xlib.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(XWindowAttributes)]
@@ -51,6 +61,13 @@ def main():
     data = ctypes.string_at(image.contents.data, stride * height)
     rows = [[data[y * stride + 4 * x: y * stride + 4 * x + 3] for x in range(width)] for y in range(height)]
     background = collections.Counter(pixel for row in rows for pixel in row).most_common(1)[0][0]
+    return rows, background
+
+
+def main():
+    window = int(sys.argv[1], 0)
+    rows, background = window_pixels(window)
+    height, width = len(rows), len(rows[0]) if rows else 0
     left, top, right, bottom = width, height, -1, -1
     for y, row in enumerate(rows):
         xs = [x for x, pixel in enumerate(row) if pixel != background]

@@ -3,8 +3,9 @@
 #include "TestNotes.h"
 
 #include "simfile/NoteDataReader.h"
-#include "simfile/NoteGroups.h"
 #include "simfile/NoteDataWriter.h"
+#include "simfile/NoteGroups.h"
+#include "simfile/SimfileError.h"
 #include "simfile/SmSimfile.h"
 
 #include <gtest/gtest.h>
@@ -137,7 +138,11 @@ TEST(CorpusFiles, SpecialCases) {
     // The ';' inside the only chart's description leaves two fields: no chart.
     const fs::path no_chart = corpus_dir / "29-semicolon-in-description-no-chart.sm";
     if (fs::exists(no_chart)) {
-        EXPECT_TRUE(read_simfile_file(no_chart).charts.empty());
+        const SmSimfile sm = read_simfile_file(no_chart);
+        EXPECT_TRUE(sm.charts.empty());
+        ASSERT_EQ(sm.unreadable_charts.size(), 1u);
+        EXPECT_EQ(sm.unreadable_charts[0].line, 37);
+        EXPECT_THROW(select_chart(sm, 1, no_chart.string()), SimfileError);
     }
 
     // An empty first chart of a known type still has its columns.

@@ -12,6 +12,13 @@ namespace {
 
 using Parameters = std::vector<std::vector<std::string>>;  // raw component texts
 
+std::vector<MsdParameter> parse_msd(std::string_view bytes, MsdOptions options = {}) {
+    std::vector<MsdParameter> result;
+    simfile::parse_msd(
+        bytes, [&](MsdParameter& parameter) { result.push_back(std::move(parameter)); }, options);
+    return result;
+}
+
 Parameters texts(const std::vector<MsdParameter>& parameters) {
     Parameters result;
     for (const auto& p : parameters) {
@@ -112,6 +119,31 @@ TEST(MsdParser, MissingSemicolonRecoveryStopsAtEscapedBlanks) {
     const auto params = parse_msd("#A:x\\ \n#B;");
     ASSERT_EQ(params.size(), 2u);
     EXPECT_EQ(params[0].components[1].text, "x ");
+}
+
+TEST(MsdParser, OldDialectHasNoEscapes) {
+    EXPECT_EQ(texts(parse_msd("#T:a\\:b\\;c;\n#U:\\#;", {.escapes = false})),
+              (Parameters{{"T", "a\\", "b\\"}, {"U", "\\#"}}));
+}
+
+TEST(MsdParser, GivesEachParametersBytesAndLines) {
+    const auto params = parse_msd("x #A:1;\n#B:2\n#C", {.first_line = 10});
+    ASSERT_EQ(params.size(), 3u);
+    const std::pair<std::size_t, std::size_t> spans[] = {{2, 7}, {8, 13}, {13, 15}};  // ';', a line-start '#', the end
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(params[i].begin, spans[i].first) << i;
+        EXPECT_EQ(params[i].end, spans[i].second) << i;
+        EXPECT_EQ(params[i].line, 10 + static_cast<int>(i)) << i;
+    }
+}
+
+TEST(MsdParser, MarksEscapesThatFollowANonAsciiByte) {
+    // Shift-JIS 0x83 0x5C: the '\' may be the second byte of a character.
+    const auto params = parse_msd("#A:\x83\\:x;#B:\\:\xC3\xA9;#C:\xC3\xA9\\:;");
+    ASSERT_EQ(params.size(), 3u);
+    EXPECT_TRUE(params[0].escape_after_non_ascii);
+    EXPECT_FALSE(params[1].escape_after_non_ascii);
+    EXPECT_TRUE(params[2].escape_after_non_ascii);
 }
 
 }  // namespace

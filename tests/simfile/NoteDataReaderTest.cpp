@@ -1,7 +1,6 @@
 #include "TestNotes.h"
 
 #include "simfile/NoteDataReader.h"
-#include "simfile/NoteDataReader.h"
 #include "simfile/SimfileError.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +35,7 @@ void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
 class NoteDataRead : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(NoteDataRead, GivesColumnsAndExactNotes) {
-    const NoteData data = read_note_data(chart(GetParam().steps_type, GetParam().note_data));
+    const NoteData data = read_note_data(chart(GetParam().steps_type, GetParam().note_data), [](const std::string&) {});
     EXPECT_EQ(data.columns, GetParam().columns);
     EXPECT_EQ(note_texts(data.notes), GetParam().notes);
 }
@@ -59,6 +58,7 @@ const ReadCase read_cases[] = {
     {"every_comma_counts", "dance-single", "1000\n,\n,,\n0001\n", 4, {"0 c0 1", "12 c3 1"}},
     {"leading_comma_counts", "dance-single", ",1000\n", 4, {"4 c0 1"}},
     {"blank_lines_and_blanks_trimmed", "dance-single", "\n  1000 \t\r\n\n\r\n\t0100\r\n", 4, {"0 c0 1", "2 c1 1"}},
+    {"comment_at_end_without_line_break", "qel-x", "10// x\n01//y", 2, {"0 c0 1", "2 c1 1"}},
     {"comments_removed",
      "dance-single",
      "1000 // a, b & c\n0100\n, // measure 1\n0010\n",
@@ -128,11 +128,40 @@ TEST(NoteDataReader, ManyMeasuresGiveLargeExactBeats) {
     EXPECT_EQ(note_texts(read.notes), (std::vector<std::string>{"1200008/3 c2 1"}));
 }
 
-TEST(NoteDataReader, RowWidthAndComments) {
-    EXPECT_EQ(note_row_width("1[12]0[1]"), 2u);
-    EXPECT_EQ(note_row_width("[1]"), 0u);
-    EXPECT_EQ(note_row_width("00\xE6\x97\xA5"), 3u);
-    EXPECT_EQ(strip_note_data_comments("10// x\n01//y"), "10\n01");
+// Rows wider than the column count: the extra cells are left out, as
+// engines that play the format do, and one warning says where and how many.
+TEST(NoteDataReader, NotesBeyondTheColumnsAreLeftOutWithOneWarning) {
+    struct Case {
+        std::string steps_type, note_data;
+        std::vector<std::string> notes;
+        std::string warning;  // empty: none
+    } cases[] = {
+        {"dance-single",
+         "00001000\n",
+         {},
+         "song.sm:20: 1 note lies beyond the 4 columns of the steps type "
+         "\"dance-single\" and is left out (the first on this line)"},
+        {"dance-single",
+         "1000\n0000\n0100 // 0001\n00100001\n,\n0000M\n&\n000000002\n",
+         {"0 c0 1", "2 c1 1", "3 c2 1"},
+         "song.sm:23: 3 notes lie beyond the 4 columns of the steps type \"dance-single\" and are left out (the "
+         "first on this line)"},
+        {"qel-single", "100\n0001\n", {"0 c0 1"}, "song.sm:21: 1 note lies beyond the 3 columns"},
+        // Extra cells without notes, keysounds and text after the row: no warning.
+        {"dance-single", "1000[12]\n00000000\n0000m5n\n0001 // 1111\n", {"0 c0 1", "3 c3 1"}, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> warnings;
+        const NoteData data =
+            read_note_data(chart(c.steps_type, c.note_data), [&](const std::string& w) { warnings.push_back(w); });
+        EXPECT_EQ(note_texts(data.notes), c.notes) << c.note_data;
+        if (c.warning.empty()) {
+            EXPECT_TRUE(warnings.empty()) << c.note_data;
+        } else {
+            ASSERT_EQ(warnings.size(), 1u) << c.note_data;
+            EXPECT_EQ(warnings[0].substr(0, c.warning.size()), c.warning);
+        }
+    }
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 #include "TestNotes.h"
 
 #include "simfile/NoteDataReader.h"
-#include "simfile/NoteGroups.h"
 #include "simfile/NoteDataWriter.h"
+#include "simfile/NoteGroups.h"
 #include "simfile/SmSimfile.h"
 
 #include <gtest/gtest.h>

@@ -52,6 +52,10 @@ const PropertyCase property_cases[] = {
     // A Shift-JIS character whose second byte is '\' escapes the ';' after
     // it; the next line's '#' still ends the parameter.
     {"shift_jis_backslash_recovers", "#TITLE:\x83\x5C;\n#ARTIST:x;", "ARTIST", "x"},
+    // Text that is not UTF-8 and has a '\' after a non-ASCII byte is read
+    // without escapes: the '\' stays, and the ';' ends the value.
+    {"shift_jis_backslash_is_text", "#TITLE:\x83\x5C;#ARTIST:x;", "TITLE", "\xC6\x92\\"},
+    {"utf8_keeps_escapes", "#TITLE:\xC3\xA9\\:x;", "TITLE", "\xC3\xA9:x"},
     {"notes_is_not_a_property", "#NOTES:dance-single:a:Easy:1:0:0000;", "NOTES", std::nullopt},
 };
 
@@ -70,10 +74,16 @@ TEST(SimfileReader, ReadsEveryChartWithItsFields) {
         "//---- dance-single - me ----\n"
         "#NOTES:\n     dance-single:\n     Me:\n     Hard:\n     9:\n     0.5,0.6:\n1000\n0100\n;\n"
         "#NOTES2:pump-single:: challenge :10::00001\n;\n"
-        "#NOTES:too:few:fields:0000;\n"  // four fields: skipped
+        "#NOTES:too:few:fields:0000;\n"  // four fields: not a chart, but it keeps its place
         "#NOTES:dance-double:d:Edit:3:r:00000000:extra:more;\n";  // extras ignored
     const SmSimfile sm = read_simfile(text, "song.sm");
     ASSERT_EQ(sm.charts.size(), 3u);
+    ASSERT_EQ(sm.unreadable_charts.size(), 1u);
+    EXPECT_EQ(sm.unreadable_charts[0].position, 3);
+    EXPECT_EQ(sm.unreadable_charts[0].line, 14);
+    EXPECT_EQ(sm.charts[0].position, 1);
+    EXPECT_EQ(sm.charts[1].position, 2);
+    EXPECT_EQ(sm.charts[2].position, 4);
     const SmChart& a = sm.charts[0];
     EXPECT_EQ(a.steps_type, "dance-single");
     EXPECT_EQ(a.description, "Me");
@@ -91,11 +101,51 @@ TEST(SimfileReader, ReadsEveryChartWithItsFields) {
     EXPECT_EQ(sm.charts[2].meter, "3");
 }
 
-TEST(SimfileReader, FileWithoutUsableChartIsNotAnError) {
-    for (const char* text : {"", "#TITLE:x;", "#NOTES:dance-single:a;", "\xEF\xBB\xBF", "garbage without hash"}) {
-        const SmSimfile sm = read_simfile(text, "x.sm");
-        EXPECT_TRUE(sm.charts.empty()) << text;
+TEST(SimfileReader, ContentThatIsNeitherSmNorSscIsAnError) {
+    using namespace std::string_literals;
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "the file is empty"},
+        {"garbage without hash", "no #KEY:VALUE; parameter"},
+        {"\xEF\xBB\xBF", "no #KEY:VALUE; parameter"},
+        {"#include <stdio.h>\nint main(void) { return 0; }\n", "no #KEY:VALUE; parameter"},
+        {"# A heading\n\nSome: text; more\n", "no #KEY:VALUE; parameter"},
+        {"\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10#TITLE:x;"s, "binary data"},
+        {"\xFF\xFE#\0T\0I\0T\0L\0E\0:\0x\0;\0"s, "no #KEY:VALUE; parameter"},  // UTF-16
+    };
+    for (const auto& [text, reason] : cases) {
+        try {
+            read_simfile(text, "x.sm");
+            ADD_FAILURE() << "no error for " << text;
+        } catch (const SimfileError& e) {
+            EXPECT_EQ(e.source(), "x.sm");
+            EXPECT_NE(e.reason().find(reason), std::string::npos) << e.what();
+        }
     }
+}
+
+// The message of select_chart's error, or "" when there is none.
+std::string selection_error(const SmSimfile& sm, int position) {
+    try {
+        select_chart(sm, position, "song.sm");
+        return "";
+    } catch (const SimfileError& e) {
+        return e.what();
+    }
+}
+
+TEST(SimfileReader, SelectsChartsByTheirPlaceInTheFile) {
+    const std::string text =
+        "#TITLE:x;\n"
+        "#NOTES:dance-single:cut;Hard:9:0:1000;\n"  // the ';' ends it after two fields
+        "#NOTES:dance-single:whole:Easy:2:0:0001;\n";
+    const SmSimfile sm = read_simfile(text, "song.sm");
+    EXPECT_EQ(select_chart(sm, 2, "song.sm").description, "whole");
+    EXPECT_EQ(selection_error(sm, 1),
+              "song.sm:2: chart 1 cannot be read: its #NOTES has 2 fields where a chart has six (steps type, "
+              "description, difficulty, meter, radar values, note data)");
+    EXPECT_EQ(selection_error(sm, 3), "song.sm: has 2 charts, no chart 3");
+    EXPECT_EQ(selection_error(sm, 0), "song.sm: has 2 charts, no chart 0");
+    EXPECT_EQ(selection_error(read_simfile("#TITLE:x;", "song.sm"), 1), "song.sm: has no chart");
 }
 
 TEST(SimfileReader, LegacyBytesInNoteDataDoNotLoseTheChart) {

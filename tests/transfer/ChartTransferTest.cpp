@@ -105,12 +105,6 @@ TEST_F(ChartTransferTest, ImportSendsWhatTheCommandLineConverterPrints) {
     }
 }
 
-TEST_F(ChartTransferTest, ImportOfAFileWithoutAChartFails) {
-    EXPECT_ANY_THROW(chart_data_from_simfile(fs::path(QEL_CORPUS_DIR) / "29-semicolon-in-description-no-chart.sm"));
-    EXPECT_ANY_THROW(chart_data_from_simfile(dir / "missing.sm"));
-    EXPECT_ANY_THROW(chart_data_from_simfile(""));
-}
-
 TEST_F(ChartTransferTest, ExportedArchiveReadsBackToTheImportedNotes) {
     for (const char* name : {"03-bom-lifts-mines.sm", "35-crlf-double-rolls-192nds.sm"}) {
         SCOPED_TRACE(name);

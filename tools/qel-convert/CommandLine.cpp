@@ -85,7 +85,8 @@ std::string help_text() {
            "  qel-convert --help\n"
            "\n"
            "to-qel  Prints the chart data of the first chart of the SM simfile FILE.sm\n"
-           "        (or of its N-th chart, counting from 1) as one line of JSON.\n"
+           "        (or of its N-th chart, counting from 1) as one line of JSON. An SSC\n"
+           "        simfile (.ssc) is read as well.\n"
            "to-sm   Reads chart data (JSON) from CHART.json and prints an SM simfile\n"
            "        holding that one chart, with meter M and steps type \"qel-\" followed\n"
            "        by S. A meter of digits only is taken as a number, any other as text.\n"
@@ -93,8 +94,9 @@ std::string help_text() {
            "Output goes to the standard output only when the whole conversion succeeds.\n"
            "On failure one line on the standard error stream names the file and the\n"
            "problem, and the exit status is 1 (also for a command line that cannot be\n"
-           "understood). Warnings about notes written in a fallback form go to the\n"
-           "standard error stream after a successful conversion.\n";
+           "understood). Warnings about notes written in a fallback form, or left out\n"
+           "because a row is wider than the chart's columns, go to the standard error\n"
+           "stream after a successful conversion.\n";
 }
 
 }  // namespace qel::tools

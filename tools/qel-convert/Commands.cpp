@@ -1,16 +1,14 @@
 #include "Commands.h"
 
 #include "convert/Conversions.h"
+#include "simfile/FileReading.h"
 #include "simfile/SimfileError.h"
 #include "simfile/SmSimfile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include <new>
 
 namespace qel::tools {
 
@@ -22,29 +20,23 @@ CommandError file_error(const std::string& path, const std::string& reason) {
     return CommandError(path + ": " + reason);
 }
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw file_error(path, std::string("cannot open: ") + std::strerror(errno));
+// Runs `command`, turning every failure into a CommandError that names the
+// file (the reader's messages already do, with the line where one applies;
+// the writer's do not).
+template <class Command>
+CommandOutput naming_the_file(const std::string& path, Command command) {
+    try {
+        return command();
+    } catch (const CommandError&) {
+        throw;
+    } catch (const simfile::SimfileError& e) {
+        const std::string message = e.what();
+        throw message.starts_with(path + ":") ? CommandError(message) : file_error(path, message);
+    } catch (const std::bad_alloc&) {
+        throw file_error(path, "not enough memory to read and convert the file");
+    } catch (const std::exception& e) {
+        throw file_error(path, e.what());
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) {
-        throw file_error(path, "cannot read");
-    }
-    return std::move(bytes).str();
-}
-
-const simfile::SmChart& pick_chart(const simfile::SmSimfile& simfile, const std::string& path, int chart_number) {
-    const auto count = simfile.charts.size();
-    if (count == 0) {
-        throw file_error(path, "has no chart");
-    }
-    if (static_cast<std::size_t>(chart_number) > count) {
-        throw file_error(path, "has " + std::to_string(count) + (count == 1 ? " chart" : " charts") + ", no chart " +
-                                   std::to_string(chart_number));
-    }
-    return simfile.charts[static_cast<std::size_t>(chart_number) - 1];
 }
 
 // nlohmann's messages start with "[json.exception.parse_error.101] "; the
@@ -57,7 +49,7 @@ std::string without_exception_tag(const std::string& message) {
 
 ordered_json parse_chart_data(const std::string& path) {
     try {
-        return ordered_json::parse(read_file(path));
+        return ordered_json::parse(simfile::read_file_bytes(path));
     } catch (const ordered_json::exception& e) {
         throw file_error(path, "not valid JSON: " + without_exception_tag(e.what()));
     }
@@ -79,22 +71,20 @@ ordered_json meter_json(const std::string& meter) {
 }  // namespace
 
 CommandOutput sm_file_to_qel(const std::string& path, int chart_number) {
-    try {
-        const simfile::SmSimfile simfile = simfile::read_simfile(read_file(path), path);
-        const ordered_json chart_data = convert::convert_sm_to_qel(pick_chart(simfile, path, chart_number));
-        return CommandOutput{chart_data.dump() + "\n", {}};
-    } catch (const simfile::SimfileError& e) {
-        throw CommandError(e.what());  // already names the file and the line
-    } catch (const CommandError&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw file_error(path, e.what());
-    }
+    return naming_the_file(path, [&] {
+        CommandOutput output;
+        const auto collect = [&output](const std::string& warning) { output.warnings.push_back(warning); };
+        const simfile::SmSimfile simfile = simfile::read_simfile(simfile::read_file_bytes(path), path);
+        const ordered_json chart_data =
+            convert::convert_sm_to_qel(simfile::select_chart(simfile, chart_number, path), collect);
+        output.text = chart_data.dump() + "\n";
+        return output;
+    });
 }
 
 CommandOutput qel_file_to_sm(const std::string& path, const std::string& meter, const std::string& style) {
-    CommandOutput output;
-    try {
+    return naming_the_file(path, [&] {
+        CommandOutput output;
         const ordered_json chart_data = parse_chart_data(path);
         const auto collect = [&output, &path](const std::string& warning) {
             output.warnings.push_back(path + ": " + warning);
@@ -102,12 +92,8 @@ CommandOutput qel_file_to_sm(const std::string& path, const std::string& meter, 
         simfile::SmSimfile simfile;
         simfile.charts.push_back(convert::convert_qel_to_sm(chart_data, meter_json(meter), style, collect));
         output.text = simfile::write_simfile(simfile);
-    } catch (const CommandError&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw file_error(path, e.what());
-    }
-    return output;
+        return output;
+    });
 }
 
 }  // namespace qel::tools

@@ -13,14 +13,16 @@ public:
 };
 
 // The full output of a successful command, printed only once it is complete,
-// and the writer's warnings, printed after it.
+// and the reader's or writer's warnings, printed after it.
 struct CommandOutput {
     std::string text;
     std::vector<std::string> warnings;
 };
 
-// The chart data of the `chart_number`-th chart (from 1) of an SM file, as
-// one line of JSON. Throws CommandError.
+// The chart data of the `chart_number`-th chart (from 1, in file order,
+// counting charts that cannot be read) of an SM or SSC file, as one line of
+// JSON. Throws CommandError; selecting a chart that cannot be read is one,
+// naming its line.
 CommandOutput sm_file_to_qel(const std::string& path, int chart_number);
 
 // An SM simfile holding the one chart made from the chart data in a JSON file.

@@ -1,0 +1,194 @@
+// A close of the window while an action waits for the service, by each way a
+// close can come: it takes effect once the reply is in and ends the action
+// there, quietly: nothing more is sent, no dialog or box opens, nothing is
+// reported.
+#include "AppHarness.h"
+#include "EditListProbe.h"
+#include "StderrCapture.h"
+
+#include "app/ActionGuard.h"
+#include "app/BusyWait.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+#include <QWindow>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qel::app::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string simfile_fixture = std::string(QEL_FIXTURE_DIR) + "/two-charts.sm";
+
+// How the close is asked for: from inside the program, or through the
+// platform window as the window manager's close message arrives.
+struct CloseWay {
+    const char* name;
+    std::function<void(ChartApp&)> close;
+};
+
+const CloseWay close_ways[] = {
+    {"QWidget::close", [](ChartApp& window) { window.close(); }},
+    {"QWindow::close", [](ChartApp& window) { window.windowHandle()->close(); }},
+};
+
+// Every reply of the service comes this late.
+demo::DemoOptions slow_replies() {
+    return with_failures([](demo::Failures& failures) { failures.delay = 300ms; });
+}
+
+// Closes the window the given way as soon as the service has received a
+// request to a path starting with `path`, while its reply is still held back.
+void close_when_requested(AppHarness& app, const CloseWay& way, const std::string& path) {
+    auto* poll = new QTimer(&app.window);
+    QObject::connect(poll, &QTimer::timeout, poll, [&app, &way, path, poll] {
+        for (const demo::LoggedRequest& request : app.demo.requests()) {
+            if (request.path.rfind(path, 0) != 0) continue;
+            poll->stop();
+            way.close(app.window);
+            return;
+        }
+    });
+    poll->start(10);
+}
+
+std::vector<std::string> paths(const AppHarness& app) {
+    std::vector<std::string> found;
+    for (const demo::LoggedRequest& request : app.demo.requests()) found.push_back(request.path);
+    return found;
+}
+
+class CloseDuringWait : public ::testing::TestWithParam<CloseWay> {
+protected:
+    // Clicks `button` with the close planned, and checks what every road
+    // shares: the window is closed, no dialog was asked for, nothing reported.
+    void click_and_expect_quiet_end(QWidget* button) {
+        StderrCapture capture;
+        AppHarness::click(button);
+        EXPECT_EQ(capture.text().find("QEL Tools:"), std::string::npos) << "a close is no failure";
+        EXPECT_FALSE(app.window.isVisible());
+        EXPECT_TRUE(app.dialogs.calls.empty());
+    }
+
+    void sign_in_and_select_a_row() {
+        app.sign_in_as_demo();
+        select_row(*app.main_frame().tree, 2);
+        app.demo.clear_requests();
+    }
+
+    AppHarness app{slow_replies()};
+};
+
+TEST_P(CloseDuringWait, SignInEndsWithoutAskingForTheList) {
+    LoginFrame& screen = app.login_frame();
+    screen.account_entry->setText(demo::DemoService::demo_account);
+    screen.password_entry->setText(demo::DemoService::demo_password);
+    close_when_requested(app, GetParam(), "/sign/in");
+    click_and_expect_quiet_end(screen.login_button);
+    EXPECT_EQ(paths(app), std::vector<std::string>{"/sign/in"});
+}
+
+TEST_P(CloseDuringWait, ListWaitEndsTheSignInWithoutAnotherScreen) {
+    // The close comes during the list's wait, the second wait of the same
+    // action, inside the window's guarded building step.
+    LoginFrame& screen = app.login_frame();
+    screen.account_entry->setText(demo::DemoService::demo_account);
+    screen.password_entry->setText(demo::DemoService::demo_password);
+    close_when_requested(app, GetParam(), "/edit/list");
+    click_and_expect_quiet_end(screen.login_button);
+    EXPECT_EQ(paths(app), (std::vector<std::string>{"/sign/in", "/edit/list"}));
+    // The window was left as the close found it: the sign-in screen taken
+    // out, no edit list screen placed, no fresh sign-in screen built.
+    EXPECT_TRUE(app.window.main_frame.isNull());
+    EXPECT_TRUE(app.window.login_frame.isNull());
+    EXPECT_EQ(app.window.centralWidget(), nullptr);
+}
+
+TEST_P(CloseDuringWait, ExportEndsAfterTheChartViewWithoutDialogOrDownloads) {
+    sign_in_and_select_a_row();
+    app.dialogs.file_answers.push_back(QString::fromStdString(testing::TempDir() + "never-written.zip"));
+    close_when_requested(app, GetParam(), "/chart/103/view");
+    click_and_expect_quiet_end(app.main_frame().export_button);
+    EXPECT_EQ(paths(app), std::vector<std::string>{"/chart/103/view"});
+}
+
+TEST_P(CloseDuringWait, ExportEndsAfterTheDownloadsWithoutTheSuccessBox) {
+    // The second wait of the export: the archive is written to its end, then
+    // the window closes instead of saying so.
+    sign_in_and_select_a_row();
+    const std::string path = testing::TempDir() + "closed-during-download.zip";
+    std::remove(path.c_str());
+    app.dialogs.file_answers.push_back(QString::fromStdString(path));
+    StderrCapture capture;
+    close_when_requested(app, GetParam(), "/media/");
+    AppHarness::click(app.main_frame().export_button);
+    EXPECT_EQ(capture.text().find("QEL Tools:"), std::string::npos) << "a close is no failure";
+    EXPECT_FALSE(app.window.isVisible());
+    ASSERT_EQ(app.dialogs.calls.size(), 1u);  // the save dialog between the waits, no box after them
+    EXPECT_EQ(app.dialogs.calls[0].kind, QString("save"));
+    EXPECT_EQ(paths(app).size(), 3u);  // chart view, music, cover
+    EXPECT_TRUE(std::filesystem::exists(path));
+    std::remove(path.c_str());
+}
+
+TEST_P(CloseDuringWait, ImportEndsAfterTheUpdateWithoutABox) {
+    sign_in_and_select_a_row();
+    app.dialogs.file_answers.push_back(QString::fromStdString(simfile_fixture));
+    StderrCapture capture;
+    close_when_requested(app, GetParam(), "//edit/update/103");
+    AppHarness::click(app.main_frame().import_button);
+    EXPECT_EQ(capture.text().find("QEL Tools:"), std::string::npos) << "a close is no failure";
+    EXPECT_FALSE(app.window.isVisible());
+    ASSERT_EQ(app.dialogs.calls.size(), 1u);  // the file dialog before the wait, no box after it
+    EXPECT_EQ(app.dialogs.calls[0].kind, QString("open"));
+    EXPECT_EQ(paths(app), std::vector<std::string>{"//edit/update/103"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CloseDuringWait, ::testing::ValuesIn(close_ways),
+                         [](const auto& info) { return std::string(info.param.name).replace(7, 2, "_"); });
+
+TEST(BusyWaitEnd, CloseThatArrivesWithTheReplyStillEndsTheAction) {
+    // The close is queued while the request runs and only delivered by the
+    // wait's last pass over the events, after the reply is in.
+    AppHarness app;
+    bool went_on = false;
+    const bool finished = run_guarded("Waiting", [&] {
+        const int reply = BusyWait::during(&app.window, [&](const service::RequestHooks&) {
+            QMetaObject::invokeMethod(
+                &app.window, [&app] { app.window.close(); }, Qt::QueuedConnection);
+            return 7;
+        });
+        went_on = reply == 7;
+    });
+    EXPECT_FALSE(finished);
+    EXPECT_FALSE(went_on);
+    EXPECT_FALSE(app.window.isVisible());
+}
+
+TEST(BusyWaitEnd, FailedRequestStillClosesTheWindowAndReportsItsFailure) {
+    AppHarness app;
+    StderrCapture capture;
+    run_guarded("Waiting", [&] {
+        BusyWait::during(&app.window, [&](const service::RequestHooks& hooks) {
+            app.window.close();
+            hooks.on_wait();
+            throw std::runtime_error("no connection");
+        });
+    });
+    EXPECT_NE(capture.text().find("QEL Tools: Waiting failed: no connection\n"), std::string::npos);
+    EXPECT_FALSE(app.window.isVisible());
+}
+
+}  // namespace
+}  // namespace qel::app::test

@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# Closes the real program's window the way a window manager does (a
+# WM_DELETE_WINDOW client message) while it waits for a delayed reply of the
+# demo service, and checks that the close ends the action once the reply is
+# in: the program exits with status 0, sends no further request, shows no box
+# and reports no failure. Run under xvfb-run:
+#   window_close_wait.sh QELTOOLS_DEMO LOGGING_DEMO_SERVICE
+# Two roads: a close during the sign-in (no edit list may be requested), and a
+# close during the chart view of an export (no save dialog, no downloads).
+# Stops only the processes it started.
+set -euo pipefail
+
+app_binary=$1
+service_binary=$2
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+service_pid=
+app_pid=
+delay_ms=3000  # long enough for a close sent on a busy machine to arrive in the wait
+
+cleanup() {
+    local status=$?
+    for pid in $app_pid $service_pid; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+    exit "$status"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    [[ -f $work/app.err ]] && sed 's/^/  app stderr: /' "$work/app.err" >&2
+    [[ -f $work/service.out ]] && sed 's/^/  service: /' "$work/service.out" >&2
+    exit 1
+}
+
+# Waits up to $2 tenths of a second for the command $1 to succeed.
+wait_for() {
+    local tries=$2
+    for _ in $(seq "$tries"); do
+        eval "$1" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+start_service() {
+    "$service_binary" "$delay_ms" >"$work/service.out" 2>"$work/service.err" &
+    service_pid=$!
+    wait_for '[[ -n $(sed -n "s/^ca-file: //p" "$work/service.out") ]]' 100 || fail "the demo service did not start"
+    root=$(sed -n 's/^root: //p' "$work/service.out")
+    ca_file=$(sed -n 's/^ca-file: //p' "$work/service.out")
+}
+
+stop_service() {
+    kill "$service_pid"
+    wait "$service_pid" || true
+    service_pid=
+}
+
+requests() { sed -n 's/^request: //p' "$work/service.out"; }
+
+start_app() {
+    "$app_binary" "$root" "$ca_file" >"$work/app.out" 2>"$work/app.err" &
+    app_pid=$!
+    wait_for 'window=$(xwininfo -name "QEL Tools" 2>/dev/null | sed -n "s/.*Window id: \(0x[0-9a-fA-F]*\).*/\1/p"); [[ -n $window ]]' 100 ||
+        fail "no window named \"QEL Tools\""
+    # Painted: something is drawn at the top of the window.
+    wait_for '[[ $(python3 "$here/window_content.py" "$window" | cut -d" " -f4) -ge 0 ]]' 50 || fail "nothing drawn"
+}
+
+# Runs of drawn pixels along a column or row of the window: "start end" lines.
+runs() { python3 "$here/window_runs.py" "$window" "$@"; }
+
+click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+
+# Signs in as the demo account: the two entries and the "Login" button are the
+# tall runs along the window's middle column, top to bottom.
+sign_in() {
+    local middle=$(( $(python3 "$here/window_content.py" "$window" | cut -d" " -f1) / 2 ))
+    mapfile -t tall < <(runs column "$middle" | awk '$2 - $1 >= 14')
+    (( ${#tall[@]} >= 3 )) || fail "sign-in screen not found (runs: ${tall[*]})"
+    local account_y password_y login_y
+    account_y=$(awk '{print int(($1 + $2) / 2)}' <<<"${tall[0]}")
+    password_y=$(awk '{print int(($1 + $2) / 2)}' <<<"${tall[1]}")
+    login_y=$(awk '{print int(($1 + $2) / 2)}' <<<"${tall[2]}")
+    click_at "$middle" "$account_y"
+    xdotool type --delay 20 demo
+    click_at "$middle" "$password_y"
+    xdotool type --delay 20 demo-password
+    click_at "$middle" "$login_y"
+}
+
+send_close() { python3 "$here/send_wm_delete.py" "$window"; }
+
+# Waits for the program to end by itself after the close; checks its status,
+# that no box or dialog appeared meanwhile and that nothing was reported.
+expect_clean_exit() {
+    local boxes=
+    for _ in $(seq 150); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        boxes+=$(xwininfo -root -tree 2>/dev/null | grep -E '"(Success|Error|Export edit as\.\.\.)"' || true)
+        sleep 0.1
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "the program still runs after the close (a box or dialog may be waiting)"
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=
+    [[ -z $boxes ]] || fail "a box or dialog appeared after the close: $boxes"
+    (( status == 0 )) || fail "the program exited with status $status"
+    if grep -q "^QEL Tools: .* failed" "$work/app.err"; then fail "the program reported a failure"; fi
+}
+
+# 1. Close during the sign-in's wait: the sign-in ends, no edit list is asked for.
+start_service
+start_app
+sign_in
+wait_for 'requests | grep -q "^POST /sign/in$"' 100 || fail "no sign-in request"
+send_close
+expect_clean_exit
+sleep "$(( delay_ms / 1000 + 1 ))"  # a request sent after the reply would be logged by now
+[[ $(requests) == "POST /sign/in" ]] || fail "requests after a close during the sign-in: $(requests | tr '\n' ' ')"
+echo "sign-in: closed during the wait, exit 0, requests: $(requests | tr '\n' ' ')"
+stop_service
+
+# 2. Close during the export's chart view: no save dialog, no media download.
+start_service
+start_app
+sign_in
+wait_for 'requests | grep -q "^POST /edit/list$"' 100 || fail "no edit list request"
+# The list is in once the window shows it down the middle.
+wait_for '[[ -n $(runs column 512 | awk "\$2 - \$1 >= 100") ]]' 100 || fail "the edit list was not shown"
+read -r width height _ < <(python3 "$here/window_content.py" "$window")
+# The list is the one long run down the middle of the window.
+read -r list_top _ < <(runs column $(( width / 2 )) | awk '$2 - $1 >= 100' | head -n 1)
+[[ -n $list_top ]] || fail "edit list screen not found"
+click_at $(( width / 2 )) $(( list_top + 40 ))  # a row near the top of the list
+# The buttons sit 10 px above the bottom edge, side by side.
+button_y=$(( height - 18 ))
+mapfile -t buttons < <(runs row "$button_y" | awk '$2 - $1 >= 30')
+(( ${#buttons[@]} == 3 )) || fail "expected three buttons, found: ${buttons[*]}"
+read -r export_left export_right <<<"${buttons[2]}"
+sleep 0.3
+click_at $(( (export_left + export_right) / 2 )) "$button_y"
+wait_for 'requests | grep -q "^POST /chart/.*/view$"' 100 || fail "no chart view request"
+send_close
+expect_clean_exit
+sleep "$(( delay_ms / 1000 + 1 ))"
+if requests | grep -q "^GET "; then fail "media downloaded after a close during the chart view"; fi
+echo "export: closed during the chart view, exit 0, requests: $(requests | tr '\n' ' ')"
+stop_service
+echo "PASS"

@@ -1,0 +1,141 @@
+// The file side of the import: which chart of which file becomes chart data,
+// and how a file that gives none fails.
+#include "transfer/ChartImport.h"
+
+#include "simfile/FileReading.h"
+#include "simfile/SimfileError.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+
+#include <sys/resource.h>
+
+namespace qel::transfer {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+
+const fs::path fixtures(QEL_FIXTURE_DIR);
+
+ordered_json import_quietly(const fs::path& path) {
+    return chart_data_from_simfile(path, [](const std::string& w) { ADD_FAILURE() << "warning: " << w; });
+}
+
+class ChartImport : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("qel-chart-import-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path write(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        return dir / name;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(ChartImport, FailsNamingTheFileAndLineWithoutFallingBackToAnotherChart) {
+    const std::pair<fs::path, std::string> cases[] = {
+        {fixtures / "first-chart-unreadable.sm",
+         "first-chart-unreadable.sm:4: chart 1 cannot be read: its #NOTES "
+         "has 2 fields"},
+        {fs::path(QEL_CORPUS_DIR) / "29-semicolon-in-description-no-chart.sm",
+         "29-semicolon-in-description-no-chart.sm:37: chart 1 cannot be read"},
+        {write("header-only.sm", "#TITLE:x;\n#BPMS:0=120;\n"), "header-only.sm: has no chart"},
+        {write("image.sm", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR#", 17)), "image.sm: is not an SM or SSC simfile"},
+        {write("empty.ssc", ""), "empty.ssc: the file is empty"},
+        {dir / "missing.sm", "missing.sm: cannot open the file"},
+        {"", ": cannot open the file"},
+    };
+    for (const auto& [path, message] : cases) {
+        try {
+            import_quietly(path);
+            ADD_FAILURE() << "no error for " << path;
+        } catch (const simfile::SimfileError& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(ChartImport, ShiftJisCharacterEndingInBackslashKeepsTheFirstChart) {
+    // The description is "\x83\x5C" (a katakana whose second byte is '\'),
+    // right before its ':'. The second chart is "1111".
+    const ordered_json expected = ordered_json::parse(
+        R"({"noteData":[{"version":1},{"beat":[0,1],"track":0},{"beat":[1,1],"track":1},{"beat":[1,1],"track":2},)"
+        R"({"beat":[1,1],"track":3}],"tracks":4})");
+    EXPECT_EQ(import_quietly(fixtures / "shift-jis-trail-backslash.sm"), expected);
+}
+
+TEST_F(ChartImport, SscChartGivesTheSameChartDataAsTheSameNotesInAnSmFile) {
+    const ordered_json from_ssc = import_quietly(fixtures / "two-charts.ssc");
+    EXPECT_EQ(from_ssc, import_quietly(fixtures / "two-charts.sm"));
+    EXPECT_GT(from_ssc.at("noteData").size(), 5u);  // the notes of the first chart, not only the header
+}
+
+TEST_F(ChartImport, NotesBeyondTheColumnsAreReportedOnce) {
+    std::vector<std::string> warnings;
+    const ordered_json chart_data =
+        chart_data_from_simfile(fixtures / "wide-rows.sm", [&](const std::string& w) { warnings.push_back(w); });
+    EXPECT_EQ(chart_data.dump(),
+              R"({"noteData":[{"version":1},{"beat":[0,1],"track":0},{"beat":[2,1],"track":1}],"tracks":4})");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], (fixtures / "wide-rows.sm").string() +
+                               ":10: 3 notes lie beyond the 4 columns of the steps type \"dance-single\" and are "
+                               "left out (the first on this line)");
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QEL_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define QEL_UNDER_SANITIZER 1
+#endif
+#endif
+
+#ifndef QEL_UNDER_SANITIZER
+// Address space beyond what the process maps now, in bytes.
+void limit_address_space_to(std::size_t extra) {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    const rlim_t limit = pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + extra;
+    const rlimit value{limit, limit};
+    setrlimit(RLIMIT_AS, &value);
+}
+#endif
+
+TEST_F(ChartImport, RunningOutOfMemoryIsAClearError) {
+#ifdef QEL_UNDER_SANITIZER
+    GTEST_SKIP() << "sanitizers reserve address space of their own";
+#else
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    std::string big = "#NOTES:dance-single::Easy:1::\n";
+    while (big.size() < 24u << 20) big += "1000\n0100\n0010\n0001\n";
+    const fs::path file = write("big.sm", big + ";\n");
+    // Too little for the file itself, then enough for the file but not for
+    // reading its chart.
+    for (const std::size_t extra : {std::size_t{8} << 20, std::size_t{40} << 20}) {
+        EXPECT_EXIT(
+            {
+                limit_address_space_to(extra);
+                try {
+                    chart_data_from_simfile(file, [](const std::string&) {});
+                } catch (const simfile::SimfileError& e) {
+                    std::fprintf(stderr, "%s\n", e.what());
+                    std::exit(3);
+                }
+                std::exit(0);
+            },
+            testing::ExitedWithCode(3), "big.sm: not enough memory to read");
+    }
+#endif
+}
+
+}  // namespace
+}  // namespace qel::transfer
