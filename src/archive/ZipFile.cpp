@@ -21,8 +21,11 @@ uLong read_file(voidpf, voidpf, void*, uLong) { return 0; }  // an archive being
 
 uLong write_file(voidpf, voidpf stream, const void* data, uLong size) {
     ZipFile& file = file_of(stream);
-    if (file.detached()) return size;
-    return file.write_all(data, size) ? size : 0;
+    // After the first failure minizip is told every write succeeded, so that
+    // it keeps its state whole (a failed header write would leak part of it)
+    // and frees all of it at zipClose; ZipWriter asks the file whether it failed.
+    if (!file.detached() && !file.write_all(data, size)) file.detach_from_minizip();
+    return size;
 }
 
 ZPOS64_T tell_file(voidpf, voidpf stream) { return file_of(stream).position(); }

@@ -38,10 +38,12 @@ public:
     bool close();
 
     // From now on minizip's writes and seeks go nowhere (and succeed), so that
-    // it can free its state after a failure without touching the file.
+    // it can free its state after a failure without touching the file. The
+    // first failed write does this by itself.
     void detach_from_minizip() { detached_ = true; }
     bool detached() const { return detached_; }
 
+    bool failed() const { return first_error_ != 0; }
     // errno's text of the first failure, or "an unknown error".
     std::string failure_text() const;
     void note_errno(int error);

@@ -70,24 +70,25 @@ void ZipWriter::write_entry(const std::string& name, std::string_view bytes) {
         return ZipError("cannot write " + name + " to " + path_.string() + ": " + file_->failure_text());
     };
     if (zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0 /* stored */, 0, zip64) !=
-        ZIP_OK)
+            ZIP_OK ||
+        file_->failed())
         throw failed();
     int status = ZIP_OK;
     std::size_t offset = 0;
-    while (status == ZIP_OK && offset < bytes.size()) {
+    while (status == ZIP_OK && !file_->failed() && offset < bytes.size()) {
         const auto chunk = static_cast<unsigned>(std::min<std::size_t>(bytes.size() - offset, 1u << 20));
         status = zipWriteInFileInZip(zip, bytes.data() + offset, chunk);
         offset += chunk;
     }
-    if (status != ZIP_OK) throw failed();
-    if (zipCloseFileInZip(zip) != ZIP_OK) throw failed();
+    if (status != ZIP_OK || file_->failed()) throw failed();
+    if (zipCloseFileInZip(zip) != ZIP_OK || file_->failed()) throw failed();
 }
 
 void ZipWriter::close() {
     if (zip_ == nullptr) return;
     const int status = zipClose(static_cast<zipFile>(zip_), nullptr);
     zip_ = nullptr;
-    if (status != ZIP_OK) {
+    if (status != ZIP_OK || file_->failed()) {
         const std::string cause = file_->failure_text();
         const std::string sealed = end_after_failure();
         throw ZipError("cannot finish the archive " + path_.string() + ": " + cause +
