@@ -1,7 +1,10 @@
-// Reading + convert_sm_to_qel, and convert_qel_to_sm + writing, of generated
-// charts of 10k, 100k and 1M notes, beside a memchr line count over the same
-// bytes as a floor. Bytes/s and notes/s are reported per run; compare the
-// per-note cost across sizes to check that the cost grows linearly.
+// Reading + the conversion to chart data text, and the streaming conversion of
+// chart data text to SM + writing, of generated charts of 10k, 100k and 1M
+// notes, beside a memchr line count over the same bytes as a floor; also the
+// tree forms that the import and the export use. Bytes/s and notes/s are
+// reported per run; compare the per-note cost across sizes to check that the
+// cost grows linearly. This runs in one warm process and writes no output:
+// bench/qel-convert-bench times the whole program as users run it.
 #include "GeneratedChart.h"
 
 #include "convert/Conversions.h"
@@ -20,6 +23,7 @@ using namespace qel;
 struct Fixture {
     std::string text;
     std::size_t notes = 0;
+    std::string chart_data_text;
     convert::ordered_json chart_data;
 };
 
@@ -29,7 +33,8 @@ const Fixture& fixture(std::size_t notes) {
     if (inserted) {
         it->second.text = bench::generated_simfile(notes);
         const auto sim = simfile::read_simfile(it->second.text, "generated.sm");
-        it->second.chart_data = convert::convert_sm_to_qel(sim.charts.front());
+        it->second.chart_data_text = convert::convert_sm_to_qel_text(sim.charts.front());
+        it->second.chart_data = convert::ordered_json::parse(it->second.chart_data_text);
         it->second.notes = it->second.chart_data["noteData"].size() - 1;
     }
     return it->second;
@@ -62,21 +67,43 @@ void BM_ReadAndConvertToQel(benchmark::State& state) {
     const Fixture& f = fixture(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         const auto sim = simfile::read_simfile(f.text, "generated.sm");
+        auto chart_data = convert::convert_sm_to_qel_text(sim.charts.front());
+        benchmark::DoNotOptimize(chart_data);
+    }
+    report(state, f);
+}
+
+// The import's form: the chart data as a tree, to embed in its request.
+void BM_ReadAndConvertToQelTree(benchmark::State& state) {
+    const Fixture& f = fixture(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        const auto sim = simfile::read_simfile(f.text, "generated.sm");
         auto chart_data = convert::convert_sm_to_qel(sim.charts.front());
         benchmark::DoNotOptimize(chart_data);
     }
     report(state, f);
 }
 
+void write_chart(const simfile::SmChart& chart) {
+    simfile::SmSimfile sim;
+    sim.set_property("TITLE", "Generated");
+    sim.charts.push_back(chart);
+    auto text = simfile::write_simfile(sim);
+    benchmark::DoNotOptimize(text);
+}
+
 void BM_ConvertToSmAndWrite(benchmark::State& state) {
     const Fixture& f = fixture(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state) {
-        simfile::SmSimfile sim;
-        sim.set_property("TITLE", "Generated");
-        sim.charts.push_back(convert::convert_qel_to_sm(f.chart_data, 12, "single"));
-        auto text = simfile::write_simfile(sim);
-        benchmark::DoNotOptimize(text);
-    }
+    const auto ignore = [](const std::string&) {};
+    for (auto _ : state) write_chart(convert::convert_qel_text_to_sm(f.chart_data_text, 12, "single", ignore));
+    report(state, f);
+}
+
+// The export's form: the chart data already parsed into a tree.
+void BM_ConvertTreeToSmAndWrite(benchmark::State& state) {
+    const Fixture& f = fixture(static_cast<std::size_t>(state.range(0)));
+    const auto ignore = [](const std::string&) {};
+    for (auto _ : state) write_chart(convert::convert_qel_to_sm(f.chart_data, 12, "single", ignore));
     report(state, f);
 }
 
@@ -84,6 +111,8 @@ void BM_ConvertToSmAndWrite(benchmark::State& state) {
 
 BENCHMARK(BM_LineCountFloor)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndConvertToQel)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndConvertToQelTree)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertToSmAndWrite)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertTreeToSmAndWrite)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -6,15 +6,32 @@
 #include "service/QelService.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
 
 #include <utility>
 
 namespace qel::app {
 
+namespace {
+
+// The icon in every size built into the program; desktops pick the size.
+QIcon program_icon() {
+    QIcon icon;
+    const QDir icons(QStringLiteral(":/icons"));
+    for (const QString& name : icons.entryList({QStringLiteral("qeltools-*.png")})) icon.addFile(icons.filePath(name));
+    return icon;
+}
+
+}  // namespace
+
 int run_chart_app(char* program_name, service::ClientOptions options) {
     int qt_argc = 1;
     char* qt_argv[] = {program_name, nullptr};
     QApplication application(qt_argc, qt_argv);
+    // Desktops match the window to the installed entry (and its icon) by this.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QEL_DESKTOP_ID));
+    QApplication::setWindowIcon(program_icon());
 
     service::HttpsClient client(std::move(options));
     service::QelService service(client);

@@ -4,19 +4,28 @@
 #include "app/LoginFrame.h"
 #include "app/MainFrame.h"
 
+#include <QLabel>
+#include <QScopeGuard>
+
 namespace qel::app {
 
 ChartApp::ChartApp(AppContext context) : context_(context) {
     setObjectName(QStringLiteral("chart_app"));
-    setWindowTitle(QStringLiteral("QEL Tools"));
+    setWindowTitle(tr("QEL Tools"));
     resize(1024, 768);
     show_login_frame();
 }
 
 void ChartApp::login_success(const QString& username, const ordered_json& auth_token, const ordered_json& auth_gamer) {
     take_out_screen();
+    const QPointer<QWidget> loading = show_loading_text();
+    // However the building ends (a close of the window during its wait
+    // included), the loading text does not stay.
+    const auto take_out_loading = qScopeGuard([this, loading] {
+        if (loading && centralWidget() == loading) take_out_screen();
+    });
     // The new screen requests and fills its list while it is being built; it
-    // is placed only once that has worked.
+    // is placed only once that has worked, replacing the loading text.
     const bool built = run_guarded(QStringLiteral("Opening the edit list"), [&] {
         auto* frame = new MainFrame(this, context_, username, auth_token, auth_gamer, [this] { logout(); });
         main_frame = frame;
@@ -39,6 +48,15 @@ void ChartApp::show_login_frame() {
                        });
     login_frame = frame;
     setCentralWidget(frame);
+}
+
+QWidget* ChartApp::show_loading_text() {
+    auto* label = new QLabel(tr("Loading your edits\u2026"), this);
+    label->setObjectName(QStringLiteral("loading_label"));
+    label->setAlignment(Qt::AlignCenter);
+    setCentralWidget(label);
+    label->show();  // now, not when control is back in the event loop: the wait paints it
+    return label;
 }
 
 void ChartApp::take_out_screen() {

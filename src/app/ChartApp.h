@@ -26,7 +26,8 @@ public:
     explicit ChartApp(AppContext context);
 
     // The sign-in screen's success callback: replaces it with an edit list
-    // screen for the credentials. When building that screen fails, the
+    // screen for the credentials, showing "Loading your edits…" while the
+    // list is requested. When building that screen fails, the
     // failure goes to stderr and a fresh sign-in screen is shown instead.
     void login_success(const QString& username, const ordered_json& auth_token, const ordered_json& auth_gamer);
 
@@ -40,6 +41,7 @@ public:
 
 private:
     void show_login_frame();
+    QWidget* show_loading_text();
     void take_out_screen();
 
     AppContext context_;

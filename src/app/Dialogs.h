@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <memory>
+
 class QWidget;
 
 namespace qel::app {
@@ -27,6 +30,17 @@ public:
     // when the dialog was cancelled.
     virtual QString save_file(QWidget* parent, const QString& title, const QString& filter,
                               const QString& default_suffix, const QString& proposed_name) = 0;
+
+    // A small window over `parent` that shows how far a transfer has come
+    // while the window waits for it; it has no cancel button. It stays open
+    // until the returned object is destroyed.
+    class Progress {
+    public:
+        virtual ~Progress() = default;
+        // Bytes received so far of `total` (0 when the size is not known).
+        virtual void set_progress(std::uint64_t received, std::uint64_t total) = 0;
+    };
+    virtual std::unique_ptr<Progress> show_progress(QWidget* parent, const QString& title, const QString& text) = 0;
 };
 
 }  // namespace qel::app

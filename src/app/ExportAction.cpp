@@ -2,6 +2,7 @@
 
 #include "app/BusyWait.h"
 #include "app/Dialogs.h"
+#include "app/DownloadProgress.h"
 #include "app/MainFrame.h"
 #include "service/QelService.h"
 #include "service/ReplyRecord.h"
@@ -48,16 +49,20 @@ void run_export(MainFrame& frame) {
     const QString proposed_name = proposed_file_name(name_member(chart, "edit_filename"));
 
     const QString path =
-        context.dialogs.save_file(&frame, QStringLiteral("Export edit as..."), QStringLiteral("Zip files (*.zip)"),
+        context.dialogs.save_file(&frame, MainFrame::tr("Export edit as..."), MainFrame::tr("Zip files (*.zip)"),
                                   QStringLiteral("zip"), proposed_name);
     const simfile::SmSimfile sim = transfer::make_export_simfile(song, chart.value(), reply.at("chart_data"));
     if (path.isEmpty()) {
         throw std::runtime_error("no file name was chosen; nothing was exported");
     }
     BusyWait::during(frame.window(), [&](const service::RequestHooks& hooks) {
-        transfer::write_export_archive(QFile::encodeName(path).toStdString(), sim, song, context.service, hooks);
+        // A large music file can take a while: its progress is shown then.
+        DownloadProgress progress(context.dialogs, frame.window(), MainFrame::tr("Export chart"),
+                                  MainFrame::tr("Downloading the music and the cover\u2026"));
+        transfer::write_export_archive(QFile::encodeName(path).toStdString(), sim, song, context.service,
+                                       progress.reporting(hooks));
     });
-    context.dialogs.show_info(&frame, QStringLiteral("Success"), QStringLiteral("Successfully exported chart."));
+    context.dialogs.show_info(&frame, MainFrame::tr("Success"), MainFrame::tr("Successfully exported chart."));
 }
 
 }  // namespace qel::app

@@ -16,7 +16,7 @@ namespace qel::app {
 void run_import(MainFrame& frame) {
     const AppContext context = frame.context();
     const QString path =
-        context.dialogs.open_file(&frame, QStringLiteral("Choose a simfile"), QStringLiteral("Simfiles (*.sm)"));
+        context.dialogs.open_file(&frame, MainFrame::tr("Choose a simfile"), MainFrame::tr("Simfiles (*.sm)"));
     if (path.isEmpty()) {
         throw std::runtime_error("no simfile was chosen; nothing was imported");
     }
@@ -29,9 +29,9 @@ void run_import(MainFrame& frame) {
         return context.service.update_edit(edit_id, chart_data, frame.auth_gamer, frame.auth_token, hooks);
     });
     if (service::counts_as_success(reply)) {
-        context.dialogs.show_info(&frame, QStringLiteral("Success"), QStringLiteral("Successfully imported chart."));
+        context.dialogs.show_info(&frame, MainFrame::tr("Success"), MainFrame::tr("Successfully imported chart."));
     } else {
-        context.dialogs.show_error(&frame, QStringLiteral("Error"), QStringLiteral("Failed to import chart."));
+        context.dialogs.show_error(&frame, MainFrame::tr("Error"), MainFrame::tr("Failed to import chart."));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <string>
@@ -24,9 +25,11 @@ QLabel* make_label(const QString& name, const QString& text, QWidget* parent) {
     return label;
 }
 
-QLineEdit* make_entry(const QString& name, QWidget* parent) {
+// An entry named for screen readers by the label that shows it.
+QLineEdit* make_entry(const QString& name, const QString& accessible_name, QWidget* parent) {
     auto* entry = new QLineEdit(parent);
     entry->setObjectName(name);
+    entry->setAccessibleName(accessible_name);
     return entry;
 }
 
@@ -41,17 +44,24 @@ LoginFrame::LoginFrame(QWidget* parent, AppContext context, SuccessCallback on_s
 }
 
 void LoginFrame::build_widgets() {
-    account_entry = make_entry(QStringLiteral("account_entry"), this);
-    password_entry = make_entry(QStringLiteral("password_entry"), this);
+    account_entry = make_entry(QStringLiteral("account_entry"), tr("Username/email"), this);
+    password_entry = make_entry(QStringLiteral("password_entry"), tr("Password"), this);
     password_entry->setEchoMode(QLineEdit::Password);
     // Styles mask with a bullet when the font has one; the screen shows "*".
     password_entry->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
 
-    login_button = new QPushButton(QStringLiteral("Login"), this);
+    login_button = new QPushButton(tr("Login"), this);
     login_button->setObjectName(QStringLiteral("login_button"));
     // Only a click signs in: Return in an entry presses no button.
     login_button->setAutoDefault(false);
     login_button->setDefault(false);
+    setTabOrder(account_entry, password_entry);
+    setTabOrder(password_entry, login_button);
+
+    QLabel* account_label = make_label(QStringLiteral("account_label"), tr("Username/email:"), this);
+    account_label->setBuddy(account_entry);
+    QLabel* password_label = make_label(QStringLiteral("password_label"), tr("Password:"), this);
+    password_label->setBuddy(password_entry);
 
     // Each widget's empty space above and below; neighbours' spaces add up.
     auto* layout = new QVBoxLayout(this);
@@ -62,9 +72,9 @@ void LoginFrame::build_widgets() {
         layout->addWidget(widget, 0, Qt::AlignHCenter);
         layout->addSpacing(space);
     };
-    add(make_label(QStringLiteral("account_label"), QStringLiteral("Username/email:"), this), 10);
+    add(account_label, 10);
     add(account_entry, 0);
-    add(make_label(QStringLiteral("password_label"), QStringLiteral("Password:"), this), 10);
+    add(password_label, 10);
     add(password_entry, 0);
     add(login_button, 20);
     layout->addStretch(1);
@@ -78,9 +88,9 @@ void LoginFrame::try_login() {
     try {
         const ordered_json reply = send_sign_in();
         if (!service::counts_as_success(reply)) {
-            context_.dialogs.show_error(this, QStringLiteral("Error"),
-                                        QStringLiteral("Invalid username/email or password."));
+            context_.dialogs.show_error(this, tr("Error"), tr("Invalid username/email or password."));
             login_button->setEnabled(true);
+            focus_password_for_retry();
             return;
         }
         const service::ReplyRecord account = service::ReplyRecord(reply, "sign-in", "the reply").record("account");
@@ -94,6 +104,18 @@ void LoginFrame::try_login() {
     }
     // The window replaces this screen; nothing of it is used afterwards.
     on_success(username, auth_token, auth_gamer);
+}
+
+void LoginFrame::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A screen is shown once; the user starts typing the account name.
+    if (!event->spontaneous()) account_entry->setFocus(Qt::OtherFocusReason);
+}
+
+void LoginFrame::focus_password_for_retry() {
+    // The likeliest mistake is the password: typing replaces it at once.
+    password_entry->selectAll();
+    password_entry->setFocus(Qt::OtherFocusReason);
 }
 
 ordered_json LoginFrame::send_sign_in() {

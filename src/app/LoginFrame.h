@@ -17,7 +17,9 @@ using nlohmann::ordered_json;
 
 // The sign-in screen: account and password entries and the "Login" button,
 // stacked from the top and centred. A successful sign-in hands the user name
-// and the credentials to `on_success`.
+// and the credentials to `on_success`. Keyboard: the account entry has the
+// focus when the screen is shown, Tab goes account, password, "Login"; after
+// a refused sign-in the password entry has it, its text selected.
 class LoginFrame final : public QWidget {
     Q_OBJECT
 
@@ -37,8 +39,12 @@ public:
     QLineEdit* password_entry = nullptr;
     QPushButton* login_button = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void build_widgets();
+    void focus_password_for_retry();
     ordered_json send_sign_in();
 
     AppContext context_;

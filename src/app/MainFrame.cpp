@@ -14,6 +14,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -28,7 +29,7 @@ MainFrame::MainFrame(QWidget* parent, AppContext context, const QString& usernam
     : QWidget(parent), auth_token(std::move(auth_token)), auth_gamer(std::move(auth_gamer)), context_(context) {
     setObjectName(QStringLiteral("main_frame"));
 
-    user_label = new QLabel(QStringLiteral("Logged in as ") + username, this);
+    user_label = new QLabel(tr("Logged in as %1").arg(username), this);
     user_label->setObjectName(QStringLiteral("user_label"));
     user_label->setTextFormat(Qt::PlainText);  // a user name is shown as typed, never as markup
     // Where Arial is not installed, fontconfig substitutes a font of the same
@@ -78,12 +79,15 @@ void MainFrame::fill_tree(ordered_json reply) {
 }
 
 QLayout* MainFrame::build_button_row(std::function<void()> logout) {
-    logout_button = make_button(QStringLiteral("logout_button"), QStringLiteral("Logout"), QStringLiteral("Logout"),
-                                std::move(logout));
-    import_button = make_button(QStringLiteral("import_button"), QStringLiteral("Import chart"),
-                                QStringLiteral("Import chart"), [this] { import_chart(); });
-    export_button = make_button(QStringLiteral("export_button"), QStringLiteral("Export chart"),
-                                QStringLiteral("Export chart"), [this] { export_chart(); });
+    logout_button =
+        make_button(QStringLiteral("logout_button"), tr("Logout"), QStringLiteral("Logout"), std::move(logout));
+    import_button = make_button(QStringLiteral("import_button"), tr("Import chart"), QStringLiteral("Import chart"),
+                                [this] { import_chart(); });
+    export_button = make_button(QStringLiteral("export_button"), tr("Export chart"), QStringLiteral("Export chart"),
+                                [this] { export_chart(); });
+    setTabOrder(tree, logout_button);
+    setTabOrder(logout_button, import_button);
+    setTabOrder(import_button, export_button);
 
     // Each button has 10 px on either side; the stretches centre the row.
     auto* row = new QHBoxLayout;
@@ -125,6 +129,13 @@ void MainFrame::on_tree_select() {
     const bool any_selected = tree->selectionModel()->hasSelection();
     import_button->setEnabled(any_selected);
     export_button->setEnabled(any_selected);
+}
+
+void MainFrame::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The list takes the keys. Focus alone selects nothing: the list may get a
+    // current row, but the selection (and so the actions) stays as it was.
+    if (!event->spontaneous()) tree->setFocus(Qt::OtherFocusReason);
 }
 
 void MainFrame::import_chart() { run_import(*this); }

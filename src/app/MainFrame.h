@@ -52,6 +52,9 @@ public:
     QPushButton* import_button = nullptr;
     QPushButton* export_button = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override;  // gives the list the focus
+
 private:
     ordered_json request_edit_list();
     void fill_tree(ordered_json reply);

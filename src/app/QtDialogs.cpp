@@ -1,9 +1,46 @@
 #include "app/QtDialogs.h"
 
+#include "app/ProgressWindow.h"
+
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QSettings>
 
 namespace qel::app {
+
+namespace {
+
+// Qt's own file dialog reads its history, sidebar and last folder from the
+// user's "QtProject" settings when it is built and writes them back
+// (~/.config/QtProject.conf) when it is destroyed. The program keeps nothing
+// between runs, so user settings are pointed where no file can be made
+// (/dev/null is not a folder): the reads find nothing, the writes fail
+// quietly. The program itself reads and writes no settings.
+void keep_no_settings_on_disk() {
+    const QString nowhere = QStringLiteral("/dev/null");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
+}
+
+// Qt's own dialog, never the desktop's: a desktop's dialog keeps a history of
+// its own (such as a list of recently used files).
+void use_qt_dialog(QFileDialog& dialog) { dialog.setOption(QFileDialog::DontUseNativeDialog); }
+
+// Runs `dialog` and returns the chosen path, or an empty text when it was
+// cancelled. `folder` becomes the folder of the chosen file, or the folder the
+// dialog was left in.
+QString run_file_dialog(QFileDialog& dialog, QString& folder) {
+    const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    const QString path = accepted ? dialog.selectedFiles().constFirst() : QString();
+    folder = accepted ? QFileInfo(path).absolutePath() : dialog.directory().absolutePath();
+    return path;
+}
+
+}  // namespace
+
+QtDialogs::QtDialogs() : open_folder_(QDir::homePath()), save_folder_(QDir::homePath()) { keep_no_settings_on_disk(); }
 
 void QtDialogs::show_error(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox::critical(parent, title, text);
@@ -14,20 +51,28 @@ void QtDialogs::show_info(QWidget* parent, const QString& title, const QString& 
 }
 
 QString QtDialogs::open_file(QWidget* parent, const QString& title, const QString& filter) {
-    return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+    QFileDialog dialog(parent, title, open_folder_, filter);
+    use_qt_dialog(dialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return run_file_dialog(dialog, open_folder_);
 }
 
 QString QtDialogs::save_file(QWidget* parent, const QString& title, const QString& filter,
                              const QString& default_suffix, const QString& proposed_name) {
-    // The static helper has no default suffix, so the dialog is set up by hand.
     // Confirming the replacement of an existing file is on by default.
-    QFileDialog dialog(parent, title, QString(), filter);
+    QFileDialog dialog(parent, title, save_folder_, filter);
+    use_qt_dialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(default_suffix);
     dialog.selectFile(proposed_name);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-    return dialog.selectedFiles().constFirst();
+    return run_file_dialog(dialog, save_folder_);
+}
+
+std::unique_ptr<Dialogs::Progress> QtDialogs::show_progress(QWidget* parent, const QString& title,
+                                                            const QString& text) {
+    return std::make_unique<ProgressWindow>(parent, title, text);
 }
 
 }  // namespace qel::app

@@ -6,7 +6,7 @@
 namespace qel {
 
 // Every kind of note the SM note data can hold.
-enum class NoteKind {
+enum class NoteKind : unsigned char {
     Tap,  // '1'
     HoldHead,  // '2'
     Tail,  // '3': ends a hold or a roll

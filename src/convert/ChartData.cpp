@@ -2,13 +2,8 @@
 
 #include <climits>
 #include <cmath>
-#include <cstdint>
 
 namespace qel::convert {
-
-// mpz_class converts from long and unsigned long; on this platform those are
-// the 64-bit types the JSON layer holds.
-static_assert(sizeof(long) == sizeof(std::int64_t), "64-bit long expected");
 
 namespace {
 
@@ -25,76 +20,133 @@ std::string shown(const std::string& text) {
 
 std::string shown(const ordered_json& value) { return shown(value.dump()); }
 
-ChartDataError error(const std::string& what, const std::string& reason) {
-    return ChartDataError(what + ": " + reason);
+ChartDataError error(const ValueName& what, const std::string& reason) {
+    return ChartDataError(what.text() + ": " + reason);
 }
 
-mpz_class whole_from_double(double value, const std::string& what) {
+Rational whole_from_double(double value, const ValueName& what) {
     if (!std::isfinite(value) || std::trunc(value) != value) {
         throw error(what, "expected a whole number, got " + shown(ordered_json(value)));
     }
     if (std::fabs(value) >= first_inexact_whole_double) {
         throw error(what, "the number " + shown(ordered_json(value)) + " is too large to be read exactly");
     }
-    return mpz_class(static_cast<long>(value));
+    return Rational(static_cast<long long>(value));
+}
+
+Rational whole_from_number(const JsonNumber& number, const ValueName& what) {
+    switch (number.kind) {
+    case JsonNumber::Kind::Signed:
+        return Rational(static_cast<long long>(number.whole));
+    case JsonNumber::Kind::Unsigned:
+        return number.unsigned_whole <= static_cast<std::uint64_t>(LLONG_MAX)
+                   ? Rational(static_cast<long long>(number.unsigned_whole))
+                   : Rational(mpz_class(static_cast<unsigned long>(number.unsigned_whole)), mpz_class(1));
+    case JsonNumber::Kind::BigWhole:
+        return number.big;
+    case JsonNumber::Kind::Real:
+        break;
+    }
+    return whole_from_double(number.real, what);
 }
 
 }  // namespace
 
+ValueName ValueName::with_suffix(const char* suffix) const {
+    ValueName name = *this;
+    name.suffix_ = suffix;
+    return name;
+}
+
+std::string ValueName::text() const {
+    std::string name = member_ ? "noteData[" + std::to_string(index_) + "]" + member_ : std::string(base_);
+    return name + suffix_;
+}
+
+JsonNumber json_number(const ordered_json& number) {
+    JsonNumber result;
+    if (number.is_number_integer() && !number.is_number_unsigned()) {
+        result.whole = number.get<std::int64_t>();
+    } else if (number.is_number_unsigned()) {
+        result.kind = JsonNumber::Kind::Unsigned;
+        result.unsigned_whole = number.get<std::uint64_t>();
+    } else {
+        result.kind = JsonNumber::Kind::Real;
+        result.real = number.get<double>();
+    }
+    return result;
+}
+
+ordered_json number_json(const JsonNumber& number) {
+    switch (number.kind) {
+    case JsonNumber::Kind::Signed:
+        return number.whole;
+    case JsonNumber::Kind::Unsigned:
+        return number.unsigned_whole;
+    default:
+        return number.real;
+    }
+}
+
 ordered_json rational_to_json(const Rational& value) {
-    const mpz_class& numerator = value.numerator();
-    const mpz_class& denominator = value.denominator();
-    if (!numerator.fits_slong_p() || !denominator.fits_slong_p()) {
+    if (!value.fits_i64()) {
         throw ChartDataError("the beat value " + shown(value.to_string()) +
                              " does not fit a pair of 64-bit whole numbers");
     }
-    return ordered_json::array({numerator.get_si(), denominator.get_si()});
+    return ordered_json::array({value.numerator_i64(), value.denominator_i64()});
 }
 
-mpz_class whole_from_json(const ordered_json& value, const std::string& what) {
-    switch (value.type()) {
-    case ordered_json::value_t::number_integer:
-        return mpz_class(static_cast<long>(value.get<std::int64_t>()));
-    case ordered_json::value_t::number_unsigned:
-        return mpz_class(static_cast<unsigned long>(value.get<std::uint64_t>()));
-    case ordered_json::value_t::number_float:
-        return whole_from_double(value.get<double>(), what);
-    default:
-        throw error(what, "expected a whole number, got " + shown(value));
-    }
+namespace {
+
+Rational whole_from_json(const ordered_json& value, const ValueName& what) {
+    if (!value.is_number()) throw error(what, "expected a whole number, got " + shown(value));
+    return whole_from_number(json_number(value), what);
 }
 
-Rational rational_from_json(const ordered_json& pair, const std::string& what) {
+Rational ratio(const Rational& numerator, const Rational& denominator, const ValueName& what) {
+    if (denominator == Rational()) throw error(what, "denominator is zero");
+    return numerator / denominator;
+}
+
+}  // namespace
+
+Rational rational_from_numbers(const JsonNumber& numerator, const JsonNumber& denominator, const ValueName& what) {
+    const Rational num = whole_from_number(numerator, what.with_suffix("[0]"));
+    return ratio(num, whole_from_number(denominator, what.with_suffix("[1]")), what);
+}
+
+Rational rational_from_json(const ordered_json& pair, const ValueName& what) {
     if (!pair.is_array() || pair.size() != 2) {
         throw error(what, "expected [numerator, denominator], got " + shown(pair));
     }
-    const mpz_class numerator = whole_from_json(pair[0], what + "[0]");
-    const mpz_class denominator = whole_from_json(pair[1], what + "[1]");
-    if (denominator == 0) {
-        throw error(what, "denominator is zero");
-    }
-    return Rational(numerator, denominator);
+    const Rational num = whole_from_json(pair[0], what.with_suffix("[0]"));
+    return ratio(num, whole_from_json(pair[1], what.with_suffix("[1]")), what);
 }
 
-int count_from_json(const ordered_json& value, const std::string& what) {
-    const mpz_class whole = whole_from_json(value, what);
-    if (whole < 0) {
-        throw error(what, "must not be negative, got " + shown(value));
-    }
-    if (whole > INT_MAX) {
-        throw error(what, "is too large, got " + shown(value));
-    }
-    return static_cast<int>(whole.get_si());
+int count_from_number(const JsonNumber& value, const ValueName& what) {
+    const Rational whole = whole_from_number(value, what);
+    if (whole.is_negative()) throw error(what, "must not be negative, got " + shown(number_json(value)));
+    if (whole > Rational(INT_MAX)) throw error(what, "is too large, got " + shown(number_json(value)));
+    return static_cast<int>(whole.numerator_i64());
 }
 
-const ordered_json& required_member(const ordered_json& object, const std::string& key, const std::string& where) {
-    if (!object.is_object()) {
-        throw error(where, "expected an object, got " + shown(object));
-    }
+int count_from_json(const ordered_json& value, const ValueName& what) {
+    if (!value.is_number()) throw error(what, "expected a whole number, got " + shown(value));
+    return count_from_number(json_number(value), what);
+}
+
+void throw_not_an_object(const ValueName& where, const ordered_json& value) {
+    throw error(where, "expected an object, got " + shown(value));
+}
+
+void throw_missing_member(const ValueName& where, const std::string& key) {
+    throw error(where, "missing \"" + key + "\"");
+}
+
+const ordered_json& required_member(const ordered_json& object, const std::string& key, const ValueName& where) {
+    if (!object.is_object()) throw_not_an_object(where, object);
     const auto found = object.find(key);
-    if (found == object.end()) {
-        throw error(where, "missing \"" + key + "\"");
-    }
+    if (found == object.end()) throw_missing_member(where, key);
     return *found;
 }
 

@@ -5,7 +5,10 @@
 #include "simfile/NoteDataReader.h"
 #include "simfile/NoteGroups.h"
 
-#include <optional>
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <string_view>
 #include <utility>
 
 namespace qel::convert {
@@ -17,8 +20,7 @@ namespace qel::convert {
 // The pass gives every kept note a group of its own, in beat order, then
 // player, then column, and joins a head to the next tail of the same player
 // and column (a head left without a tail comes out as a tap). One group per
-// note means no note of a jump is lost, although only the first note of each
-// group is converted below.
+// note means no note of a jump is lost.
 simfile::GroupingOptions sm_to_qel_grouping() {
     simfile::GroupingOptions options;
     options.include_kinds = {NoteKind::Tap, NoteKind::Mine, NoteKind::HoldHead, NoteKind::Tail};
@@ -29,50 +31,46 @@ simfile::GroupingOptions sm_to_qel_grouping() {
 
 namespace {
 
-// The member that depends on the note's kind, added after "beat" and "track".
-// Returns false for a note that gives no object: a tail given out by itself,
-// any kind outside the kept four, or a hold head without its tail's beat (it
-// has no length to write; the grouping pass turns such heads into taps, so
-// this only guards against other sources of groups).
-bool add_kind_members(const ChartNote& note, ordered_json& object) {
-    switch (note.kind) {
-    case NoteKind::Tap:
-        return true;
-    case NoteKind::Mine:
-        object["mine"] = true;
-        return true;
-    case NoteKind::HoldHead:
-        if (!note.tail_beat) {
-            return false;
-        }
-        object["len"] = rational_to_json(*note.tail_beat - note.beat);
-        return true;
-    default:
-        return false;
-    }
+// The longest note object: two pairs of 64-bit numbers, a track and "pn".
+constexpr std::size_t max_note_object_bytes = 160;
+
+// Writes a whole number as JSON writes it; returns the end.
+char* put_whole(char* at, std::int64_t value) { return std::to_chars(at, at + 20, value).ptr; }
+
+char* put_text(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
+
+// Writes [numerator,denominator]; throws ChartDataError (as rational_to_json)
+// when a part does not fit a JSON whole number.
+char* put_rational(char* at, const Rational& value) {
+    if (!value.fits_i64()) (void)rational_to_json(value);  // throws the error
+    *at++ = '[';
+    at = put_whole(at, value.numerator_i64());
+    *at++ = ',';
+    at = put_whole(at, value.denominator_i64());
+    *at++ = ']';
+    return at;
 }
 
-// The note object of `note`, placed by its distance from `previous_beat`;
-// nullopt when the note gives no object. Members are written in the order
-// "beat", "track", "mine" or "len", "pn".
-std::optional<ordered_json> note_object(const ChartNote& note, const Rational& previous_beat) {
-    ordered_json object = ordered_json::object();
-    object.get_ref<ordered_json::object_t&>().reserve(4);  // at most beat, track, mine or len, pn
-    object["beat"] = rational_to_json(note.beat - previous_beat);
-    object["track"] = note.column;
-    if (!add_kind_members(note, object)) {
-        return std::nullopt;
-    }
-    if (note.player == 1) {
-        object["pn"] = 1;
-    }
-    return object;
-}
-
-ordered_json header_object() {
-    ordered_json header = ordered_json::object();
-    header["version"] = 1;
-    return header;
+// Appends the note object of `note`, placed by its distance from
+// `previous_beat`, and returns true; returns false and appends nothing for a
+// note that gives no object: a tail given out by itself, any kind outside the
+// kept four, or a hold head without its tail's beat (it has no length to
+// write; the grouping pass turns such heads into taps, so this only guards
+// against other sources of groups). Members are written in the order "beat",
+// "track", "mine" or "len", "pn".
+bool append_note_object(std::string& out, const ChartNote& note, const Rational& previous_beat) {
+    const bool hold = note.kind == NoteKind::HoldHead && note.tail_beat;
+    if (note.kind != NoteKind::Tap && note.kind != NoteKind::Mine && !hold) return false;
+    char object[max_note_object_bytes];
+    char* at = put_text(object, R"(,{"beat":)");
+    at = put_rational(at, note.beat - previous_beat);
+    at = put_whole(put_text(at, R"(,"track":)"), note.column);
+    if (note.kind == NoteKind::Mine) at = put_text(at, R"(,"mine":true)");
+    if (hold) at = put_rational(put_text(at, R"(,"len":)"), *note.tail_beat - note.beat);
+    if (note.player == 1) at = put_text(at, R"(,"pn":1)");
+    *at++ = '}';
+    out.append(object, at);
+    return true;
 }
 
 }  // namespace
@@ -80,29 +78,29 @@ ordered_json header_object() {
 // The notes are not sorted here: each distance follows the order in which the
 // grouping pass gives the notes out, so a step back in beat would show as a
 // negative distance.
-ordered_json qel_from_note_groups(const simfile::NoteGroups& groups, int columns) {
-    ordered_json note_list = ordered_json::array();
-    note_list.get_ref<ordered_json::array_t&>().reserve(groups.size() + 1);
-    note_list.push_back(header_object());
+std::string qel_text_from_note_groups(const simfile::NoteGroups& groups, int columns) {
+    std::string out;
+    out.reserve(48 + 40 * groups.size());  // about what a note object takes
+    out += R"({"noteData":[{"version":1})";
     Rational previous_beat;
     for (std::size_t index = 0; index < groups.size(); ++index) {
-        const auto group = groups.group(index);
-        if (group.empty()) {
-            continue;
-        }
-        const ChartNote& note = group.front();
-        std::optional<ordered_json> object = note_object(note, previous_beat);
-        if (!object) {
-            continue;  // no object, and the previous beat stays where it was
-        }
-        note_list.push_back(std::move(*object));
-        previous_beat = note.beat;
+        const ChartNote& note = groups.note(index);
+        if (append_note_object(out, note, previous_beat)) previous_beat = note.beat;
     }
+    char tail[32];
+    out.append(tail, put_whole(put_text(tail, R"(],"tracks":)"), columns));
+    out += '}';
+    return out;
+}
 
-    ordered_json chart_data = ordered_json::object();
-    chart_data["noteData"] = std::move(note_list);
-    chart_data["tracks"] = columns;
-    return chart_data;
+ordered_json qel_from_note_groups(const simfile::NoteGroups& groups, int columns) {
+    return ordered_json::parse(qel_text_from_note_groups(groups, columns));
+}
+
+std::string convert_sm_to_qel_text(const simfile::SmChart& chart, const simfile::WarningSink& warn) {
+    simfile::NoteData note_data = simfile::read_note_data(chart, warn);
+    const int columns = note_data.columns;
+    return qel_text_from_note_groups(simfile::group_notes(std::move(note_data.notes), sm_to_qel_grouping()), columns);
 }
 
 ordered_json convert_sm_to_qel(const simfile::SmChart& chart) {
@@ -110,8 +108,7 @@ ordered_json convert_sm_to_qel(const simfile::SmChart& chart) {
 }
 
 ordered_json convert_sm_to_qel(const simfile::SmChart& chart, const simfile::WarningSink& warn) {
-    const simfile::NoteData note_data = simfile::read_note_data(chart, warn);
-    return qel_from_note_groups(simfile::group_notes(note_data.notes, sm_to_qel_grouping()), note_data.columns);
+    return ordered_json::parse(convert_sm_to_qel_text(chart, warn));
 }
 
 }  // namespace qel::convert

@@ -52,18 +52,4 @@ void append_msd_escaped(std::string& out, std::string_view text, bool protect_bl
     for (std::size_t i = trail; i < text.size(); ++i) (out += '\\') += text[i];
 }
 
-std::string msd_escape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 8);
-    append_msd_escaped(out, text, true);
-    return out;
-}
-
-std::string msd_escape_untrimmed(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 8);
-    append_msd_escaped(out, text, false);
-    return out;
-}
-
 }  // namespace qel::simfile

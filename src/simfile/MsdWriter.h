@@ -7,16 +7,11 @@
 
 namespace qel::simfile {
 
-// Escapes text for a component so that parse_msd + trim_component give it
-// back unchanged: `\` `:` `;` `#` and CR are escaped everywhere, a `/` followed
-// by `/` is escaped, and so are leading and trailing blanks (space, tab, LF).
-std::string msd_escape(std::string_view text);
-
-// The same for the note data, which is read untrimmed: blanks stay as they are.
-std::string msd_escape_untrimmed(std::string_view text);
-
-// Appends the escaped text to `out` (protect_blanks: as msd_escape, otherwise
-// as msd_escape_untrimmed).
+// Appends `text` escaped for an MSD component to `out`, so that parse_msd
+// (+ trim_component) reads it back unchanged: `\` `:` `;` `#` and CR are
+// escaped everywhere, and a `/` followed by `/`. With protect_blanks, leading
+// and trailing blanks (space, tab, LF) are escaped too, as the reader trims
+// them; the note data, read untrimmed, keeps its blanks as they are.
 void append_msd_escaped(std::string& out, std::string_view text, bool protect_blanks);
 
 }  // namespace qel::simfile

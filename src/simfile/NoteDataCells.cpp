@@ -5,6 +5,7 @@
 #include "simfile/SimfileError.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace qel::simfile::detail {
 
@@ -23,22 +24,28 @@ std::string describe(const ChartNote& note) {
 
 bool is_head(NoteKind kind) { return kind == NoteKind::HoldHead || kind == NoteKind::RollHead; }
 
-// Splits a beat >= 0 into measure, offset and denominator.
-Cell split_beat(const Rational& beat, const ChartNote& note, bool is_tail, std::int64_t max_den) {
+// Splits a beat >= 0 into its measure and its row in the fewest rows that
+// place it exactly: for a beat p/q (lowest terms) into its measure that is
+// 4q / gcd(4q, p) rows, at least q.
+Cell split_beat(const Rational& beat, const ChartNote& note, bool is_tail, std::int64_t max_rows) {
     auto what = [&] {  // only made for a message
         return is_tail ? "tail of the " + describe(note) + " (at beat " + beat.to_string() + ")" : describe(note);
     };
-    const mpq_class& q = beat.value();
-    if (!mpz_fits_slong_p(q.get_den_mpz_t()) || mpz_get_si(q.get_den_mpz_t()) > max_den) {
-        fail("the " + what() + " needs more than " + std::to_string(4 * max_den) + " rows in its measure");
+    const bool too_fine = beat.fits_i64() ? beat.denominator_i64() > max_rows : beat.denominator() > max_rows;
+    if (too_fine) {
+        fail("the " + what() + " needs more than " + std::to_string(max_rows) +
+             " rows in its measure; the note data would take more than 64 MiB");
     }
-    if (!mpz_fits_slong_p(q.get_num_mpz_t())) fail("the " + what() + " lies too far from beat 0 to write");
+    if (!beat.fits_i64()) fail("the " + what() + " lies too far from beat 0 to write");
+    const std::int64_t den = beat.denominator_i64();
+    const std::int64_t num = beat.numerator_i64();
+    const std::int64_t per_measure = 4 * den;  // den <= max_rows: no overflow
+    const std::int64_t offset = num % per_measure;
+    const std::int64_t g = std::gcd(per_measure, offset);
     Cell cell;
-    cell.den = mpz_get_si(q.get_den_mpz_t());
-    const std::int64_t num = mpz_get_si(q.get_num_mpz_t());
-    const std::int64_t per_measure = 4 * cell.den;  // den <= max_den: no overflow
     cell.measure = num / per_measure;
-    cell.offset = num % per_measure;
+    cell.need = static_cast<std::int32_t>(per_measure / g);
+    cell.step = static_cast<std::int32_t>(offset / g);
     return cell;
 }
 
@@ -79,25 +86,29 @@ bool zero_length_hold(std::span<const std::pair<std::size_t, const Cell*>> cells
 
 }  // namespace
 
-std::vector<Cell> make_cells(const std::vector<ChartNote>& notes, int columns, std::int64_t max_den) {
+std::vector<Cell> make_cells(const std::vector<ChartNote>& notes, int columns, std::int64_t max_rows) {
+    if (notes.size() > UINT32_MAX) fail("a chart of more than " + std::to_string(UINT32_MAX) + " notes");
     check_holds_do_not_overlap(notes);
     std::vector<Cell> cells;
-    cells.reserve(notes.size());
+    cells.reserve(notes.size() +
+                  static_cast<std::size_t>(std::count_if(
+                      notes.begin(), notes.end(), [](const ChartNote& n) { return is_head(n.kind) && n.tail_beat; })));
     for (std::size_t i = 0; i < notes.size(); ++i) {
         const ChartNote& note = notes[i];
         if (note.player != 0 && note.player != 1) {
             fail("the " + describe(note) + " belongs to player " + std::to_string(note.player) +
                  "; SM note data holds only players 0 and 1");
         }
+        if (columns == 0) fail("the " + describe(note) + " lies outside the chart, which has no columns");
         if (note.column < 0 || note.column >= columns) {
             fail("the " + describe(note) + " lies outside the chart's " + std::to_string(columns) + " columns (0 to " +
                  std::to_string(columns - 1) + ")");
         }
         if (note.beat.is_negative()) fail("the " + describe(note) + " lies before beat 0");
-        Cell cell = split_beat(note.beat, note, false, max_den);
-        cell.note = i;
+        Cell cell = split_beat(note.beat, note, false, max_rows);
+        cell.note = static_cast<std::uint32_t>(i);
         cell.column = note.column;
-        cell.player = note.player;
+        cell.player = static_cast<std::uint8_t>(note.player);
         cell.symbol = note_kind_char(note.kind);
         cells.push_back(cell);
         if (is_head(note.kind) && note.tail_beat) {
@@ -106,10 +117,10 @@ std::vector<Cell> make_cells(const std::vector<ChartNote>& notes, int columns, s
             if (*note.tail_beat < note.beat) {
                 fail("the " + describe(note) + " ends at beat " + note.tail_beat->to_string() + ", before it starts");
             }
-            Cell tail = split_beat(*note.tail_beat, note, true, max_den);
-            tail.note = i;
+            Cell tail = split_beat(*note.tail_beat, note, true, max_rows);
+            tail.note = static_cast<std::uint32_t>(i);
             tail.column = note.column;
-            tail.player = note.player;
+            tail.player = static_cast<std::uint8_t>(note.player);
             tail.symbol = '3';
             tail.synthesized = true;
             cells.push_back(tail);
@@ -133,13 +144,13 @@ Rational cell_beat(const Cell& cell, const std::vector<ChartNote>& notes) {
 // - the same character more than once: written once, with a warning;
 // - anything else (a tap on a tail's cell, a mine on a head, two kinds of
 //   head, ...): SimfileError naming the beat and column.
-void resolve_collisions(std::string& out, std::size_t base, std::size_t row_bytes, std::int64_t lcm,
+void resolve_collisions(std::string& out, std::size_t base, std::size_t row_bytes, std::int64_t rows,
                         std::span<const Cell> cells, int player, const std::vector<ChartNote>& notes,
                         const WarningSink& warn) {
     std::vector<std::pair<std::size_t, const Cell*>> placed;
     for (const Cell& cell : cells) {
         if (cell.player == player) {
-            placed.emplace_back(cell_row(cell, lcm) * row_bytes + static_cast<std::size_t>(cell.column), &cell);
+            placed.emplace_back(cell_row(cell, rows) * row_bytes + static_cast<std::size_t>(cell.column), &cell);
         }
     }
     std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -39,14 +39,6 @@ Rational row_beat(std::size_t m, std::size_t r, std::size_t rows) {
                     big_den);
 }
 
-// A note found in the text, before its beat is made.
-struct CellRecord {
-    std::size_t measure, row, rows;
-    int column, player;
-    NoteKind kind;
-    bool same_row(const CellRecord& o) const { return row == o.row && measure == o.measure && player == o.player; }
-};
-
 // The steps type's column count, or for an unknown type the width of the
 // first row that has any cells.
 std::size_t chart_columns(const SmChart& chart, std::string_view text) {
@@ -91,20 +83,30 @@ std::string cut_notes_warning(const SmChart& chart, std::string_view text, const
            " left out (the first on this line)";
 }
 
-// The note cells of the text as plain records, cheap to collect. The part of
-// a row beyond the column count is only looked at when there is one.
-std::vector<CellRecord> find_cells(std::string_view text, std::size_t columns, CutNotes& cut) {
-    std::vector<CellRecord> cells;
+// At least the number of notes in the text: every note is one of these bytes.
+std::size_t note_bytes(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return c == '1' || c == '2' || c == '3' || c == '4' || c == 'M' || c == 'L' || c == 'F' || c == 'K' || c == 'A';
+    }));
+}
+
+// The notes of the text, each row's exact beat made once. The part of a row
+// beyond the column count is only looked at when there is one.
+std::vector<ChartNote> find_notes(std::string_view text, std::size_t columns, CutNotes& cut) {
+    std::vector<ChartNote> notes;
+    notes.reserve(note_bytes(text));
     for_each_measure(text, [&](int player, std::size_t m, std::string_view measure) {
         std::size_t rows = 0;
         for_each_row(measure, [&](std::string_view) { return ++rows, true; });
         std::size_t r = 0;
         for_each_row(measure, [&](std::string_view row) {
+            const std::size_t first = notes.size();
             const std::size_t read = scan_row(row, columns, [&](std::size_t column, unsigned char c) {
                 // Characters that are not notes are empty cells.
-                if (const std::optional<NoteKind> kind = note_kind(c)) {
-                    cells.push_back(CellRecord{m, r, rows, static_cast<int>(column), player, *kind});
-                }
+                const std::optional<NoteKind> kind = note_kind(c);
+                if (!kind) return;
+                Rational beat = notes.size() == first ? row_beat(m, r, rows) : notes[first].beat;
+                notes.push_back(ChartNote{std::move(beat), static_cast<int>(column), *kind, player, {}});
             });
             if (read < row.size()) count_cut_notes(row, read, cut);
             ++r;
@@ -112,22 +114,6 @@ std::vector<CellRecord> find_cells(std::string_view text, std::size_t columns, C
         });
         return true;
     });
-    return cells;
-}
-
-// The notes of the cells, each row's exact beat made once.
-std::vector<ChartNote> make_notes(const std::vector<CellRecord>& cells) {
-    std::vector<ChartNote> notes;
-    notes.reserve(cells.size());
-    for (std::size_t i = 0; i < cells.size();) {
-        const CellRecord& first = cells[i];
-        Rational beat = row_beat(first.measure, first.row, first.rows);
-        std::size_t end = i + 1;
-        while (end < cells.size() && cells[end].same_row(first)) ++end;
-        for (; i + 1 < end; ++i) notes.push_back(ChartNote{beat, cells[i].column, cells[i].kind, first.player, {}});
-        notes.push_back(ChartNote{std::move(beat), cells[i].column, cells[i].kind, first.player, {}});
-        ++i;
-    }
     return notes;
 }
 
@@ -144,7 +130,7 @@ NoteData read_note_data(const SmChart& chart, const WarningSink& warn) {
     const std::size_t columns = chart_columns(chart, text);
     result.columns = static_cast<int>(columns);
     CutNotes cut;
-    result.notes = make_notes(find_cells(text, columns, cut));
+    result.notes = find_notes(text, columns, cut);
     if (cut.count > 0 && warn) warn(cut_notes_warning(chart, text, cut, columns));
     return result;
 }

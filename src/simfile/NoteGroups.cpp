@@ -26,8 +26,8 @@
 // - A tail without a head ("orphan tail") is given out as a Tail unless
 //   drop_orphan_tails. With join_heads_to_tails a paired tail is consumed
 //   (never given out); without it, it is given out as it is.
-#include "simfile/NoteDataReader.h"
 #include "simfile/NoteGroups.h"
+#include "simfile/NoteDataReader.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -35,23 +35,6 @@
 #include <unordered_map>
 
 namespace qel::simfile {
-
-std::span<const ChartNote> NoteGroups::group(std::size_t index) const {
-    const std::size_t begin = starts_.at(index);
-    const std::size_t end = index + 1 < starts_.size() ? starts_[index + 1] : notes_.size();
-    return std::span<const ChartNote>(notes_.data() + begin, end - begin);
-}
-
-void NoteGroups::add_group(std::vector<ChartNote>::const_iterator first, std::vector<ChartNote>::const_iterator last) {
-    if (first == last) return;  // no empty groups: every group has a first note
-    starts_.push_back(notes_.size());
-    notes_.insert(notes_.end(), first, last);
-}
-
-void NoteGroups::add_note(ChartNote note) {
-    starts_.push_back(notes_.size());
-    notes_.push_back(std::move(note));
-}
 
 namespace {
 
@@ -85,10 +68,10 @@ enum class Fate : std::uint8_t { Unchanged, Joined, OrphanHead, PairedTail, Orph
 
 bool is_head(NoteKind kind) { return kind == NoteKind::HoldHead || kind == NoteKind::RollHead; }
 
-// Walks the notes in order and decides the fate of every head and tail;
-// `partner[i]` is the index of a joined head's tail.
-void pair_heads_with_tails(const std::vector<ChartNote>& notes, const std::vector<std::size_t>& order,
-                           std::vector<Fate>& fate, std::vector<std::size_t>& partner) {
+// Walks the notes in order and decides the fate of every head and tail; with
+// `join`, a joined head gets its tail's beat.
+void pair_heads_with_tails(std::vector<ChartNote>& notes, const std::vector<std::size_t>& order,
+                           std::vector<Fate>& fate, bool join) {
     std::unordered_map<std::uint64_t, std::size_t> open;  // (player, column) -> open head
     auto cell_key = [](const ChartNote& n) {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(n.player)) << 32) |
@@ -110,7 +93,7 @@ void pair_heads_with_tails(const std::vector<ChartNote>& notes, const std::vecto
                 continue;
             }
             fate[it->second] = Fate::Joined;
-            partner[it->second] = i;
+            if (join) notes[it->second].tail_beat = note.beat;
             fate[i] = Fate::PairedTail;
             open.erase(it);
         }
@@ -120,43 +103,34 @@ void pair_heads_with_tails(const std::vector<ChartNote>& notes, const std::vecto
 
 }  // namespace
 
-NoteGroups group_notes(const std::vector<ChartNote>& notes, const GroupingOptions& options) {
-    const std::vector<std::size_t> order = ordered_indices(notes);
+// Keeps the indices of the notes given out, in order, and changes orphan heads
+// in place.
+NoteGroups group_notes(std::vector<ChartNote> notes, const GroupingOptions& options) {
+    std::vector<std::size_t> order = ordered_indices(notes);
     std::vector<Fate> fate(notes.size(), Fate::Unchanged);
-    std::vector<std::size_t> partner(notes.size(), 0);
-    pair_heads_with_tails(notes, order, fate, partner);
+    pair_heads_with_tails(notes, order, fate, options.join_heads_to_tails);
 
-    auto included = [&](NoteKind kind) { return options.include_kinds.empty() || options.include_kinds.count(kind); };
-    NoteGroups groups;
-    groups.reserve(notes.size());
-    for (const std::size_t i : order) {
-        const ChartNote& note = notes[i];
-        if (!included(note.kind)) continue;  // the chart's kind decides, also for orphan heads
-        switch (fate[i]) {
-        case Fate::Unchanged:
-            groups.add_note(note);
-            break;
-        case Fate::Joined: {
-            ChartNote head = note;
-            if (options.join_heads_to_tails) head.tail_beat = notes[partner[i]].beat;
-            groups.add_note(std::move(head));
-            break;
-        }
-        case Fate::OrphanHead: {
-            ChartNote head = note;
-            if (options.join_heads_to_tails) head.kind = NoteKind::Tap;  // decided here: kept, as a tap
-            groups.add_note(std::move(head));
-            break;
-        }
-        case Fate::PairedTail:
-            if (!options.join_heads_to_tails) groups.add_note(note);  // joined: consumed by its head
-            break;
-        case Fate::OrphanTail:
-            if (!options.drop_orphan_tails) groups.add_note(note);
-            break;
-        }
+    bool kept[256] = {};  // by kind: the filter as a table, looked up once per note
+    for (int kind = 0; kind < 256; ++kind) {
+        kept[kind] = options.include_kinds.empty() || options.include_kinds.count(static_cast<NoteKind>(kind));
     }
-    return groups;
+    auto included = [&](NoteKind kind) { return kept[static_cast<unsigned char>(kind)]; };
+    auto given_out = [&](std::size_t i) {
+        if (!included(notes[i].kind)) return false;  // the chart's kind decides, also for orphan heads
+        switch (fate[i]) {
+        case Fate::OrphanHead:
+            if (options.join_heads_to_tails) notes[i].kind = NoteKind::Tap;  // decided here: kept, as a tap
+            return true;
+        case Fate::PairedTail:
+            return !options.join_heads_to_tails;  // joined: consumed by its head
+        case Fate::OrphanTail:
+            return !options.drop_orphan_tails;
+        default:
+            return true;
+        }
+    };
+    order.erase(std::remove_if(order.begin(), order.end(), [&](std::size_t i) { return !given_out(i); }), order.end());
+    return NoteGroups(std::move(notes), std::move(order));
 }
 
 }  // namespace qel::simfile

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <set>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace qel::simfile {
@@ -20,23 +21,26 @@ struct GroupingOptions {
     bool drop_orphan_tails = false;  // a tail without a head is not given out
 };
 
-// Notes given out group by group (see group_notes).
+// Notes given out group by group (see group_notes). Every group holds one
+// note; the groups index the notes that group_notes was given (changed in
+// place where the pass changes them), so no note is copied.
 class NoteGroups {
 public:
-    std::size_t size() const { return starts_.size(); }
-    std::span<const ChartNote> group(std::size_t index) const;
-    void add_group(std::vector<ChartNote>::const_iterator first, std::vector<ChartNote>::const_iterator last);
-    void add_note(ChartNote note);  // a group of one
-    void reserve(std::size_t notes) {
-        notes_.reserve(notes);
-        starts_.reserve(notes);
-    }
+    NoteGroups() = default;
+    // `order`: indices into `notes`, one per group.
+    NoteGroups(std::vector<ChartNote> notes, std::vector<std::size_t> order)
+        : notes_(std::move(notes)), order_(std::move(order)) {}
+
+    std::size_t size() const { return order_.size(); }
+    const ChartNote& note(std::size_t index) const { return notes_[order_.at(index)]; }
+    std::span<const ChartNote> group(std::size_t index) const { return {&note(index), 1}; }
 
 private:
     std::vector<ChartNote> notes_;
-    std::vector<std::size_t> starts_;
+    std::vector<std::size_t> order_;
 };
 
-NoteGroups group_notes(const std::vector<ChartNote>& notes, const GroupingOptions& options);
+// Takes the notes by value: pass an rvalue to group them without a copy.
+NoteGroups group_notes(std::vector<ChartNote> notes, const GroupingOptions& options);
 
 }  // namespace qel::simfile

@@ -4,6 +4,7 @@
 
 #include "DemoService.h"
 #include "app/LoginFrame.h"
+#include "app/ProgressWindow.h"
 #include "app/QtDialogs.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
@@ -11,12 +12,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -132,6 +139,130 @@ TEST(QtDialogs, FileDialogsCarryTitleFilterSuffixAndProposedName) {
     EXPECT_EQ(filters, QStringList{"Zip files (*.zip)"});
     EXPECT_EQ(suffix, QString("zip"));
     EXPECT_EQ(proposed, QString("Ocean Waves"));
+}
+
+// Answers the next modal file dialog: notes the folder it opened in, then
+// chooses `path` in it (or cancels, when `path` is empty). The dialog lists
+// folders in the background, so it is accepted only once it reports `path`
+// as its selection.
+void answer_file_dialog(QString* opened_in, const QString& path) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, opened_in, path, chosen = false]() mutable {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        if (!chosen) {
+            *opened_in = dialog->directory().absolutePath();
+            if (path.isEmpty()) {
+                poll->deleteLater();
+                dialog->reject();
+                return;
+            }
+            // As the user does: go to the file's folder and type its name.
+            dialog->setDirectory(QFileInfo(path).absolutePath());
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QFileInfo(path).fileName());
+            chosen = true;
+        }
+        if (dialog->selectedFiles() != QStringList{path}) return;
+        poll->deleteLater();
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    poll->start(10);
+}
+
+// HOME and the configuration folder pointed at an empty folder of their own
+// for one test, and put back afterwards.
+class EmptyHome {
+public:
+    EmptyHome() : home_(qgetenv("HOME")), config_(qgetenv("XDG_CONFIG_HOME")) {
+        qputenv("HOME", dir.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (dir.path() + "/.config").toUtf8());
+    }
+    ~EmptyHome() {
+        qputenv("HOME", home_);
+        qputenv("XDG_CONFIG_HOME", config_);
+    }
+    QStringList contents() const {
+        QStringList found;
+        for (const QFileInfo& entry :
+             QDir(dir.path()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            found << entry.fileName();
+        return found;
+    }
+    QTemporaryDir dir;
+
+private:
+    QByteArray home_;
+    QByteArray config_;
+};
+
+TEST(QtDialogs, EachFileDialogStartsAtHomeThenWhereItWasLeftAndKeepsNothingOnDisk) {
+    EmptyHome home;
+    ASSERT_TRUE(home.dir.isValid());
+    const QString simfiles = home.dir.path() + "/simfiles";
+    const QString archives = home.dir.path() + "/archives";
+    ASSERT_TRUE(QDir().mkpath(simfiles) && QDir().mkpath(archives));
+    QFile simfile(simfiles + "/song.sm");
+    ASSERT_TRUE(simfile.open(QIODevice::WriteOnly));
+    simfile.close();
+
+    QtDialogs dialogs;
+    QString opened_in;
+    answer_file_dialog(&opened_in, simfiles + "/song.sm");
+    EXPECT_EQ(dialogs.open_file(nullptr, "Choose a simfile", "Simfiles (*.sm)"), simfiles + "/song.sm");
+    EXPECT_EQ(opened_in, home.dir.path());
+
+    // The export's dialog has a folder of its own.
+    answer_file_dialog(&opened_in, archives + "/edit.zip");
+    EXPECT_EQ(dialogs.save_file(nullptr, "Export edit as...", "Zip files (*.zip)", "zip", "edit"),
+              archives + "/edit.zip");
+    EXPECT_EQ(opened_in, home.dir.path());
+
+    answer_file_dialog(&opened_in, QString());
+    EXPECT_EQ(dialogs.open_file(nullptr, "Choose a simfile", "Simfiles (*.sm)"), QString());
+    EXPECT_EQ(opened_in, simfiles);
+    answer_file_dialog(&opened_in, QString());
+    EXPECT_EQ(dialogs.save_file(nullptr, "Export edit as...", "Zip files (*.zip)", "zip", "edit"), QString());
+    EXPECT_EQ(opened_in, archives);
+
+    // No history, settings or anything else was written: not in the new HOME,
+    // and not where Qt keeps the dialog's state ("QtProject" user settings,
+    // whose location Qt may have fixed before HOME was changed).
+    EXPECT_EQ(home.contents(), (QStringList{"archives", "simfiles"}));
+    const QSettings dialog_state(QSettings::UserScope, "QtProject");
+    EXPECT_EQ(dialog_state.allKeys(), QStringList()) << dialog_state.fileName().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dialog_state.fileName())) << dialog_state.fileName().toStdString();
+    EXPECT_EQ(QDir(archives).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+TEST(QtDialogs, ProgressWindowShowsBytesOfTotalWithoutCancelAndClosesWhenDestroyed) {
+    QWidget parent;
+    parent.show();
+    auto progress = QtDialogs().show_progress(&parent, "Export chart", "Downloading");
+    QPointer<QDialog> dialog = static_cast<ProgressWindow&>(*progress).dialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), QString("Export chart"));
+    EXPECT_TRUE(dialog->findChildren<QPushButton*>().isEmpty());
+    auto* bar = dialog->findChild<QProgressBar*>("bar");
+    auto* amount = dialog->findChild<QLabel*>("amount_label");
+    ASSERT_TRUE(bar && amount);
+
+    progress->set_progress(512 * 1024, 2 * 1024 * 1024);
+    EXPECT_EQ(bar->value() * 4, bar->maximum());
+    EXPECT_EQ(amount->text(), QString("512.00 KiB of 2.00 MiB"));
+    progress->set_progress(3000, 0);  // size unknown: a busy bar and the bytes so far
+    EXPECT_EQ(bar->maximum(), 0);
+    EXPECT_EQ(amount->text(), QString("2.93 KiB"));
+
+    // Escape does not close it; only its owner does.
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isVisible());
+    // Nor does it block the window manager's close of the window below it
+    // (which the window's busy wait holds back until the downloads end).
+    parent.windowHandle()->close();
+    EXPECT_FALSE(parent.isVisible());
+    progress.reset();
+    EXPECT_TRUE(dialog.isNull());
 }
 
 }  // namespace

@@ -4,6 +4,23 @@
 
 namespace qel::app::test {
 
+namespace {
+
+// A progress window that writes what it shows into the scripted dialogs.
+class ScriptedProgress final : public Dialogs::Progress {
+public:
+    explicit ScriptedProgress(ScriptedDialogs& dialogs) : dialogs_(dialogs) { dialogs_.progress_open = true; }
+    ~ScriptedProgress() override { dialogs_.progress_open = false; }
+    void set_progress(std::uint64_t received, std::uint64_t total) override {
+        dialogs_.progress_shown.emplace_back(received, total);
+    }
+
+private:
+    ScriptedDialogs& dialogs_;
+};
+
+}  // namespace
+
 void ScriptedDialogs::record(DialogCall call) {
     calls.push_back(call);
     if (while_open) while_open(call);
@@ -32,6 +49,12 @@ QString ScriptedDialogs::save_file(QWidget* /*parent*/, const QString& title, co
     QString answer = std::move(file_answers.front());
     file_answers.pop_front();
     return answer;
+}
+
+std::unique_ptr<Dialogs::Progress> ScriptedDialogs::show_progress(QWidget* /*parent*/, const QString& title,
+                                                                  const QString& text) {
+    progress_windows.push_back({QStringLiteral("progress"), title, text, {}, {}, {}});
+    return std::make_unique<ScriptedProgress>(*this);
 }
 
 }  // namespace qel::app::test

@@ -4,17 +4,19 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace qel::app::test {
 
 // One dialog the program asked for.
 struct DialogCall {
-    QString kind;  // "error", "info", "open", "save"
+    QString kind;  // "error", "info", "open", "save"; "progress" (in `progress_windows`)
     QString title;
-    QString text;  // message of a box; empty for file dialogs
+    QString text;  // message of a box or progress window; empty for file dialogs
     QString filter;
     QString default_suffix;
     QString proposed_name;
@@ -31,7 +33,15 @@ public:
     QString save_file(QWidget* parent, const QString& title, const QString& filter, const QString& default_suffix,
                       const QString& proposed_name) override;
 
+    std::unique_ptr<Progress> show_progress(QWidget* parent, const QString& title, const QString& text) override;
+
     std::vector<DialogCall> calls;
+    // The progress windows asked for (kept apart from `calls`: they come and
+    // go with a wait, without the user doing anything), what they showed,
+    // (received, total) in order, and whether one is open now.
+    std::vector<DialogCall> progress_windows;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> progress_shown;
+    bool progress_open = false;
     std::deque<QString> file_answers;
     std::function<void(const DialogCall&)> while_open;  // runs before the dialog "closes"
 

@@ -1,6 +1,7 @@
 // Chart data -> SM chart: reading rules, the order of the notes handed to the
 // SM writer, the chart's fields, and the errors for unreadable chart data.
 
+#include "convert/ChartDataReader.h"
 #include "convert/Conversions.h"
 
 #include "simfile/NoteDataReader.h"
@@ -71,6 +72,7 @@ TEST(NotesFromQel, FollowTheReadingRulesAndAreStablySortedByBeat) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(notes_from_qel(ordered_json::parse(c.chart_data)), c.expected);
+        EXPECT_EQ(read_chart_data(c.chart_data).notes, c.expected);  // the streaming reader
     }
 }
 
@@ -88,6 +90,7 @@ TEST(NotesFromQel, ManyNotesOnOneBeatKeepTheirOrder) {
     chart_data["noteData"].push_back(ordered_json::parse(R"({"beat":[-1,1],"track":0})"));
     expected.insert(expected.begin(), tap(1, 0));
     EXPECT_EQ(notes_from_qel(chart_data), expected);
+    EXPECT_EQ(read_chart_data(chart_data.dump()).notes, expected);
 }
 
 TEST(ConvertQelToSm, SetsMeterStepsTypeAndNoteDataOnly) {
@@ -141,26 +144,50 @@ TEST(MeterText, WholeNumbersAsDigitsTextsUnchanged) {
     }
 }
 
+void ignore_warnings(const std::string&) {}
+
 struct ErrorCase {
     const char* name;
     const char* chart_data;
     const char* message;
 };
 
+// Both readers, the tree walk and the streaming reader, on every case.
 TEST(ConvertQelToSm, UnreadableChartDataFailsNamingTheMember) {
     const ErrorCase cases[] = {
         {"not an object", R"([1,2])", "chart data: expected an object, got [1,2]"},
+        {"a text, not an object", R"("x")", "chart data: expected an object, got \"x\""},
         {"no noteData", R"({"tracks":4})", "chart data: missing \"noteData\""},
         {"no tracks", R"({"noteData":[{}]})", "chart data: missing \"tracks\""},
         {"noteData not an array", R"({"noteData":{},"tracks":4})", "noteData: expected an array, got object"},
+        {"noteData a number", R"({"noteData":3,"tracks":4})", "noteData: expected an array, got number"},
+        {"later noteData replaces an earlier one", R"({"noteData":[{}],"noteData":null,"tracks":4})",
+         "noteData: expected an array, got null"},
         {"note not an object", R"({"noteData":[{},5],"tracks":4})", "noteData[1]: expected an object, got 5"},
+        {"note an array, shown cut short",
+         R"({"noteData":[{},[1,"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"]],"tracks":4})",
+         "noteData[1]: expected an object, got [1,\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa..."},
         {"no beat", R"({"noteData":[{},{"track":0}],"tracks":4})", "noteData[1]: missing \"beat\""},
         {"no track", R"({"noteData":[{},{"beat":[1,1]}],"tracks":4})", "noteData[1]: missing \"track\""},
         {"zero denominator in len",
          R"({"noteData":[{},{"beat":[1,1],"track":0},{"beat":[1,1],"track":0},{"beat":[1,1],"track":0,"len":[1,0]}],"tracks":4})",
          "noteData[3].len: denominator is zero"},
+        {"len as text", R"({"noteData":[{},{"beat":[1,1],"track":0,"len":"junk"}],"tracks":4})",
+         "noteData[1].len: expected [numerator, denominator], got \"junk\""},
         {"beat not a pair", R"({"noteData":[{},{"beat":1,"track":0}],"tracks":4})",
          "noteData[1].beat: expected [numerator, denominator], got 1"},
+        {"beat of one number", R"({"noteData":[{},{"beat":[1],"track":0}],"tracks":4})",
+         "noteData[1].beat: expected [numerator, denominator], got [1]"},
+        {"beat of three numbers", R"({"noteData":[{},{"beat":[1,2,3],"track":0}],"tracks":4})",
+         "noteData[1].beat: expected [numerator, denominator], got [1,2,3]"},
+        {"beat an object", R"({"noteData":[{},{"beat":{"n":[1,2]},"track":0}],"tracks":4})",
+         "noteData[1].beat: expected [numerator, denominator], got {\"n\":[1,2]}"},
+        {"array in a pair", R"({"noteData":[{},{"beat":[[1],2],"track":0}],"tracks":4})",
+         "noteData[1].beat[0]: expected a whole number, got [1]"},
+        {"text in a pair", R"({"noteData":[{},{"beat":[1,"2"],"track":0}],"tracks":4})",
+         "noteData[1].beat[1]: expected a whole number, got \"2\""},
+        {"fraction before a text in a pair", R"({"noteData":[{},{"beat":[0.5,"x"],"track":0}],"tracks":4})",
+         "noteData[1].beat[0]: expected a whole number, got 0.5"},
         {"fraction in a pair", R"({"noteData":[{},{"beat":[0.5,1],"track":0}],"tracks":4})",
          "noteData[1].beat[0]: expected a whole number, got 0.5"},
         {"negative track", R"({"noteData":[{},{"beat":[1,1],"track":-1}],"tracks":4})",
@@ -169,18 +196,34 @@ TEST(ConvertQelToSm, UnreadableChartDataFailsNamingTheMember) {
          "noteData[1].track: expected a whole number, got 1.5"},
         {"track as text", R"({"noteData":[{},{"beat":[1,1],"track":"1"}],"tracks":4})",
          "noteData[1].track: expected a whole number, got \"1\""},
+        {"track as a pair", R"({"noteData":[{},{"beat":[1,1],"track":[1,1]}],"tracks":4})",
+         "noteData[1].track: expected a whole number, got [1,1]"},
+        {"track too large", R"({"noteData":[{},{"beat":[1,1],"track":2147483648}],"tracks":4})",
+         "noteData[1].track: is too large, got 2147483648"},
         {"negative tracks", R"({"noteData":[{}],"tracks":-4})", "tracks: must not be negative, got -4"},
         {"fractional tracks", R"({"noteData":[{}],"tracks":4.5})", "tracks: expected a whole number, got 4.5"},
-        {"tracks too large for 64 bits", R"({"noteData":[{}],"tracks":100000000000000000000})",
+        {"tracks as an object", R"({"noteData":[{}],"tracks":{"n":4}})",
+         "tracks: expected a whole number, got {\"n\":4}"},
+        {"the first bad note is named", R"({"noteData":[{},{"beat":[1,1],"track":0},{"track":1},7],"tracks":4})",
+         "noteData[2]: missing \"beat\""},
+        {"notes before tracks, wherever tracks stands", R"({"tracks":-1,"noteData":[{},{"beat":[1,0],"track":0}]})",
+         "noteData[1].beat: denominator is zero"},
+        {"a whole floating-point value too large to be exact", R"({"noteData":[{}],"tracks":1e20})",
          "tracks: the number 1e+20 is too large to be read exactly"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            convert_qel_to_sm(ordered_json::parse(c.chart_data), 1, "single");
-            ADD_FAILURE() << "no error";
-        } catch (const ChartDataError& e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
+        for (const bool streaming : {false, true}) {
+            try {
+                if (streaming) {
+                    convert_qel_text_to_sm(c.chart_data, 1, "single", ignore_warnings);
+                } else {
+                    convert_qel_to_sm(ordered_json::parse(c.chart_data), 1, "single", ignore_warnings);
+                }
+                ADD_FAILURE() << "no error, streaming " << streaming;
+            } catch (const ChartDataError& e) {
+                EXPECT_EQ(std::string(e.what()), c.message) << "streaming " << streaming;
+            }
         }
     }
 }

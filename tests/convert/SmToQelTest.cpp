@@ -2,6 +2,7 @@
 // the exact member order on the wire.
 
 #include "convert/Conversions.h"
+#include "simfile/SimfileError.h"
 
 #include "TestNotes.h"
 
@@ -54,8 +55,9 @@ const SmToQelCase cases[] = {
 TEST(ConvertSmToQel, GivesTheChartDataOfEachCase) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ordered_json chart_data = convert_sm_to_qel(sm_chart(c.steps_type, c.note_data));
-        EXPECT_EQ(chart_data.dump(), c.expected);
+        // The text is written directly; the tree for the import must dump to it.
+        EXPECT_EQ(convert_sm_to_qel_text(sm_chart(c.steps_type, c.note_data)), c.expected);
+        EXPECT_EQ(convert_sm_to_qel(sm_chart(c.steps_type, c.note_data)).dump(), c.expected);
     }
 }
 
@@ -79,25 +81,49 @@ TEST(ConvertSmToQel, DistancesAddUpToExactBeats) {
 
 // Groups as the grouping pass could give them out, built by hand to show the
 // conversion's own rules.
-TEST(QelFromNoteGroups, ConvertsTheFirstNoteOfEachGroupAndSkipsLoneTails) {
-    const std::vector<ChartNote> jump = {{3, 1, NoteKind::Tap, 0, {}}, {3, 2, NoteKind::Tap, 0, {}}};
-    simfile::NoteGroups groups;
-    groups.add_note({1, 0, NoteKind::Tap, 0, {}});
-    groups.add_note({2, 0, NoteKind::Tail, 0, {}});  // a tail by itself: skipped, beat stays 1
-    groups.add_group(jump.begin(), jump.end());  // only the first note of a group
-    groups.add_note({3, 2, NoteKind::HoldHead, 0, {}});  // a head without its tail beat has no length
-    groups.add_note({3, 3, NoteKind::RollHead, 0, Rational(4)});
-    groups.add_note({3, 3, NoteKind::Lift, 0, {}});
-    groups.add_note({4, 0, NoteKind::HoldHead, 1, Rational(5)});
-    groups.add_note({2, 3, NoteKind::Mine, 0, {}});  // a step back in beat
-    EXPECT_EQ(qel_from_note_groups(groups, 4).dump(),
-              R"({"noteData":[{"version":1},{"beat":[1,1],"track":0},{"beat":[2,1],"track":1},)"
-              R"({"beat":[1,1],"track":0,"len":[1,1],"pn":1},{"beat":[-2,1],"track":3,"mine":true}],"tracks":4})");
+TEST(QelFromNoteGroups, ConvertsEachGroupsNoteAndSkipsLoneTails) {
+    const simfile::NoteGroups groups(
+        {
+            {1, 0, NoteKind::Tap, 0, {}},
+            {2, 0, NoteKind::Tail, 0, {}},  // a tail by itself: skipped, beat stays 1
+            {3, 1, NoteKind::Tap, 0, {}},
+            {3, 2, NoteKind::HoldHead, 0, {}},  // a head without its tail beat has no length
+            {3, 3, NoteKind::RollHead, 0, Rational(4)},
+            {3, 3, NoteKind::Lift, 0, {}},
+            {4, 0, NoteKind::HoldHead, 1, Rational(5)},
+            {2, 3, NoteKind::Mine, 0, {}},  // a step back in beat
+        },
+        {0, 1, 2, 3, 4, 5, 6, 7});
+    const std::string expected =
+        R"({"noteData":[{"version":1},{"beat":[1,1],"track":0},{"beat":[2,1],"track":1},)"
+        R"({"beat":[1,1],"track":0,"len":[1,1],"pn":1},{"beat":[-2,1],"track":3,"mine":true}],"tracks":4})";
+    EXPECT_EQ(qel_text_from_note_groups(groups, 4), expected);
+    EXPECT_EQ(qel_from_note_groups(groups, 4).dump(), expected);
+}
+
+TEST(QelFromNoteGroups, WritesTheWidestNumbersAndRefusesWiderOnes) {
+    const std::int64_t max = INT64_MAX;
+    const Rational near_max = Rational(max) - Rational(1, max);
+    const simfile::NoteGroups widest({{Rational(max), 0, NoteKind::Tap, 0, {}}, {near_max, 0, NoteKind::Tap, 0, {}}},
+                                     {0, 1});
+    EXPECT_EQ(qel_text_from_note_groups(widest, 1),
+              R"({"noteData":[{"version":1},{"beat":[9223372036854775807,1],"track":0},)"
+              R"({"beat":[-1,9223372036854775807],"track":0}],"tracks":1})");
+
+    // A distance of more than 64 bits cannot be written as a JSON pair.
+    const simfile::NoteGroups too_far(
+        {{Rational(max), 0, NoteKind::Tap, 0, {}}, {-Rational(max), 0, NoteKind::Tap, 0, {}}}, {0, 1});
+    try {
+        (void)qel_text_from_note_groups(too_far, 1);
+        ADD_FAILURE() << "no error";
+    } catch (const ChartDataError& e) {
+        EXPECT_STREQ(e.what(), "the beat value -18446744073709551614 does not fit a pair of 64-bit whole numbers");
+    }
 }
 
 TEST(ConvertSmToQel, NoteDataThatCannotBeReadFails) {
     // An unknown steps type with no rows has no column count.
-    EXPECT_ANY_THROW(convert_sm_to_qel(sm_chart("qel-single", "")));
+    EXPECT_THROW(convert_sm_to_qel_text(sm_chart("qel-single", "")), simfile::SimfileError);
 }
 
 }  // namespace

@@ -65,6 +65,15 @@ elseif(CASE STREQUAL "help")
             message(FATAL_ERROR "--help does not mention '${text}':\n${out}")
         endif()
     endforeach()
+elseif(CASE STREQUAL "version")
+    # GNU style: program, package and version on the first line, to stdout.
+    foreach(arguments "--version" "to-qel;two-charts.sm;--version")
+        run(${arguments})
+        expect_success("${out}")
+        if(NOT out MATCHES "^qel-convert \\(QEL Tools\\) [0-9]+\\.[0-9]+[^\n]*\nCopyright")
+            message(FATAL_ERROR "--version printed:\n${out}")
+        endif()
+    endforeach()
 elseif(CASE STREQUAL "missing_file")
     run(to-qel nowhere.sm)
     expect_failure("nowhere.sm" "cannot open")
@@ -76,6 +85,18 @@ elseif(CASE STREQUAL "chart_data_error")
     expect_failure("missing-tracks.json" "missing \"tracks\"")
     run(to-sm negative-beat.json --meter 1 --style single)  # refused by the SM writer
     expect_failure("negative-beat.json: note data:" "before beat 0")
+elseif(CASE STREQUAL "deeply_nested_json")
+    # Nested far deeper than any chart data: refused with a reason, not a crash.
+    string(REPEAT "[" 100000 open)
+    string(REPEAT "]" 100000 close)
+    file(WRITE "${WORK_DIR}/deep.json" "{\"noteData\":[{},{\"beat\":${open}1${close},\"track\":0}],\"tracks\":4}")
+    run(to-sm "${WORK_DIR}/deep.json" --meter 1 --style single)
+    expect_failure("deep.json" "nested deeper than 256 levels")
+elseif(CASE STREQUAL "huge_note_data")
+    # A few bytes that would ask for a gigabyte of SM text.
+    file(WRITE "${WORK_DIR}/wide.json" [[{"noteData":[{"version":1}],"tracks":250000000}]])
+    run(to-sm "${WORK_DIR}/wide.json" --meter 1 --style single)
+    expect_failure("wide.json" "more than 64 MiB")
 elseif(CASE STREQUAL "missing_chart")
     run(to-qel two-charts.sm --chart 3)
     expect_failure("two-charts.sm" "no chart 3")
@@ -83,10 +104,16 @@ elseif(CASE STREQUAL "no_chart")
     run(to-qel no-chart.sm)
     expect_failure("no-chart.sm" "no chart")
 elseif(CASE STREQUAL "bad_command_line")
+    # Exit status 2, nothing on stdout, the reason on one line and then the
+    # pointer to --help.
     foreach(arguments "" "to-qel" "convert;x.sm" "to-qel;two-charts.sm;--chart;0" "to-sm;chart.json;--meter;1"
-                      "to-qel;two-charts.sm;--bogus")
+                      "to-qel;two-charts.sm;--bogus" "to-qel;two-charts.sm;--chart" "--bogus")
         run(${arguments})
-        expect_failure("--help")
+        if(NOT status EQUAL 2 OR NOT out STREQUAL ""
+           OR NOT err MATCHES "^qel-convert: [^\n]+\nTry 'qel-convert --help' for more information\\.\n$")
+            message(FATAL_ERROR "arguments '${arguments}': expected exit 2 and a usage message; got exit ${status}\n"
+                                "stdout:\n${out}\nstderr:\n${err}")
+        endif()
     endforeach()
 elseif(CASE STREQUAL "ssc_file")
     # The same notes read from .ssc and from .sm give the same chart data.

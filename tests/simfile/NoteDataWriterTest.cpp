@@ -59,10 +59,15 @@ TEST(NoteDataWriter, SmallestRowCountPerMeasure) {
         {{"1/3", "1/4"}, {48}},
         {{"1/5"}, {20}},
         {{"1/7", "2/3"}, {84}},
-        {{"4/5"}, {20}},  // 4/5 beat = row 1 of 5
+        {{"4/5"}, {5}},  // 4/5 beat = row 1 of 5
         {{"9"}, {4, 4, 4}},  // measures 0..2, the first two empty
         {{"1/2", "17/3"}, {8, 12}},
-        {{"3", "16/3"}, {4, 12}},
+        {{"3", "16/3"}, {4, 6}},  // 4/3 beat into measure 1 = row 1 of 3, at least 4 rows
+        {{"2"}, {4}},  // row 1 of 2: still 4 rows, as an empty measure
+        {{"2/3"}, {6}},
+        {{"4/3", "8/3"}, {6}},
+        {{"2/3", "1"}, {12}},
+        {{"8/7"}, {7}},
         {{"1/1000"}, {4000}},
     };
     for (const auto& c : cases) {
@@ -72,6 +77,31 @@ TEST(NoteDataWriter, SmallestRowCountPerMeasure) {
         std::vector<std::size_t> rows;
         for (const auto& m : measures) rows.push_back(rows_of(m));
         EXPECT_EQ(rows, c.rows) << c.beats.front();
+    }
+}
+
+// Whatever row count the reader accepts, the writer can write back: here one
+// that shares no factor with 4, far above any usual count.
+TEST(NoteDataWriter, WritesBackAnyMeasureTheReaderReads) {
+    constexpr std::size_t rows = 250'007;
+    std::string text;
+    for (std::size_t r = 0; r < rows; ++r) text += r == 1 || r == rows - 1 ? "01\n" : "00\n";
+    SmChart chart;
+    chart.steps_type = "qel-double";
+    chart.note_data = text;
+    const NoteData read = read_note_data(chart);
+    ASSERT_EQ(read.notes.size(), 2u);
+    EXPECT_EQ(read.notes[0].beat, Rational(4, rows));
+    EXPECT_EQ(build_note_data(read.notes, read.columns), text);
+}
+
+TEST(NoteDataWriter, ChartWithoutColumns) {
+    EXPECT_EQ(build_note_data({}, 0), "");  // nothing to write: an empty chart
+    try {
+        build_note_data(notes({"1 c0 1"}), 0);
+        ADD_FAILURE() << "no error";
+    } catch (const SimfileError& e) {
+        EXPECT_EQ(e.reason(), "the tap at beat 1 column 0 lies outside the chart, which has no columns");
     }
 }
 
@@ -147,10 +177,13 @@ TEST(NoteDataWriter, NotesThatCannotBeWrittenAreErrors) {
         {"hold_inside_hold", {"0 c1 2 ->4", "2 c1 2 ->3"}, 4, "starts inside the hold from beat 0 to 4"},
         {"hold_ends_where_next_starts", {"0 c3 2 ->2", "2 c3 2 ->3"}, 4, "where another hold starts"},
         {"tail_before_head", {"2 c0 2 ->1"}, 4, "ends at beat 1, before it starts"},
-        {"no_columns", {}, 0, "at least one column"},
-        {"grid_too_fine", {"1/1000003 c0 1"}, 4, "rows"},
-        {"coprime_grids", {"1/997 c0 1", "1/991 c1 1", "1/983 c2 1"}, 4, "rows"},
-        {"too_far", {"1000000000000 c0 1"}, 4, "1 GiB"},
+        {"negative_columns", {}, -1, "cannot have -1 columns"},
+        // Note data is capped at 64 MiB, checked before it is laid out.
+        {"grid_too_fine", {"1/20000003 c0 1"}, 4, "needs more than 13421772 rows in its measure"},
+        {"coprime_grids", {"1/997 c0 1", "1/991 c1 1", "1/983 c2 1"}, 4, "would need more than 13421772 rows"},
+        {"too_far", {"190000000 c0 1"}, 4, "more than 64 MiB (47500001 measures of 4 columns)"},
+        {"too_many_columns", {}, 250'000'000, "more than 64 MiB (1 measure of 250000000 columns)"},
+        {"second_player_too_far", {"0 c0 1", "100000000 c0 1 p1"}, 4, "more than 64 MiB (25000001 measures"},
         {"far_beyond_64_bits", {"100000000000000000000000000000 c0 1"}, 4, "too far"},
         {"tail_too_far", {"0 c0 2 ->100000000000000000000000000000"}, 4, "the tail of the hold head at beat 0"},
     };

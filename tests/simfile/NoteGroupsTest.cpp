@@ -121,15 +121,17 @@ TEST(NoteGroups, OrderIsStableForAnyInputOrder) {
     }
 }
 
-TEST(NoteGroups, AddGroupKeepsSeveralNotesAndSkipsEmptyOnes) {
-    const std::vector<ChartNote> jump = notes({"0 c0 1", "0 c1 1"});
-    NoteGroups groups;
-    groups.add_group(jump.begin(), jump.end());
-    groups.add_group(jump.end(), jump.end());
-    groups.add_note(notes({"1 c0 M"})[0]);
+TEST(NoteGroups, GroupsTheNotesWithoutCopyingThem) {
+    // The pass takes the notes by value: given an rvalue it changes them in
+    // place and gives out references into the same storage.
+    std::vector<ChartNote> in = notes({"1 c0 1", "0 c1 2", "2 c1 3"});
+    const ChartNote* storage = in.data();
+    const NoteGroups groups = group_notes(std::move(in), conversion_options());
     ASSERT_EQ(groups.size(), 2u);
-    EXPECT_EQ(groups.group(0).size(), 2u);
-    EXPECT_EQ(groups.group(1)[0].kind, NoteKind::Mine);
+    EXPECT_EQ(&groups.note(0), storage + 1);  // the head, now carrying its tail's beat
+    EXPECT_EQ(groups.note(0).tail_beat, Rational(2));
+    EXPECT_EQ(&groups.note(1), storage);
+    EXPECT_EQ(groups.group(1).size(), 1u);
 }
 
 }  // namespace

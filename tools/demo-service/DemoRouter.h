@@ -3,6 +3,7 @@
 #include "DemoCalls.h"
 #include "DemoService.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@ struct HttpReply {
     std::string content_type;
     std::shared_ptr<const std::string> body;  // shared, so a large music file is never copied
     std::vector<std::pair<std::string, std::string>> headers;
+    std::chrono::milliseconds piece_pause{0};  // > 0: body sent in pieces of 64 KiB, pausing before each
 };
 
 // Decides the reply to one request: the failure switches first, then the

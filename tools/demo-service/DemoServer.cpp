@@ -2,8 +2,10 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace qel::demo {
 namespace {
@@ -33,8 +35,13 @@ void write_reply(const HttpReply& reply, httplib::Response& response) {
     // A sized provider sends the shared bytes as they are: no copy, and no
     // content coding added by the server library on its own.
     auto body = reply.body;
+    const auto pause = reply.piece_pause;
     response.set_content_provider(body->size(), reply.content_type,
-                                  [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                  [body, pause](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                      if (pause.count() > 0) {
+                                          length = std::min<std::size_t>(length, 64 * 1024);
+                                          std::this_thread::sleep_for(pause);
+                                      }
                                       sink.write(body->data() + offset, std::min(length, body->size() - offset));
                                       return true;
                                   });

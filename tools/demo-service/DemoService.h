@@ -83,6 +83,9 @@ struct Failures {
     bool gzip = false;  // every reply body gzip-coded (Content-Encoding: gzip)
     bool set_cookie = false;  // every reply carries Set-Cookie: qel_session=...
     std::chrono::milliseconds delay{0};  // wait before every reply (cut short by stop())
+    // A slow download: every GET reply body is sent in pieces of 64 KiB with
+    // this pause before each (0: at once).
+    std::chrono::milliseconds media_piece_pause{0};
 };
 
 struct DemoOptions {

@@ -1,6 +1,5 @@
 #include "CommandLine.h"
 
-#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -31,9 +30,15 @@ CommandLine::Action parse_action(const std::string& command) {
 
 CommandLine parse_command_line(std::span<const std::string> arguments) {
     CommandLine line;
-    const auto asks_help = [](const std::string& a) { return a == "--help" || a == "-h"; };
-    if (std::any_of(arguments.begin(), arguments.end(), asks_help)) {
-        return line;
+    for (const std::string& argument : arguments) {
+        if (argument == "--help" || argument == "-h") {
+            line.action = CommandLine::Action::Help;
+            return line;
+        }
+        if (argument == "--version") {
+            line.action = CommandLine::Action::Version;
+            return line;
+        }
     }
     if (arguments.empty()) {
         throw UsageError("no command given");
@@ -82,7 +87,7 @@ std::string help_text() {
     return "Usage:\n"
            "  qel-convert to-qel FILE.sm [--chart N]\n"
            "  qel-convert to-sm CHART.json --meter M --style S\n"
-           "  qel-convert --help\n"
+           "  qel-convert --help | --version\n"
            "\n"
            "to-qel  Prints the chart data of the first chart of the SM simfile FILE.sm\n"
            "        (or of its N-th chart, counting from 1) as one line of JSON. An SSC\n"
@@ -91,12 +96,23 @@ std::string help_text() {
            "        holding that one chart, with meter M and steps type \"qel-\" followed\n"
            "        by S. A meter of digits only is taken as a number, any other as text.\n"
            "\n"
+           "  -h, --help  print this help and exit\n"
+           "  --version   print version information and exit\n"
+           "\n"
            "Output goes to the standard output only when the whole conversion succeeds.\n"
            "On failure one line on the standard error stream names the file and the\n"
-           "problem, and the exit status is 1 (also for a command line that cannot be\n"
-           "understood). Warnings about notes written in a fallback form, or left out\n"
-           "because a row is wider than the chart's columns, go to the standard error\n"
-           "stream after a successful conversion.\n";
+           "problem, and the exit status is 1. A command line that cannot be understood\n"
+           "is reported the same way, with a pointer to --help, and exits with status 2.\n"
+           "Warnings about notes written in a fallback form, or left out because a row\n"
+           "is wider than the chart's columns, go to the standard error stream after a\n"
+           "successful conversion.\n";
+}
+
+std::string version_text() {
+    return "qel-convert (QEL Tools) " QEL_VERSION
+           "\n"
+           "Copyright (C) 2026 The QEL Tools developers.\n"
+           "All rights reserved; no licence to copy or change this program is granted.\n";
 }
 
 }  // namespace qel::tools

@@ -14,7 +14,7 @@ public:
 
 // What the user asked qel-convert to do.
 struct CommandLine {
-    enum class Action { Help, ToQel, ToSm };
+    enum class Action { Help, Version, ToQel, ToSm };
 
     Action action = Action::Help;
     std::string input_path;
@@ -24,10 +24,14 @@ struct CommandLine {
 };
 
 // Parses the arguments after the program name; throws UsageError.
-// "--help" or "-h" anywhere asks for help, whatever else is given.
+// "--help" (or "-h") or "--version" anywhere asks for that text, whatever else
+// is given; the first of them wins.
 CommandLine parse_command_line(std::span<const std::string> arguments);
 
 // The text printed by --help.
 std::string help_text();
+
+// The text printed by --version: program, package and version, copyright.
+std::string version_text();
 
 }  // namespace qel::tools

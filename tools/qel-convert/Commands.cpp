@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "convert/ChartDataReader.h"
 #include "convert/Conversions.h"
 #include "simfile/FileReading.h"
 #include "simfile/SimfileError.h"
@@ -20,6 +21,14 @@ CommandError file_error(const std::string& path, const std::string& reason) {
     return CommandError(path + ": " + reason);
 }
 
+// nlohmann's messages start with "[json.exception.parse_error.101] "; the
+// rest says where and what.
+std::string without_exception_tag(const std::string& message) {
+    const auto end_of_tag = message.find("] ");
+    return message.starts_with("[json.exception.") && end_of_tag != std::string::npos ? message.substr(end_of_tag + 2)
+                                                                                      : message;
+}
+
 // Runs `command`, turning every failure into a CommandError that names the
 // file (the reader's messages already do, with the line where one applies;
 // the writer's do not).
@@ -32,26 +41,12 @@ CommandOutput naming_the_file(const std::string& path, Command command) {
     } catch (const simfile::SimfileError& e) {
         const std::string message = e.what();
         throw message.starts_with(path + ":") ? CommandError(message) : file_error(path, message);
+    } catch (const convert::ChartDataSyntaxError& e) {
+        throw file_error(path, "not valid JSON: " + without_exception_tag(e.what()));
     } catch (const std::bad_alloc&) {
         throw file_error(path, "not enough memory to read and convert the file");
     } catch (const std::exception& e) {
         throw file_error(path, e.what());
-    }
-}
-
-// nlohmann's messages start with "[json.exception.parse_error.101] "; the
-// rest says where and what.
-std::string without_exception_tag(const std::string& message) {
-    const auto end_of_tag = message.find("] ");
-    return message.starts_with("[json.exception.") && end_of_tag != std::string::npos ? message.substr(end_of_tag + 2)
-                                                                                      : message;
-}
-
-ordered_json parse_chart_data(const std::string& path) {
-    try {
-        return ordered_json::parse(simfile::read_file_bytes(path));
-    } catch (const ordered_json::exception& e) {
-        throw file_error(path, "not valid JSON: " + without_exception_tag(e.what()));
     }
 }
 
@@ -75,9 +70,8 @@ CommandOutput sm_file_to_qel(const std::string& path, int chart_number) {
         CommandOutput output;
         const auto collect = [&output](const std::string& warning) { output.warnings.push_back(warning); };
         const simfile::SmSimfile simfile = simfile::read_simfile(simfile::read_file_bytes(path), path);
-        const ordered_json chart_data =
-            convert::convert_sm_to_qel(simfile::select_chart(simfile, chart_number, path), collect);
-        output.text = chart_data.dump() + "\n";
+        output.text = convert::convert_sm_to_qel_text(simfile::select_chart(simfile, chart_number, path), collect);
+        output.text += '\n';
         return output;
     });
 }
@@ -85,12 +79,15 @@ CommandOutput sm_file_to_qel(const std::string& path, int chart_number) {
 CommandOutput qel_file_to_sm(const std::string& path, const std::string& meter, const std::string& style) {
     return naming_the_file(path, [&] {
         CommandOutput output;
-        const ordered_json chart_data = parse_chart_data(path);
         const auto collect = [&output, &path](const std::string& warning) {
             output.warnings.push_back(path + ": " + warning);
         };
         simfile::SmSimfile simfile;
-        simfile.charts.push_back(convert::convert_qel_to_sm(chart_data, meter_json(meter), style, collect));
+        {
+            // The file's text is released as soon as its notes are read.
+            const std::string text = simfile::read_file_bytes(path);
+            simfile.charts.push_back(convert::convert_qel_text_to_sm(text, meter_json(meter), style, collect));
+        }
         output.text = simfile::write_simfile(simfile);
         return output;
     });

@@ -1,6 +1,7 @@
 // qel-convert: converts between SM simfiles and the service's chart data.
 // Prints the whole result or, on failure, one line on the standard error
-// stream and nothing on the standard output (exit status 1).
+// stream and nothing on the standard output (exit status 1). A command line
+// that cannot be understood exits with status 2, as GNU programs do.
 
 #include "CommandLine.h"
 #include "Commands.h"
@@ -22,9 +23,17 @@ std::string one_line(std::string message) {
     return message;
 }
 
+constexpr int conversion_failed = 1;
+constexpr int usage_failed = 2;
+
 int fail(const std::string& message) {
     std::cerr << "qel-convert: " << one_line(message) << '\n';
-    return 1;
+    return conversion_failed;
+}
+
+int usage_fail(const std::string& message) {
+    std::cerr << "qel-convert: " << one_line(message) << '\n' << "Try 'qel-convert --help' for more information.\n";
+    return usage_failed;
 }
 
 CommandOutput run(const CommandLine& line) {
@@ -40,9 +49,9 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
     try {
         const CommandLine line = parse_command_line(arguments);
-        if (line.action == CommandLine::Action::Help) {
-            std::cout << help_text();
-            return 0;
+        if (line.action == CommandLine::Action::Help || line.action == CommandLine::Action::Version) {
+            std::cout << (line.action == CommandLine::Action::Help ? help_text() : version_text()) << std::flush;
+            return std::cout ? 0 : fail("cannot write the output");
         }
         const CommandOutput output = run(line);
         std::cout << output.text << std::flush;
@@ -54,7 +63,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     } catch (const UsageError& e) {
-        return fail(std::string(e.what()) + " (see qel-convert --help)");
+        return usage_fail(e.what());
     } catch (const std::exception& e) {
         return fail(e.what());
     }

@@ -1,0 +1,48 @@
+#pragma once
+
+// The members of a note object that the conversion to SM reads, and the rules
+// that turn them into notes. Both chart data readers (the tree walk in
+// QelToSm.cpp and the streaming reader in ChartDataReader.cpp) fill a
+// NoteObject and hand it to append_notes, so they give the same notes and the
+// same errors.
+
+#include "chart/ChartNote.h"
+#include "convert/ChartData.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace qel::convert {
+
+// One member's value, by shape: a number, a pair of numbers, or anything else
+// (kept as JSON, for the error message).
+struct MemberValue {
+    enum class Shape : unsigned char { Absent, Number, Pair, Other } shape = Shape::Absent;
+    JsonNumber first, second;  // Number: first; Pair: both
+    const ordered_json* other = nullptr;  // Other: the value
+};
+
+struct NoteObject {
+    MemberValue beat, track, len;
+    bool has_mine = false;
+    bool has_pn = false;
+};
+
+// The member value of a tree (nullptr: absent); the tree must outlive it.
+MemberValue member_value(const ordered_json* value);
+// The note object of a tree; `object` must be a JSON object.
+NoteObject note_object(const ordered_json& object);
+
+Rational rational_of(const MemberValue& value, const ValueName& what);
+int count_of(const MemberValue& value, const ValueName& what);
+
+// Appends the note of the note object at noteData[index] (and a hold's tail)
+// and moves the running beat by its "beat" distance; a hold's length does not
+// move it. Throws ChartDataError naming the member.
+void append_notes(const NoteObject& object, std::size_t index, Rational& running_beat, std::vector<ChartNote>& notes);
+
+// Sorts by beat; equal beats keep the order in which the notes were made, so a
+// hold's tail stays ahead of a tap created after it on the same beat.
+void sort_notes_by_beat(std::vector<ChartNote>& notes);
+
+}  // namespace qel::convert

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The real program on the current X display (run under xvfb-run), used by
+# keyboard only, with HOME and the configuration folder pointed at an empty
+# folder: sign in by typing, Tab to "Logout" and press it, type the account,
+# Tab, the password, Tab to "Login" and press it. Only correct keys in the
+# right entries open the edit list again (a wrong account or password would
+# bring up the refusal box instead). Then Tab to "Import chart", open its file
+# dialog and cancel it. Afterwards nothing may have been written to HOME.
+# Stops only the processes it started.
+set -euo pipefail
+
+app_binary=$1
+service_binary=$2
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+service_pid=
+app_pid=
+
+cleanup() {
+    local status=$?
+    for pid in $app_pid $service_pid; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+    exit "$status"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    [[ -f $work/app.err ]] && cat "$work/app.err" >&2
+    exit 1
+}
+
+"$service_binary" >"$work/service.out" 2>"$work/service.err" &
+service_pid=$!
+root= ca_file=
+for _ in $(seq 100); do
+    root=$(sed -n 's/^root: //p' "$work/service.out")
+    ca_file=$(sed -n 's/^ca-file: //p' "$work/service.out")
+    [[ -n $root && -n $ca_file ]] && break
+    sleep 0.1
+done
+[[ -n $root && -n $ca_file ]] || fail "the demo service printed no root"
+account=$(sed -n 's/^account: //p' "$work/service.out")
+password=$(sed -n 's/^password: //p' "$work/service.out")
+
+home="$work/home"
+mkdir -p "$home"
+HOME=$home XDG_CONFIG_HOME=$home/.config "$app_binary" "$root" "$ca_file" >"$work/app.out" 2>"$work/app.err" &
+app_pid=$!
+
+window_named() {
+    local name=$1 info=
+    for _ in $(seq 100); do
+        info=$(xwininfo -name "$name" 2>/dev/null) && break
+        kill -0 "$app_pid" 2>/dev/null || fail "qeltools-demo ended"
+        sleep 0.1
+    done
+    [[ -n $info ]] || fail "no window named \"$name\""
+    sed -n 's/.*Window id: \(0x[0-9a-fA-F]*\).*/\1/p' <<<"$info"
+}
+window=$(window_named "QEL Tools")
+# Without a window manager nobody hands out the input focus: take it.
+xdotool windowfocus --sync "$window"
+
+# Waits until the window shows the sign-in screen (a short column at the top)
+# or the edit list (down to the buttons at the bottom).
+wait_for_screen() {
+    local wanted=$1 bottom=-1 deadline=$((SECONDS + 20))
+    while (( SECONDS < deadline )); do
+        read -r _ _ _ _ _ bottom <<<"$(python3 "$here/window_content.py" "$window")"
+        if [[ $wanted == sign-in ]] && (( bottom > 0 && bottom < 300 )); then return; fi
+        if [[ $wanted == list ]] && (( bottom > 600 )); then return; fi
+        if xwininfo -name Error >/dev/null 2>&1; then fail "an error box appeared: the sign-in was refused"; fi
+        sleep 0.1
+    done
+    fail "the window does not show the $wanted screen (content ends at row $bottom)"
+}
+
+type_keys() { xdotool type --delay 40 "$1"; }
+press() { xdotool key --delay 60 "$@"; }
+
+wait_for_screen sign-in
+type_keys "$account"; press Tab; type_keys "$password"; press Tab space
+wait_for_screen list
+echo "signed in by keyboard"
+
+press Tab space  # from the list to "Logout"
+wait_for_screen sign-in
+type_keys "$account"; press Tab; type_keys "$password"; press Tab space
+wait_for_screen list
+echo "signed in again by keyboard after Logout"
+
+# Down selects the first edit, which enables "Import chart" after "Logout".
+press Down Tab Tab space
+dialog=$(window_named "Choose a simfile")
+xdotool windowfocus --sync "$dialog"
+press Escape
+for _ in $(seq 50); do
+    xwininfo -name "Choose a simfile" >/dev/null 2>&1 || break
+    sleep 0.1
+done
+xwininfo -name "Choose a simfile" >/dev/null 2>&1 && fail "the file dialog did not close"
+sleep 0.5
+
+kill -0 "$app_pid" 2>/dev/null || fail "qeltools-demo ended"
+grep -q "Import chart failed: no simfile was chosen" "$work/app.err" || fail "the import was not cancelled"
+if grep -v "Import chart failed: no simfile was chosen" "$work/app.err" | grep -q "^QEL Tools: .* failed"; then
+    fail "the program reported a failure"
+fi
+left=$(cd "$home" && find . -mindepth 1)
+[[ -z $left ]] || fail "files were written to HOME: $left"
+echo "PASS"

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Builds the Debian package of QEL Tools from a configured build folder and
+# checks it as a fresh Debian 12 machine would see it: its files, its
+# dependencies (resolved by apt, simulated), its desktop entry and AppStream
+# metadata, its manual pages, and its two programs run from the unpacked
+# package (qeltools under Xvfb until its window appears).
+# Usage: check-package.sh BUILD_DIR DESKTOP_ID
+set -euo pipefail
+
+build=$(cd "$1" && pwd)
+desktop_id=$2
+work=$(mktemp -d)
+app_pid=
+cleanup() {
+    local status=$?
+    if [[ -n $app_pid ]]; then
+        kill "$app_pid" 2>/dev/null || true
+        wait "$app_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+    exit "$status"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# What the package installs comes from the build: bring it up to date.
+cmake --build "$build" --target qeltools qel-convert man-qeltools man-qel-convert >/dev/null
+(cd "$work" && cpack -G DEB -B "$work/out" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1) ||
+    { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+debs=("$work"/out/*.deb)
+[[ ${#debs[@]} == 1 && -f ${debs[0]} ]] || fail "cpack made no single .deb: ${debs[*]}"
+deb=${debs[0]}
+echo "package: $(basename "$deb")"
+
+# Exactly the expected files, no more.
+expected=(
+    ./usr/bin/qel-convert
+    ./usr/bin/qeltools
+    "./usr/share/applications/$desktop_id.desktop"
+    "./usr/share/icons/hicolor/scalable/apps/$desktop_id.svg"
+)
+for size in 16 22 24 32 48 64 128 256; do
+    expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/$desktop_id.png")
+done
+expected+=(
+    ./usr/share/man/man1/qel-convert.1.gz
+    ./usr/share/man/man1/qeltools.1.gz
+    "./usr/share/metainfo/$desktop_id.metainfo.xml"
+)
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | LC_ALL=C sort >"$work/files"
+printf '%s\n' "${expected[@]}" | LC_ALL=C sort >"$work/expected"
+diff -u "$work/expected" "$work/files" || fail "the package's files differ from the expected layout"
+
+# Dependencies: found by dpkg-shlibdeps, resolvable by apt.
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "depends: $depends"
+for needed in libqt6widgets6 libcurl4 libgmp10 libminizip1 ca-certificates; do
+    [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed"
+done
+[[ $(dpkg-deb -f "$deb" Package) == qeltools ]] || fail "the package is not named qeltools"
+apt-get install --simulate --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log" >&2; fail "apt cannot install the package"; }
+
+# The unpacked package: metadata and manual pages.
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+desktop-file-validate "$root/usr/share/applications/$desktop_id.desktop" || fail "desktop entry not valid"
+[[ -z $(desktop-file-validate "$root/usr/share/applications/$desktop_id.desktop") ]] ||
+    fail "desktop-file-validate has remarks"
+appstreamcli validate --no-net "$root/usr/share/metainfo/$desktop_id.metainfo.xml" >"$work/appstream.log" 2>&1 ||
+    { cat "$work/appstream.log" >&2; fail "AppStream metadata not valid"; }
+for page in "$root"/usr/share/man/man1/*.1.gz; do
+    warnings=$(zcat "$page" | LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z 2>&1)
+    [[ -z $warnings ]] || fail "$(basename "$page"): $warnings"
+done
+
+# The programs, run from the unpacked package.
+version=$("$root/usr/bin/qel-convert" --version)
+echo "qel-convert --version: ${version%%$'\n'*}"
+[[ $version == "qel-convert (QEL Tools) "* ]] || fail "unexpected --version output: $version"
+
+"$root/usr/bin/qeltools" >"$work/app.out" 2>"$work/app.err" &
+app_pid=$!
+info=
+for _ in $(seq 100); do
+    info=$(xwininfo -name "QEL Tools" 2>/dev/null) && break
+    kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.err" >&2; fail "qeltools ended"; }
+    sleep 0.1
+done
+[[ -n $info ]] || fail "qeltools showed no window named \"QEL Tools\""
+window_id=$(sed -n 's/.*Window id: \(0x[0-9a-fA-F]*\).*/\1/p' <<<"$info")
+# The window carries the program's icon and the class the desktop entry names.
+icon=$(xprop -id "$window_id" _NET_WM_ICON | head -c 200 || true)  # head ends xprop early
+[[ $icon == *"Icon ("* ]] || fail "the window has no icon: $icon"
+class=$(xprop -id "$window_id" WM_CLASS)
+[[ $class == *'"qeltools"'* ]] || fail "unexpected WM_CLASS: $class"
+echo "window: $window_id, $class"
+echo "PASS"
