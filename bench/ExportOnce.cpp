@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
         }
         const auto sim = transfer::make_export_simfile(song, view.at("chart"), view.at("chart_data"));
         transfer::write_export_archive(argv[3], sim, song, service);
+        std::cerr << "qel-export-once: 5 requests over " << client.connections_opened() << " TLS connection(s)\n";
     } catch (const std::exception& e) {
         std::cerr << "qel-export-once: " << e.what() << "\n";
         return 1;

@@ -27,7 +27,7 @@ void EditListModel::fill(const ordered_json& edits, const ordered_json& songs) {
         try {
             texts = edit_row_texts(edits[row], song_index);
         } catch (const std::exception& failure) {
-            throw std::runtime_error("edit list: edit " + std::to_string(row) + ": " + failure.what());
+            throw std::runtime_error(failure.what() + std::string(" (edit ") + std::to_string(row) + " of the list)");
         }
         for (QString& text : texts) cells.push_back(std::move(text));
     }

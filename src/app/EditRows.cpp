@@ -2,6 +2,7 @@
 
 #include "app/SongIndex.h"
 #include "service/QelService.h"
+#include "service/ReplyRecord.h"
 
 #include <stdexcept>
 
@@ -10,12 +11,12 @@ namespace qel::app {
 namespace {
 
 [[noreturn]] void wrong_type(const std::string& member, const ordered_json& value, const char* wanted) {
-    throw std::runtime_error("member '" + member + "' is " + value.type_name() + ", not " + wanted);
+    throw service::ReplyError("edit list: \"" + member + "\" is " + value.type_name() + ", not " + wanted);
 }
 
 // `record`'s `member`, which must be a text.
 QString text_member(const ordered_json& record, const std::string& member) {
-    const ordered_json& value = record.at(member);
+    const ordered_json& value = service::ReplyRecord(record, "edit list", "a record").at(member);
     if (!value.is_string()) wrong_type(member, value, "a text");
     return QString::fromStdString(value.get<std::string>());
 }
@@ -23,7 +24,7 @@ QString text_member(const ordered_json& record, const std::string& member) {
 }  // namespace
 
 QString cell_text(const ordered_json& record, const std::string& member) {
-    const ordered_json& value = record.at(member);
+    const ordered_json& value = service::ReplyRecord(record, "edit list", "a record").at(member);
     if (value.is_string()) return QString::fromStdString(value.get<std::string>());
     // Whole numbers in decimal digits; other numbers in the shortest decimal
     // form that reads back as the same value.
@@ -56,7 +57,8 @@ QString joined_tags(const ordered_json& tags) {
 }
 
 QStringList edit_row_texts(const ordered_json& edit, const SongIndex& songs) {
-    const ordered_json& song = songs.at(service::id_text(edit.at("song_id")));
+    const service::ReplyRecord edit_record(edit, "edit list", "the edit record");
+    const ordered_json& song = songs.at(service::id_text(edit_record.at("song_id")));
     // Braced lists are evaluated left to right: the cells are read in column order.
     return QStringList{
         cell_text(edit, "edit_display_id"),
@@ -65,8 +67,8 @@ QStringList edit_row_texts(const ordered_json& edit, const SongIndex& songs) {
         cell_text(edit, "edit_filename"),
         capitalised(text_member(edit, "edit_style")),
         cell_text(edit, "meter"),
-        joined_tags(edit.at("edit_tags")),
-        edit.at("edit_publicity") == "published" ? QStringLiteral("Yes") : QStringLiteral("No"),
+        joined_tags(edit_record.at("edit_tags")),
+        edit_record.at("edit_publicity") == "published" ? QStringLiteral("Yes") : QStringLiteral("No"),
     };
 }
 

@@ -5,6 +5,7 @@
 #include "app/DownloadProgress.h"
 #include "app/MainFrame.h"
 #include "service/QelService.h"
+#include "service/ReplyRecord.h"
 #include "transfer/ChartExport.h"
 
 #include <QFile>
@@ -17,11 +18,11 @@ namespace {
 
 // The edit's name as text: a text unchanged, a number as its digits (as the
 // edit list shows it).
-QString name_member(const ordered_json& record, const char* member) {
+QString name_member(const service::ReplyRecord& record, const char* member) {
     const ordered_json& value = record.at(member);
     if (value.is_string()) return QString::fromStdString(value.get<std::string>());
     if (value.is_number()) return QString::fromStdString(value.dump());
-    throw std::invalid_argument(std::string("\"") + member + "\" is neither text nor a number");
+    throw service::ReplyError(std::string("chart view: \"") + member + "\" is neither text nor a number");
 }
 
 // The edit's name as a file name to propose: the name comes from the service,
@@ -36,19 +37,21 @@ QString proposed_file_name(QString name) {
 
 void run_export(MainFrame& frame) {
     const AppContext context = frame.context();
-    const ordered_json edit_id = frame.get_selected_edit().at("id");
-    const ordered_json reply = BusyWait::during(frame.window(), [&](const service::RequestHooks& hooks) {
+    const ordered_json edit_id =
+        service::ReplyRecord(frame.get_selected_edit(), "edit list", "the edit record").at("id");
+    const ordered_json reply_value = BusyWait::during(frame.window(), [&](const service::RequestHooks& hooks) {
         return context.service.view_chart(edit_id, frame.auth_gamer, frame.auth_token, hooks);
     });
     // From here on the reply's own records are used, not the list's.
-    const ordered_json& chart = reply.at("chart");
-    const ordered_json& song = reply.at("song");
+    const service::ReplyRecord reply(reply_value, "chart view", "the reply");
+    const service::ReplyRecord chart = reply.record("chart");
+    const ordered_json& song = reply.record("song").value();
     const QString proposed_name = proposed_file_name(name_member(chart, "edit_filename"));
 
     const QString path =
         context.dialogs.save_file(&frame, MainFrame::tr("Export edit as..."), MainFrame::tr("Zip files (*.zip)"),
                                   QStringLiteral("zip"), proposed_name);
-    const simfile::SmSimfile sim = transfer::make_export_simfile(song, chart, reply.at("chart_data"));
+    const simfile::SmSimfile sim = transfer::make_export_simfile(song, chart.value(), reply.at("chart_data"));
     if (path.isEmpty()) {
         throw std::runtime_error("no file name was chosen; nothing was exported");
     }

@@ -4,6 +4,7 @@
 #include "app/Dialogs.h"
 #include "app/MainFrame.h"
 #include "service/QelService.h"
+#include "service/ReplyRecord.h"
 #include "transfer/ChartImport.h"
 
 #include <QFile>
@@ -22,7 +23,8 @@ void run_import(MainFrame& frame) {
     const ordered_json chart_data = transfer::chart_data_from_simfile(QFile::encodeName(path).toStdString());
 
     // The edit is looked up only now, after the file was read and converted.
-    const ordered_json edit_id = frame.get_selected_edit().at("id");
+    const ordered_json edit_id =
+        service::ReplyRecord(frame.get_selected_edit(), "edit list", "the edit record").at("id");
     const ordered_json reply = BusyWait::during(frame.window(), [&](const service::RequestHooks& hooks) {
         return context.service.update_edit(edit_id, chart_data, frame.auth_gamer, frame.auth_token, hooks);
     });

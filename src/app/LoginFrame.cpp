@@ -4,6 +4,7 @@
 #include "app/BusyWait.h"
 #include "app/Dialogs.h"
 #include "service/QelService.h"
+#include "service/ReplyRecord.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -92,9 +93,9 @@ void LoginFrame::try_login() {
             focus_password_for_retry();
             return;
         }
-        const ordered_json& account = reply.at("account");
-        username = QString::fromStdString(account.at("username").get<std::string>());
-        auth_token = reply.at("auth_token");
+        const service::ReplyRecord account = service::ReplyRecord(reply, "sign-in", "the reply").record("account");
+        username = QString::fromStdString(account.text("username"));
+        auth_token = service::ReplyRecord(reply, "sign-in", "the reply").at("auth_token");
         auth_gamer = account.at("id");
     } catch (...) {
         // The guard reports the failure; the user may correct and try again.

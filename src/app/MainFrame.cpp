@@ -7,6 +7,7 @@
 #include "app/ExportAction.h"
 #include "app/ImportAction.h"
 #include "service/QelService.h"
+#include "service/ReplyRecord.h"
 
 #include <QFont>
 #include <QHBoxLayout>
@@ -69,12 +70,11 @@ ordered_json MainFrame::request_edit_list() {
 
 void MainFrame::fill_tree(ordered_json reply) {
     // `songs` is read first, so a reply without it fails even with no edits.
-    const ordered_json& songs = reply.at("songs");
-    ordered_json& charts = reply.at("charts");
-    if (!charts.is_array())
-        throw std::runtime_error(std::string("edit list: member 'charts' is ") + charts.type_name() + ", not an array");
+    const service::ReplyRecord record(reply, "edit list", "the reply");
+    const ordered_json& songs = record.at("songs");
+    record.array("charts");  // there, and an array
     // The records are taken out of the reply, not copied.
-    edits = std::move(charts);
+    edits = std::move(reply["charts"]);
     edit_model->fill(edits, songs);
 }
 

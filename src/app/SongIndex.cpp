@@ -1,5 +1,7 @@
 #include "app/SongIndex.h"
 
+#include "service/ReplyRecord.h"
+
 #include <stdexcept>
 
 namespace qel::app {
@@ -13,9 +15,10 @@ SongIndex::SongIndex(const ordered_json& songs) : songs_(songs) {
 
 const ordered_json& SongIndex::at(const std::string& song_key) const {
     // Not an object: reading a member fails the way it always does.
-    if (!songs_.is_object()) return songs_.at(song_key);
+    if (!songs_.is_object()) return service::ReplyRecord(songs_, "edit list", "\"songs\"").at(song_key);
     const auto found = by_key_.find(song_key);
-    if (found == by_key_.end()) throw std::runtime_error("song " + song_key + " is not in the reply's songs");
+    if (found == by_key_.end())
+        throw std::runtime_error("edit list: song " + song_key + " is not in the reply's songs");
     return *found->second;
 }
 

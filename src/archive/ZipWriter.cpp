@@ -1,10 +1,11 @@
 #include "archive/ZipWriter.h"
 
+#include "archive/ZipSeal.h"
+
 #include <minizip/zip.h>
 
 #include <algorithm>
 #include <ctime>
-#include <limits>
 
 namespace qel::archive {
 
@@ -26,49 +27,85 @@ zip_fileinfo stamped_now() {
 
 }  // namespace
 
-ZipWriter::ZipWriter(const std::filesystem::path& path) : path_(path) {
+ZipWriter::ZipWriter(const std::filesystem::path& path, WriteFunction write) : path_(path) {
     if (path.empty()) {
         throw ZipError("cannot create an archive: no file name was given");
     }
-    zip_ = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    file_ = std::make_unique<ZipFile>(path, std::move(write));
+    zlib_filefunc64_def functions{};
+    file_->fill_functions(&functions);
+    zip_ = zipOpen2_64(path.c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
     if (zip_ == nullptr) {
         throw ZipError("cannot create the archive " + path.string());
     }
 }
 
 ZipWriter::~ZipWriter() {
-    if (zip_ != nullptr) {
-        zipClose(static_cast<zipFile>(zip_), nullptr);
+    if (zip_ == nullptr) return;
+    try {
+        close();
+    } catch (...) {
+        // Already ended as a ZIP of the complete entries; nobody is left to tell.
     }
 }
 
 void ZipWriter::add_entry(const std::string& name, std::string_view bytes) {
     if (zip_ == nullptr) throw ZipError("the archive " + path_.string() + " is already closed");
+    const std::uint64_t start = file_->position();
+    try {
+        write_entry(name, bytes);
+    } catch (const ZipError& error) {
+        const std::string cause = end_after_failure();
+        throw ZipError(error.what() + (cause.empty() ? std::string() : "; the archive is not a ZIP file: " + cause));
+    }
+    entry_offsets_.push_back(start);
+    complete_end_ = file_->position();
+}
+
+void ZipWriter::write_entry(const std::string& name, std::string_view bytes) {
     auto* zip = static_cast<zipFile>(zip_);
     const zip_fileinfo info = stamped_now();
     const int zip64 = bytes.size() >= 0xffffffffu ? 1 : 0;
+    const auto failed = [&] {
+        return ZipError("cannot write " + name + " to " + path_.string() + ": " + file_->failure_text());
+    };
     if (zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0 /* stored */, 0, zip64) !=
-        ZIP_OK) {
-        throw ZipError("cannot add " + name + " to " + path_.string());
-    }
+            ZIP_OK ||
+        file_->failed())
+        throw failed();
     int status = ZIP_OK;
     std::size_t offset = 0;
-    while (status == ZIP_OK && offset < bytes.size()) {
+    while (status == ZIP_OK && !file_->failed() && offset < bytes.size()) {
         const auto chunk = static_cast<unsigned>(std::min<std::size_t>(bytes.size() - offset, 1u << 20));
         status = zipWriteInFileInZip(zip, bytes.data() + offset, chunk);
         offset += chunk;
     }
-    const int closed = zipCloseFileInZip(zip);
-    if (status != ZIP_OK || closed != ZIP_OK) {
-        throw ZipError("cannot write " + name + " to " + path_.string());
-    }
+    if (status != ZIP_OK || file_->failed()) throw failed();
+    if (zipCloseFileInZip(zip) != ZIP_OK || file_->failed()) throw failed();
 }
 
 void ZipWriter::close() {
     if (zip_ == nullptr) return;
     const int status = zipClose(static_cast<zipFile>(zip_), nullptr);
     zip_ = nullptr;
-    if (status != ZIP_OK) throw ZipError("cannot finish the archive " + path_.string());
+    if (status != ZIP_OK || file_->failed()) {
+        const std::string cause = file_->failure_text();
+        const std::string sealed = end_after_failure();
+        throw ZipError("cannot finish the archive " + path_.string() + ": " + cause +
+                       (sealed.empty() ? std::string() : "; the archive is not a ZIP file"));
+    }
+    if (!file_->close()) throw ZipError("cannot finish the archive " + path_.string() + ": " + file_->failure_text());
+}
+
+std::string ZipWriter::end_after_failure() {
+    if (zip_ != nullptr) {
+        file_->detach_from_minizip();
+        zipClose(static_cast<zipFile>(zip_), nullptr);  // frees its state; writes nothing now
+        zip_ = nullptr;
+    }
+    const bool sealed = seal_archive(*file_, entry_offsets_, complete_end_);
+    const bool closed = file_->close();
+    return sealed && closed ? std::string() : file_->failure_text();
 }
 
 }  // namespace qel::archive

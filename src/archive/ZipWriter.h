@@ -1,9 +1,14 @@
 #pragma once
 
+#include "archive/ZipFile.h"
+
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qel::archive {
 
@@ -16,26 +21,45 @@ public:
 // existing one replaced) when the writer is constructed; entries are stored
 // without compression, with their sizes and CRC in the local header (no data
 // descriptor), each stamped with the local date and time at which it is added.
-// The archive is closed by close() or, on every other path, by the destructor,
-// so it always holds the entries completed so far.
+//
+// Whatever fails, the file ends as a ZIP holding exactly the entries completed
+// so far: an entry that cannot be written (a full disk, say) is cut off and
+// the archive closed there at once; a failed close is ended the same way.
+// Messages give errno's text ("No space left on device").
 class ZipWriter {
 public:
-    // Throws ZipError naming the path when the file cannot be created.
-    explicit ZipWriter(const std::filesystem::path& path);
+    // Throws ZipError naming the path and the cause when the file cannot be
+    // created. `write` replaces write(2) for the archive's bytes (tests).
+    explicit ZipWriter(const std::filesystem::path& path, WriteFunction write = {});
+    // Closes an archive still open, as a last resort: reports nothing. Callers
+    // close() themselves to hear of a failure.
     ~ZipWriter();
 
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
 
-    // Adds one complete entry; throws ZipError naming the entry on failure.
+    // Adds one complete entry; on failure closes the archive holding the
+    // entries before this one and throws ZipError naming the entry and cause.
     void add_entry(const std::string& name, std::string_view bytes);
 
-    // Writes the central directory; throws ZipError on failure.
+    // Writes the central directory and closes the file; throws ZipError with
+    // the cause on failure (the archive then still holds every entry). Does
+    // nothing when the archive is already closed.
     void close();
 
+    bool is_open() const { return zip_ != nullptr; }
+
 private:
+    void write_entry(const std::string& name, std::string_view bytes);
+    // Frees minizip's state without writing, cuts the file back to the last
+    // complete entry and writes its central directory; "" or the cause.
+    std::string end_after_failure();
+
     std::filesystem::path path_;
+    std::unique_ptr<ZipFile> file_;
     void* zip_ = nullptr;  // minizip's zipFile
+    std::vector<std::uint64_t> entry_offsets_;  // local headers of the complete entries
+    std::uint64_t complete_end_ = 0;  // the file's end after the last complete entry
 };
 
 }  // namespace qel::archive

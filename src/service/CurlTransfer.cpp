@@ -1,10 +1,10 @@
 #include "service/CurlTransfer.h"
 
-#include "service/CaBundle.h"
+#include "service/CurlSession.h"
+#include "service/Origin.h"
 
 #include <chrono>
 #include <memory>
-#include <mutex>
 
 namespace qel::service {
 namespace {
@@ -12,25 +12,17 @@ namespace {
 // How often a waiting request lets the wait hook run (a GUI repaints then).
 constexpr std::chrono::milliseconds wait_hook_interval{20};
 
-struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
-};
-struct MultiDeleter {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
-};
 struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-void init_curl_once() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-// Removes the easy handle from the multi handle on every path out of drive().
+// Removes the easy handle from the multi handle on every path out of drive();
+// its connection stays in the multi handle's cache for the next exchange.
 class MultiMembership {
 public:
-    MultiMembership(CURLM* multi, CURL* easy) : multi_(multi), easy_(easy) { curl_multi_add_handle(multi, easy); }
+    MultiMembership(CURLM* multi, CURL* easy) : multi_(multi), easy_(easy) {
+        if (curl_multi_add_handle(multi, easy) != CURLM_OK) throw ServiceError("cannot start a curl transfer");
+    }
     ~MultiMembership() { curl_multi_remove_handle(multi_, easy_); }
     MultiMembership(const MultiMembership&) = delete;
     MultiMembership& operator=(const MultiMembership&) = delete;
@@ -42,41 +34,37 @@ private:
 
 }  // namespace
 
-CurlTransfer::CurlTransfer(const ClientOptions& options, const RequestHooks& hooks, std::string call)
-    : options_(options), hooks_(hooks), call_(std::move(call)) {
-    if (!options_.extra_ca_file) return;
-    try {
-        ca_bundle_ = combined_ca_bundle(*options_.extra_ca_file);
-    } catch (const ServiceError& error) {
-        throw ServiceError(call_ + ": " + error.what());
-    }
-}
+CurlTransfer::CurlTransfer(CurlSession& session, const ClientOptions& options, const RequestHooks& hooks,
+                           std::string call)
+    : session_(session), options_(options), hooks_(hooks), call_(std::move(call)) {}
 
 TransferReply CurlTransfer::run(const TransferRequest& request) {
-    init_curl_once();
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-    if (!easy) throw ServiceError(call_ + ": cannot create a curl handle");
+    CURL* easy = session_.easy();
+    curl_easy_reset(easy);  // options of the last exchange gone; connections kept
     std::unique_ptr<curl_slist, ListDeleter> headers;
     if (request.body) {
         for (const char* line : {"Content-Type: application/json", "Accept: application/json", "Expect:"})
             headers.reset(curl_slist_append(headers.release(), line));
     }
-    configure(easy.get(), request, headers.get());
-    easy_ = easy.get();
+    max_body_bytes_ = request.max_body_bytes ? request.max_body_bytes : options_.max_body_bytes;
+    configure(easy, request, headers.get());
+    easy_ = easy;
 
     body_.clear();
     announced_size_ = 0;
     too_large_ = false;
+    write_failure_ = nullptr;
     error_buffer_[0] = '\0';
-    const CURLcode code = drive(easy.get());
+    const CURLcode code = drive(easy);
     easy_ = nullptr;
+    session_.count_connections();
     if (write_failure_) std::rethrow_exception(write_failure_);
 
     TransferReply reply;
-    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &reply.status);
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &reply.status);
     if (code != CURLE_OK) fail(code, reply.status, request.url);
     char* location = nullptr;
-    if (curl_easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
+    if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
         reply.redirect_url = location;
     reply.body = std::move(body_);
     return reply;
@@ -88,17 +76,19 @@ void CurlTransfer::configure(CURL* easy, const TransferRequest& request, curl_sl
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);  // redirects are checked and followed by the caller
-    curl_easy_setopt(easy, CURLOPT_PROXY, "");  // no proxy, whatever the environment says
+    // No CURLOPT_PROXY: curl takes https_proxy / HTTPS_PROXY / no_proxy from
+    // the environment and tunnels TLS to the origin through CONNECT, so the
+    // origin's certificate is verified end to end as without a proxy.
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-    if (!ca_bundle_.empty()) {
-        curl_blob blob{ca_bundle_.data(), ca_bundle_.size(), CURL_BLOB_NOCOPY};
+    if (const std::string& bundle = session_.ca_bundle(call_); !bundle.empty()) {
+        curl_blob blob{const_cast<char*>(bundle.data()), bundle.size(), CURL_BLOB_NOCOPY};
         curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
     }
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.max_body_bytes));
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_body_bytes_));
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, options_.connect_timeout_seconds);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, options_.low_speed_seconds);
@@ -117,18 +107,17 @@ void CurlTransfer::configure(CURL* easy, const TransferRequest& request, curl_sl
 }
 
 CURLcode CurlTransfer::drive(CURL* easy) {
-    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-    if (!multi) throw ServiceError(call_ + ": cannot create a curl multi handle");
-    MultiMembership membership(multi.get(), easy);
+    CURLM* multi = session_.multi();
+    MultiMembership membership(multi, easy);
     const int poll_ms = static_cast<int>(wait_hook_interval.count());
     for (int running = 1; running;) {
-        CURLMcode status = curl_multi_perform(multi.get(), &running);
-        if (status == CURLM_OK && running) status = curl_multi_poll(multi.get(), nullptr, 0, poll_ms, nullptr);
+        CURLMcode status = curl_multi_perform(multi, &running);
+        if (status == CURLM_OK && running) status = curl_multi_poll(multi, nullptr, 0, poll_ms, nullptr);
         if (status != CURLM_OK) throw ServiceError(call_ + ": " + curl_multi_strerror(status));
         call_hooks();  // not inside a curl callback: its exceptions may pass
     }
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
         if (message->msg == CURLMSG_DONE) return message->data.result;
     }
     return CURLE_OK;
@@ -146,7 +135,7 @@ void CurlTransfer::call_hooks() {
 std::size_t CurlTransfer::on_write(char* data, std::size_t size, std::size_t count, void* self) {
     auto* transfer = static_cast<CurlTransfer*>(self);
     const std::size_t bytes = size * count;
-    if (transfer->body_.size() + bytes > transfer->options_.max_body_bytes) {
+    if (transfer->body_.size() + bytes > transfer->max_body_bytes_) {
         transfer->too_large_ = true;
         return 0;  // ends the transfer with CURLE_WRITE_ERROR
     }
@@ -168,15 +157,16 @@ void CurlTransfer::reserve_for_content_length() {
     curl_off_t length = -1;
     if (curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length <= 0) return;
     announced_size_ = static_cast<std::uint64_t>(length);
-    if (announced_size_ <= options_.max_body_bytes) body_.reserve(static_cast<std::size_t>(length));
+    if (announced_size_ <= max_body_bytes_) body_.reserve(static_cast<std::size_t>(length));
 }
 
 void CurlTransfer::fail(CURLcode code, long status, const std::string& url) const {
     const std::string http = status ? " (HTTP " + std::to_string(status) + ")" : std::string();
+    const std::string where = url_for_message(url);
     if (too_large_ || code == CURLE_FILESIZE_EXCEEDED)
-        throw ServiceError(call_ + ": reply from " + url + " is larger than " +
-                           std::to_string(options_.max_body_bytes) + " bytes" + http);
-    std::string text = call_ + ": request to " + url + " failed: " + curl_easy_strerror(code);
+        throw ServiceError(call_ + ": reply from " + where + " is larger than " + std::to_string(max_body_bytes_) +
+                           " bytes" + http);
+    std::string text = call_ + ": request to " + where + " failed: " + curl_easy_strerror(code);
     if (error_buffer_[0] != '\0') text += std::string(" (") + error_buffer_ + ")";
     throw ServiceError(text + http);
 }

@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@ namespace qel::service {
 struct TransferRequest {
     std::string url;
     const std::string* body = nullptr;  // a JSON POST when set, a GET otherwise
+    std::size_t max_body_bytes = 0;  // cap on the decoded reply body
 };
 
 struct TransferReply {
@@ -22,12 +24,16 @@ struct TransferReply {
     std::string redirect_url;  // absolute target of a redirect reply, empty otherwise
 };
 
-// One HTTP exchange on a fresh easy handle: no redirect followed, no cookie
-// engine, certificates verified. Runs the handle through a multi handle of its
-// own so that the wait hook gets called at a steady pace while it waits.
+class CurlSession;
+
+// One HTTP exchange on the session's easy handle, its options set afresh (the
+// handle keeps only its connections and TLS sessions): no redirect followed,
+// no cookie engine, certificates verified, proxies as the standard variables
+// say. Runs the handle through the session's multi handle so that the wait
+// hook gets called at a steady pace while it waits.
 class CurlTransfer {
 public:
-    CurlTransfer(const ClientOptions& options, const RequestHooks& hooks, std::string call);
+    CurlTransfer(CurlSession& session, const ClientOptions& options, const RequestHooks& hooks, std::string call);
 
     // Throws ServiceError for a failed exchange; an HTTP error status is a reply.
     TransferReply run(const TransferRequest& request);
@@ -40,11 +46,12 @@ private:
     void reserve_for_content_length();
     [[noreturn]] void fail(CURLcode code, long status, const std::string& url) const;
 
+    CurlSession& session_;
     const ClientOptions& options_;
     const RequestHooks& hooks_;
     std::string call_;
-    std::string ca_bundle_;
     CURL* easy_ = nullptr;  // the handle of the exchange under way
+    std::size_t max_body_bytes_ = 0;
     std::string body_;
     std::uint64_t announced_size_ = 0;  // Content-Length of the reply, 0 when unknown
     bool too_large_ = false;

@@ -1,6 +1,8 @@
 #include "service/HttpsClient.h"
 
+#include "service/CurlSession.h"
 #include "service/CurlTransfer.h"
+#include "service/JsonReply.h"
 #include "service/Origin.h"
 
 namespace qel::service {
@@ -15,11 +17,11 @@ bool is_redirect(long status) {
 // credentials in its body) resent only within the service root's origin.
 // 301/302/303 turn a POST into a GET without body, as browsers do; that GET
 // carries nothing secret and may go to any https origin.
-TransferReply exchange(const ClientOptions& options, const RequestHooks& hooks, const std::string& call,
-                       TransferRequest request) {
+TransferReply exchange(CurlSession& session, const ClientOptions& options, const RequestHooks& hooks,
+                       const std::string& call, TransferRequest& request) {
     const auto root_origin = origin_of(options.service_root);
     if (!root_origin) throw ServiceError(call + ": the service root is not a URL: " + options.service_root);
-    CurlTransfer transfer(options, hooks, call);
+    CurlTransfer transfer(session, options, hooks, call);
     for (int redirects = 0;; ++redirects) {
         TransferReply reply = transfer.run(request);
         if (!is_redirect(reply.status) || reply.redirect_url.empty()) return reply;
@@ -40,7 +42,12 @@ TransferReply exchange(const ClientOptions& options, const RequestHooks& hooks, 
 
 }  // namespace
 
-HttpsClient::HttpsClient(ClientOptions options) : options_(std::move(options)) {}
+HttpsClient::HttpsClient(ClientOptions options)
+    : options_(std::move(options)), session_(std::make_unique<CurlSession>(options_)) {}
+
+HttpsClient::~HttpsClient() = default;
+
+std::size_t HttpsClient::connections_opened() const { return session_->connections_opened(); }
 
 ordered_json HttpsClient::post_json(const std::string& path, const ordered_json& body, const std::string& call,
                                     const RequestHooks& hooks) {
@@ -51,20 +58,18 @@ ordered_json HttpsClient::post_json(const std::string& path, const ordered_json&
         // The library's message would quote the offending bytes of the body.
         throw ServiceError(call + ": the request body holds text that is not UTF-8");
     }
-    const TransferReply reply = exchange(options_, hooks, call, {options_.service_root + path, &text});
-    try {
-        return ordered_json::parse(reply.body);
-    } catch (const nlohmann::json::exception&) {
-        // A syntax error, or a number beyond what a double holds ("1e999").
-        throw ServiceError(call + ": reply is not JSON (HTTP " + std::to_string(reply.status) + ")");
-    }
+    TransferRequest request{options_.service_root + path, &text, options_.max_json_bytes};
+    const TransferReply reply = exchange(*session_, options_, hooks, call, request);
+    return parse_json_reply(reply.body, call, reply.status);
 }
 
 std::string HttpsClient::get_bytes(const std::string& path, const std::string& call, const RequestHooks& hooks) {
-    const std::string url = options_.service_root + path;
-    TransferReply reply = exchange(options_, hooks, call, {url, nullptr});
+    TransferRequest request{options_.service_root + path, nullptr, options_.max_body_bytes};
+    TransferReply reply = exchange(*session_, options_, hooks, call, request);
+    // Names the last hop, which may be a signed URL: origin and path only.
     if (reply.status >= 400 && reply.status <= 599)
-        throw ServiceError(call + ": " + url + " answered HTTP " + std::to_string(reply.status));
+        throw ServiceError(call + ": " + url_for_message(request.url) + " answered HTTP " +
+                           std::to_string(reply.status));
     return std::move(reply.body);
 }
 

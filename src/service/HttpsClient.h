@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -39,27 +40,40 @@ struct ClientOptions {
     long connect_timeout_seconds = 15;
     long low_speed_seconds = 30;  // abort when slower than 1 byte/s for this long
     int max_redirects = 5;
-    std::size_t max_body_bytes = 512u * 1024u * 1024u;  // cap on a decoded body
+    std::size_t max_body_bytes = 512u * 1024u * 1024u;  // cap on a decoded media body
+    std::size_t max_json_bytes = 64u * 1024u * 1024u;  // cap on a decoded JSON reply
 };
 
-// HTTPS client on libcurl: one easy handle per request, certificates always
-// verified, redirects followed to https only, no cookies kept between requests.
+class CurlSession;
+
+// HTTPS client on libcurl: one easy handle kept for the client's life, so
+// consecutive requests to an origin share one TLS connection; certificates
+// always verified, redirects followed to https only, no cookies kept between
+// requests, proxies taken from the standard environment variables.
 class HttpsClient {
 public:
     explicit HttpsClient(ClientOptions options);
+    ~HttpsClient();
+    HttpsClient(const HttpsClient&) = delete;
+    HttpsClient& operator=(const HttpsClient&) = delete;
 
     const std::string& service_root() const { return options_.service_root; }
 
     // POSTs `body` (members in their order) to root + path; the reply is read
-    // as JSON whatever the HTTP status. `call` names the call in errors.
+    // as JSON whatever the HTTP status (at most max_json_bytes, nested at most
+    // 256 deep). `call` names the call in errors.
     ordered_json post_json(const std::string& path, const ordered_json& body, const std::string& call,
                            const RequestHooks& hooks = {});
 
     // GETs root + path as bytes; a final status from 400 to 599 is a failure.
     std::string get_bytes(const std::string& path, const std::string& call, const RequestHooks& hooks = {});
 
+    // TCP connections opened so far (each one a TLS handshake).
+    std::size_t connections_opened() const;
+
 private:
     ClientOptions options_;
+    std::unique_ptr<CurlSession> session_;
 };
 
 }  // namespace qel::service

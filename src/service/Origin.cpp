@@ -44,4 +44,14 @@ std::optional<Origin> origin_of(const std::string& url) {
     return Origin{lower(*scheme), lower(*host), port.value_or("")};
 }
 
+std::string url_for_message(const std::string& url) {
+    std::unique_ptr<CURLU, UrlDeleter> handle(curl_url());
+    const auto origin = origin_of(url);
+    if (!handle || !origin ||
+        curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS) !=
+            CURLUE_OK)
+        return "(a URL that cannot be parsed)";
+    return origin->text() + url_part(handle.get(), CURLUPART_PATH, 0).value_or("/");
+}
+
 }  // namespace qel::service

@@ -19,4 +19,9 @@ struct Origin {
 // The origin of an absolute URL, or nullopt when it cannot be parsed.
 std::optional<Origin> origin_of(const std::string& url);
 
+// An absolute URL as a failure description may show it: origin and path,
+// without user info, query or fragment (a signed media URL's query is a
+// secret, like a password in user info).
+std::string url_for_message(const std::string& url);
+
 }  // namespace qel::service

@@ -32,7 +32,7 @@ ordered_json QelService::list_edits(const ordered_json& auth_token, const ordere
 ordered_json QelService::update_edit(const ordered_json& edit_id, const ordered_json& chart_data,
                                      const ordered_json& auth_gamer, const ordered_json& auth_token,
                                      const RequestHooks& hooks) {
-    const std::string path = "//edit/update/" + id_text(edit_id);
+    const std::string path = "//edit/update/" + id_path_segment(edit_id);
     ordered_json body = ordered_json::object();
     body["chart_data"] = chart_data;
     body["apiVersion"] = api_version;
@@ -43,7 +43,7 @@ ordered_json QelService::update_edit(const ordered_json& edit_id, const ordered_
 
 ordered_json QelService::view_chart(const ordered_json& edit_id, const ordered_json& auth_gamer,
                                     const ordered_json& auth_token, const RequestHooks& hooks) {
-    const std::string path = "/chart/" + id_text(edit_id) + "/view";
+    const std::string path = "/chart/" + id_path_segment(edit_id) + "/view";
     ordered_json body = ordered_json::object();
     body["apiVersion"] = api_version;
     body["auth_gamer"] = auth_gamer;

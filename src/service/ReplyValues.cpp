@@ -42,4 +42,26 @@ std::string id_text(const ordered_json& id) {
     throw ServiceError("an edit id is neither a text nor a whole number: " + std::string(id.type_name()));
 }
 
+std::string id_path_segment(const ordered_json& id) {
+    const std::string text = id_text(id);
+    if (!id.is_string()) return text;
+    if (text == "." || text == "..") return text == "." ? "%2E" : "%2E%2E";
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string segment;
+    segment.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool unreserved = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                                (byte >= '0' && byte <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved) {
+            segment += c;
+        } else {
+            segment += '%';
+            segment += hex[byte >> 4];
+            segment += hex[byte & 0x0F];
+        }
+    }
+    return segment;
+}
+
 }  // namespace qel::service

@@ -4,6 +4,7 @@
 #include "convert/Conversions.h"
 #include "convert/Offset.h"
 #include "service/QelService.h"
+#include "service/ReplyRecord.h"
 
 #include <stdexcept>
 
@@ -13,23 +14,27 @@ namespace {
 
 // Header values are written as they come: a text unchanged, anything else
 // (a number, say) as its JSON text.
-std::string property_text(const ordered_json& record, const char* member) {
+std::string property_text(const service::ReplyRecord& record, const char* member) {
     const ordered_json& value = record.at(member);
     return value.is_string() ? value.get<std::string>() : value.dump();
 }
 
-std::string media_path(const ordered_json& song, const char* member) {
-    const ordered_json& value = song.at(member);
-    if (!value.is_string()) {
-        throw std::invalid_argument(std::string("the song's \"") + member + "\" path is not text");
+// Closes the archive after `failure` ended the export early; a close that
+// fails too is reported with the first failure instead of being swallowed.
+void close_after(archive::ZipWriter& zip, const std::exception& failure) {
+    try {
+        zip.close();
+    } catch (const archive::ZipError& error) {
+        throw archive::ZipError(std::string(failure.what()) + "; then " + error.what());
     }
-    return value.get<std::string>();
 }
 
 }  // namespace
 
-simfile::SmSimfile make_export_simfile(const ordered_json& song, const ordered_json& chart,
+simfile::SmSimfile make_export_simfile(const ordered_json& song_record, const ordered_json& chart_record,
                                        const ordered_json& chart_data) {
+    const service::ReplyRecord song(song_record, "chart view", "the \"song\" record");
+    const service::ReplyRecord chart(chart_record, "chart view", "the \"chart\" record");
     simfile::SmSimfile sim;
     sim.set_property("TITLE", property_text(song, "title"));
     sim.set_property("SUBTITLE", property_text(song, "subtitle"));
@@ -41,20 +46,25 @@ simfile::SmSimfile make_export_simfile(const ordered_json& song, const ordered_j
     sim.set_property("MUSIC", "song.mp3");
     sim.set_property("CDTITLE", "cdtitle.png");
 
-    const ordered_json& style = chart.at("edit_style");
-    if (!style.is_string()) throw std::invalid_argument("the edit's \"edit_style\" is not text");
-    sim.charts.push_back(convert::convert_qel_to_sm(chart_data, chart.at("meter"), style.get<std::string>()));
+    const std::string& style = chart.text("edit_style");
+    sim.charts.push_back(convert::convert_qel_to_sm(chart_data, chart.at("meter"), style));
     return sim;
 }
 
 void write_export_archive(const std::filesystem::path& path, const simfile::SmSimfile& sim, const ordered_json& song,
                           service::QelService& service, const service::RequestHooks& hooks) {
     archive::ZipWriter zip(path);
-    zip.add_entry("song.sm", simfile::write_simfile(sim));
-    // Each body is downloaded whole before its entry is added, so a download
-    // that fails half-way leaves no half entry, and is released before the next.
-    zip.add_entry("song.mp3", service.download_media(media_path(song, "music"), hooks));
-    zip.add_entry("cdtitle.png", service.download_media(media_path(song, "cover"), hooks));
+    try {
+        zip.add_entry("song.sm", simfile::write_simfile(sim));
+        // Each body is downloaded whole before its entry is added, so a download
+        // that fails half-way leaves no half entry, and is released before the next.
+        const service::ReplyRecord record(song, "chart view", "the \"song\" record");
+        zip.add_entry("song.mp3", service.download_media(record.text("music"), hooks));
+        zip.add_entry("cdtitle.png", service.download_media(record.text("cover"), hooks));
+    } catch (const std::exception& failure) {
+        close_after(zip, failure);
+        throw;
+    }
     zip.close();
 }
 

@@ -125,7 +125,7 @@ TEST(EditListModel, BadRecordFailsTheFillNamingItAndAddsNoRow) {
         model.fill(reply.at("charts"), reply.at("songs"));
         ADD_FAILURE() << "an edit of an unknown song was shown";
     } catch (const std::runtime_error& failure) {
-        EXPECT_STREQ(failure.what(), "edit list: edit 3: song 99 is not in the reply's songs");
+        EXPECT_STREQ(failure.what(), "edit list: song 99 is not in the reply's songs (edit 3 of the list)");
     }
     EXPECT_EQ(model.rowCount(), 0);
 

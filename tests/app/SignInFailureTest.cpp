@@ -60,10 +60,11 @@ TEST(SignInFailure, ReportedOnStderrWithLoginEnabledAgain) {
         {"no connection", [](AppHarness& app) { app.demo.stop(); }, "sign"},
         {"reply not JSON", failing([](demo::Failures& f) { f.not_json = {"/sign/in"}; }), "sign"},
         {"no success member", without("/success"), "success"},
-        {"no account member", without("/account"), "account"},
-        {"no auth_token member", without("/auth_token"), "auth_token"},
-        {"no username member", without("/account/username"), "username"},
-        {"no id member", without("/account/id"), "id"},
+        {"no account member", without("/account"), "sign-in: the reply has no \"account\" member"},
+        {"no auth_token member", without("/auth_token"), "sign-in: the reply has no \"auth_token\" member"},
+        {"no username member", without("/account/username"),
+         "sign-in: the \"account\" record has no \"username\" member"},
+        {"no id member", without("/account/id"), "sign-in: the \"account\" record has no \"id\" member"},
     };
     for (const FailureCase& failure : cases) {
         SCOPED_TRACE(failure.name);

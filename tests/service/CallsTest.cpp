@@ -148,5 +148,38 @@ TEST_F(CallsTest, IdsOfEitherFormGiveTheSamePath) {
     for (const auto& request : logged()) EXPECT_EQ(request.path, "/chart/101/view");
 }
 
+// A text id is one path segment whatever it holds: no byte of it can add a
+// segment, climb with "..", start a query or fragment, or end the request line.
+TEST_F(CallsTest, ATextIdIsOnePercentEncodedPathSegment) {
+    HttpsClient client(options());
+    QelService service(client);
+    const Session session = sign_in_demo(service);
+    struct Case {
+        std::string id;
+        std::string segment;
+    };
+    const std::vector<Case> cases = {
+        {"..", "%2E%2E"},           {".", "%2E"},
+        {"x?y", "x%3Fy"},           {"a/b", "a%2Fb"},
+        {"a#b", "a%23b"},           {"x\r\nHost: evil", "x%0D%0AHost%3A%20evil"},
+        {"50%", "50%25"},           {"\xc3\xa9t\xc3\xa9", "%C3%A9t%C3%A9"},
+        {"a.b-c_d~e", "a.b-c_d~e"}, {"...", "..."},
+    };
+    for (const Case& c : cases) {
+        demo().clear_requests();
+        // The demo service knows no such edit: the reply is its JSON 404.
+        EXPECT_FALSE(counts_as_success(service.view_chart(c.id, session.auth_gamer, session.auth_token)));
+        EXPECT_FALSE(counts_as_success(
+            service.update_edit(c.id, ordered_json::object(), session.auth_gamer, session.auth_token)));
+        const auto requests = logged();
+        ASSERT_EQ(requests.size(), 2u) << c.segment;
+        EXPECT_EQ(requests[0].path, "/chart/" + c.segment + "/view");
+        EXPECT_EQ(requests[1].path, "//edit/update/" + c.segment);
+        EXPECT_FALSE(requests[0].header("evil")) << c.segment;
+    }
+    EXPECT_EQ(id_path_segment(ordered_json(-7)), "-7");
+    EXPECT_EQ(id_path_segment(ordered_json(12.0)), "12");
+}
+
 }  // namespace
 }  // namespace qel::service::test

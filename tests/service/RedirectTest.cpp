@@ -108,5 +108,38 @@ TEST_F(RedirectTest, TheNumberOfRedirectsIsBounded) {
     EXPECT_EQ(logged().size(), 4u);
 }
 
+// A signed media URL carries its secret in the query: a failure after the
+// redirect names the hop's origin and path only, never its query, fragment
+// or user info.
+TEST_F(RedirectTest, AFailedHopIsNamedWithoutQueryFragmentOrUserInfo) {
+    std::string closed_port;
+    {
+        DemoService gone;
+        closed_port = std::to_string(gone.port());
+    }
+    const std::string here = std::to_string(demo().port());
+    struct Case {
+        std::string location;
+        std::string named;
+    };
+    const std::vector<Case> cases = {
+        {"https://127.0.0.1:" + here + "/signed/music.mp3?X-Signature=SECRET-q&X-Expires=1#SECRET-f",
+         "https://127.0.0.1:" + here + "/signed/music.mp3 answered HTTP 404"},
+        {"https://user:SECRET-pw@127.0.0.1:" + closed_port + "/signed/music.mp3?sig=SECRET-q",
+         "request to https://127.0.0.1:" + closed_port + "/signed/music.mp3 failed"},
+    };
+    HttpsClient client(options());
+    QelService service(client);
+    for (const Case& c : cases) {
+        demo::Failures failures;
+        failures.redirects["/media/3/music.mp3"] = {RedirectTarget::same_origin, 302, c.location};
+        demo().set_failures(failures);
+        const std::string message = service_error_of([&] { service.download_media("media/3/music.mp3"); });
+        EXPECT_TRUE(contains(message, "media download: " + c.named)) << message;
+        EXPECT_FALSE(contains(message, "SECRET")) << message;
+        EXPECT_FALSE(contains(message, "user")) << message;
+    }
+}
+
 }  // namespace
 }  // namespace qel::service::test

@@ -91,7 +91,7 @@ TEST_F(TlsTest, NoFailureDescriptionHoldsAPasswordTokenOrBody) {
         std::string name;
         demo::Failures failures;
         std::string root;
-        std::size_t cap = 512u * 1024u * 1024u;
+        std::size_t cap = 64u * 1024u * 1024u;
     };
     auto with = [](auto change) {
         demo::Failures failures;
@@ -122,7 +122,7 @@ TEST_F(TlsTest, NoFailureDescriptionHoldsAPasswordTokenOrBody) {
         ClientOptions chosen = options();  // trusts the shared service's CA only
         if (!s.root.empty()) chosen.service_root = s.root;
         if (s.root == unnamed.root_for_host("localhost")) chosen.extra_ca_file = unnamed.ca_file();
-        chosen.max_body_bytes = s.cap;
+        chosen.max_body_bytes = chosen.max_json_bytes = s.cap;
         HttpsClient client(chosen);
         QelService service(client);
         for (const std::string& message :

@@ -142,6 +142,17 @@ TEST_F(ChartTransferTest, ExportedArchiveReadsBackToTheImportedNotes) {
     }
 }
 
+// The message of what `action` throws, or a note that it threw nothing.
+template <typename Action>
+std::string message_of(Action action) {
+    try {
+        action();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "nothing thrown";
+}
+
 TEST_F(ChartTransferTest, ExportPropertiesComeInOrder) {
     const auto [sim, song] = prepare_export();
     std::vector<std::string> keys;
@@ -177,7 +188,8 @@ TEST_F(ChartTransferTest, MissingMediaPathLeavesTheEntriesBeforeIt) {
     auto [sim, song] = prepare_export();
     song.erase("cover");
     const fs::path out = dir / "nocover.zip";
-    EXPECT_ANY_THROW(write_export_archive(out, sim, song, *service));
+    EXPECT_EQ(message_of([&] { write_export_archive(out, sim, song, *service); }),
+              "chart view: the \"song\" record has no \"cover\" member");
     EXPECT_EQ(entry_names(out), (std::vector<std::string>{"song.sm", "song.mp3"}));
 }
 
@@ -196,12 +208,14 @@ TEST_F(ChartTransferTest, ExportSimfileNeedsTheSongAndChartMembers) {
          {"title", "subtitle", "artist", "genre", "timing_bpms", "timing_stops", "timing_offset_ms"}) {
         auto song = view.at("song");
         song.erase(member);
-        EXPECT_ANY_THROW(make_export_simfile(song, view.at("chart"), view.at("chart_data"))) << member;
+        EXPECT_EQ(message_of([&] { make_export_simfile(song, view.at("chart"), view.at("chart_data")); }),
+                  "chart view: the \"song\" record has no \"" + std::string(member) + "\" member");
     }
     for (const char* member : {"meter", "edit_style"}) {
         auto chart = view.at("chart");
         chart.erase(member);
-        EXPECT_ANY_THROW(make_export_simfile(view.at("song"), chart, view.at("chart_data"))) << member;
+        EXPECT_EQ(message_of([&] { make_export_simfile(view.at("song"), chart, view.at("chart_data")); }),
+                  "chart view: the \"chart\" record has no \"" + std::string(member) + "\" member");
     }
     auto song = view.at("song");
     song["timing_offset_ms"] = "soon";

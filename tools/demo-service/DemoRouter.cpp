@@ -33,6 +33,33 @@ void remove_member(ordered_json& reply, const std::string& pointer_text) {
         parent.erase(std::stoul(pointer.back()));
 }
 
+// `reply` as text with the member at `deep.pointer` replaced by arrays nested
+// deep.depth levels: a placeholder text is put there, and its dumped form is
+// replaced in the text, so no deep tree exists on this side either.
+std::string with_deep_member(ordered_json reply, const DeepMember& deep) {
+    constexpr const char* placeholder =
+        "\x01"
+        "deep member"
+        "\x01";
+    reply.at(ordered_json::json_pointer(deep.pointer)) = placeholder;
+    std::string text = reply.dump();
+    const std::string dumped = ordered_json(placeholder).dump();
+    const std::size_t at = text.find(dumped);
+    text.replace(at, dumped.size(), std::string(deep.depth, '[') + std::string(deep.depth, ']'));
+    return text;
+}
+
+HttpReply huge_json(std::size_t decoded_bytes) {
+    std::string array;
+    array.reserve(decoded_bytes + 2);
+    array += '[';
+    while (array.size() + 2 < decoded_bytes) array += "0,";
+    array += "0]";
+    HttpReply reply = text_reply(200, json_type, gzip_encode(array));
+    reply.headers.emplace_back("Content-Encoding", "gzip");
+    return reply;
+}
+
 }  // namespace
 
 DemoRouter::DemoRouter(DemoData& data, std::shared_ptr<const std::string> music,
@@ -65,6 +92,8 @@ std::optional<HttpReply> DemoRouter::switched_reply(const std::string& path, boo
                                                     const Failures& failures) const {
     if (const auto canned = failures.canned.find(path); canned != failures.canned.end())
         return text_reply(canned->second.status, canned->second.content_type, canned->second.body);
+    if (const auto huge = failures.huge_json.find(path); huge != failures.huge_json.end())
+        return huge_json(huge->second);
     if (const auto status = failures.error_status.find(path); status != failures.error_status.end()) {
         const std::string what = "HTTP " + std::to_string(status->second) + " from the demo service";
         if (is_post) return json_reply(status->second, {{"success", false}, {"error", what}});
@@ -105,12 +134,13 @@ HttpReply DemoRouter::call_reply(const std::string& path, const LoggedRequest& r
     auto answer = calls_.answer(path, request.body, failures.refuse_sign_in, failures.refuse_update);
     if (!answer) return json_reply(404, {{"success", false}, {"error", "no such call"}});
     // Keyed by the path as sent: "/redirected/..." for the target of a redirect.
-    if (const auto removed = failures.remove_member.find(request.path); removed != failures.remove_member.end()) {
-        try {
+    try {
+        if (const auto removed = failures.remove_member.find(request.path); removed != failures.remove_member.end())
             remove_member(answer->body, removed->second);
-        } catch (const std::exception& error) {
-            return json_reply(500, {{"success", false}, {"error", std::string("remove_member: ") + error.what()}});
-        }
+        if (const auto deep = failures.deep_member.find(request.path); deep != failures.deep_member.end())
+            return text_reply(answer->status, json_type, with_deep_member(answer->body, deep->second));
+    } catch (const std::exception& error) {
+        return json_reply(500, {{"success", false}, {"error", std::string("failure switch: ") + error.what()}});
     }
     return json_reply(answer->status, answer->body);
 }

@@ -18,7 +18,7 @@ bool is_pseudo_header(const std::string& name) {
 }
 
 LoggedRequest log_entry(const httplib::Request& request) {
-    LoggedRequest entry{request.method, request.target, request.body, {}};
+    LoggedRequest entry{request.method, request.target, request.body, {}, request.remote_port};
     for (const auto& [name, value] : request.headers) {
         if (!is_pseudo_header(name)) entry.headers.emplace_back(name, value);
     }
@@ -55,6 +55,9 @@ DemoServer::DemoServer(X509* certificate, EVP_PKEY* key, std::uint16_t port)
     // Replies go out in more than one write: without this, Nagle's algorithm
     // and the client's delayed ACK hold each reply back by tens of milliseconds.
     server_->set_tcp_nodelay(true);
+    // Clients keep their connection for a whole session (sign-in, list, an
+    // export's three requests, ...): do not cut it after the default 5 requests.
+    server_->set_keep_alive_max_count(1000);
     if (port == 0) {
         const int chosen = server_->bind_to_any_port(loopback);
         port_ = chosen > 0 ? static_cast<std::uint16_t>(chosen) : 0;
@@ -70,8 +73,10 @@ void DemoServer::start(Handler handler) {
     auto serve = [handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
         write_reply(handler(log_entry(request)), response);
     };
-    server_->Get(".*", serve);
-    server_->Post(".*", serve);
+    // Every path, also one whose decoded form holds a line break ("." would
+    // not match it), so that such a request is logged like any other.
+    server_->Get("[\\s\\S]*", serve);
+    server_->Post("[\\s\\S]*", serve);
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // stop() only works once the accept loop runs: wait for it.
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -23,6 +23,7 @@ struct LoggedRequest {
     std::string path;  // as sent on the wire, nothing decoded or normalised ("//edit/update/101")
     std::string body;  // raw body bytes
     std::vector<std::pair<std::string, std::string>> headers;  // sorted by name, case-insensitively
+    int peer_port = -1;  // the client's TCP port: equal for requests on one connection
 
     // Value of the first header of that name (case-insensitive), or nullopt.
     std::optional<std::string> header(const std::string& name) const;
@@ -50,13 +51,21 @@ struct CannedReply {
     std::string body;
 };
 
+// A member of the normal reply replaced by arrays nested `depth` deep
+// ([[[...]]]), written as text: no tree that deep is ever built.
+struct DeepMember {
+    std::string pointer;  // JSON pointer of the member ("/auth_token", "/chart/meter")
+    std::size_t depth = 100000;
+};
+
 // Failure switches. Every map is keyed by the request path exactly as sent on
 // the wire ("/sign/in", "//edit/update/101", "/media/3/music.mp3").
 // A path starting with "/redirected" (once or more) is served as the rest of
 // the path, so a redirect lands on the normal reply; the rules of the original
 // path are not applied again to it. The switches are checked in this order:
-// canned, error_status, not_json, redirects; then the normal reply, from which
-// remove_member takes a member; gzip and set_cookie apply to every reply.
+// canned, huge_json, error_status, not_json, redirects; then the normal reply,
+// from which remove_member takes a member and in which deep_member nests one;
+// gzip and set_cookie apply to every reply.
 struct Failures {
     bool refuse_sign_in = false;  // every sign-in refused: HTTP 401, {"success":false,...}
     bool refuse_update = false;  // every update refused: HTTP 200, {"success":false,...}
@@ -67,6 +76,10 @@ struct Failures {
     std::map<std::string, int> error_status;
     std::map<std::string, RedirectRule> redirects;
     std::map<std::string, CannedReply> canned;  // path -> this reply instead of the normal one
+    // path -> decoded size: a JSON array ([0,0,...]) of that many bytes sent
+    // gzip-coded, a small body on the wire that decodes to a large one
+    std::map<std::string, std::size_t> huge_json;
+    std::map<std::string, DeepMember> deep_member;  // path (as sent) -> member nested deeply
     bool gzip = false;  // every reply body gzip-coded (Content-Encoding: gzip)
     bool set_cookie = false;  // every reply carries Set-Cookie: qel_session=...
     std::chrono::milliseconds delay{0};  // wait before every reply (cut short by stop())
