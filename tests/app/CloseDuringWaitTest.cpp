@@ -127,7 +127,10 @@ TEST_P(CloseDuringWait, ExportEndsAfterTheDownloadsWithoutTheSuccessBox) {
     // The second wait of the export: the archive is written to its end, then
     // the window closes instead of saying so.
     sign_in_and_select_a_row();
-    const std::string path = testing::TempDir() + "closed-during-download.zip";
+    // One file per way of closing: the cases may run at the same time.
+    std::string way = GetParam().name;
+    for (char& c : way) c = (c == ':') ? '_' : c;
+    const std::string path = testing::TempDir() + "closed-during-download-" + way + ".zip";
     std::remove(path.c_str());
     app.dialogs.file_answers.push_back(QString::fromStdString(path));
     StderrCapture capture;
