@@ -1,5 +1,7 @@
 #include "service/QelService.h"
 
+#include "service/PercentEncoding.h"
+
 #include <string_view>
 
 namespace qel::service {
@@ -57,25 +59,7 @@ namespace {
 // cannot carry (a blank, '?', '#', controls, non-ASCII, ...), which are
 // percent-encoded so that they reach the service as part of the path instead
 // of failing the request or turning into a query or fragment.
-std::string url_path(const std::string& path) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(path.size());
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool keep = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                          (byte >= '0' && byte <= '9') ||
-                          std::string_view("-._~!$&'()*+,;=:@/%").find(c) != std::string_view::npos;
-        if (keep) {
-            out += c;
-        } else {
-            out += '%';
-            out += hex[byte >> 4];
-            out += hex[byte & 0x0F];
-        }
-    }
-    return out;
-}
+std::string url_path(const std::string& path) { return percent_encode(path, "!$&'()*+,;=:@/%"); }
 
 }  // namespace
 

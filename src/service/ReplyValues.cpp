@@ -1,6 +1,8 @@
 // Reading the service's loose JSON values: the success test and id texts.
 #include "service/QelService.h"
 
+#include "service/PercentEncoding.h"
+
 #include <cmath>
 #include <limits>
 
@@ -46,22 +48,7 @@ std::string id_path_segment(const ordered_json& id) {
     const std::string text = id_text(id);
     if (!id.is_string()) return text;
     if (text == "." || text == "..") return text == "." ? "%2E" : "%2E%2E";
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string segment;
-    segment.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool unreserved = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                                (byte >= '0' && byte <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
-        if (unreserved) {
-            segment += c;
-        } else {
-            segment += '%';
-            segment += hex[byte >> 4];
-            segment += hex[byte & 0x0F];
-        }
-    }
-    return segment;
+    return percent_encode(text);
 }
 
 }  // namespace qel::service
