@@ -12,20 +12,8 @@ set -euo pipefail
 app_binary=$1
 service_binary=$2
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-service_pid=
-app_pid=
+source "$(dirname "$0")/session_cleanup.sh"
 
-cleanup() {
-    local status=$?
-    for pid in $app_pid $service_pid; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-    exit "$status"
-}
-trap cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
     [[ -f $work/app.err ]] && cat "$work/app.err" >&2

@@ -13,21 +13,8 @@ set -euo pipefail
 app_binary=$1
 service_binary=$2
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-service_pid=
-app_pid=
+source "$(dirname "$0")/session_cleanup.sh"
 delay_ms=3000  # long enough for a close sent on a busy machine to arrive in the wait
-
-cleanup() {
-    local status=$?
-    for pid in $app_pid $service_pid; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-    exit "$status"
-}
-trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2

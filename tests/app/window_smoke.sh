@@ -6,20 +6,7 @@ set -euo pipefail
 
 app_binary=$1
 service_binary=$2
-work=$(mktemp -d)
-service_pid=
-app_pid=
-
-cleanup() {
-    local status=$?
-    for pid in $app_pid $service_pid; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-    exit "$status"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/session_cleanup.sh"
 
 "$service_binary" >"$work/service.out" 2>"$work/service.err" &
 service_pid=$!
