@@ -118,14 +118,17 @@ bool ChartDataSax::number(const JsonNumber& n) {
     return true;
 }
 
-bool ChartDataSax::open(ordered_json container) {
+// The container itself is built only when it is captured: most are note
+// objects and beat pairs, read without one.
+bool ChartDataSax::open(bool is_array) {
+    auto container = [is_array] { return is_array ? ordered_json::array() : ordered_json::object(); };
     if (++nesting_ > max_chart_data_depth) {
         too_deep_ = true;
         return false;
     }
     if (in_pair_) capture_pair();
     if (capture_.active()) {
-        capture_.open(std::move(container));
+        capture_.open(container());
         return true;
     }
     if (skipped_ > 0) {
@@ -133,11 +136,10 @@ bool ChartDataSax::open(ordered_json container) {
         return true;
     }
     const Slot slot = next_slot();
-    const bool is_array = container.is_array();
     switch (slot) {
     case Slot::Top:
         if (!is_array) top_object_ = true, depth_ = 1;
-        if (is_array) start_capture(slot, std::move(container));
+        if (is_array) start_capture(slot, container());
         break;
     case Slot::NoteList:
         begin_note_list(is_array ? "array" : "object");
@@ -146,7 +148,7 @@ bool ChartDataSax::open(ordered_json container) {
         break;
     case Slot::Element:
         if (!is_array) note_ = NoteObject{}, depth_ = 3;
-        if (is_array) start_capture(slot, std::move(container));
+        if (is_array) start_capture(slot, container());
         break;
     case Slot::Skip:
         skipped_ = 1;
@@ -154,7 +156,7 @@ bool ChartDataSax::open(ordered_json container) {
     default:  // a member read as a number or a pair
         capture_slot_ = slot;
         if (is_array) in_pair_ = true, pair_count_ = 0;
-        if (!is_array) start_capture(slot, std::move(container));
+        if (!is_array) start_capture(slot, container());
     }
     return true;
 }

@@ -33,8 +33,8 @@ public:
     bool number_integer(std::int64_t value);
     bool number_unsigned(std::uint64_t value);
     bool number_float(double value, const std::string& text);  // also whole numbers too large for 64 bits
-    bool start_object(std::size_t) { return open(ordered_json::object()); }
-    bool start_array(std::size_t) { return open(ordered_json::array()); }
+    bool start_object(std::size_t) { return open(false); }
+    bool start_array(std::size_t) { return open(true); }
     bool end_object() { return close(); }
     bool end_array() { return close(); }
     bool key(std::string& name);
@@ -56,7 +56,7 @@ private:
     Slot next_slot();
     bool scalar(const auto& make, const char* type);
     bool number(const JsonNumber& n);
-    bool open(ordered_json container);
+    bool open(bool is_array);
     bool close();
     void store(Slot slot, ordered_json value);
     void start_capture(Slot slot, ordered_json container);
