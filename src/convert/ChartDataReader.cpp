@@ -5,6 +5,8 @@
 #include "convert/ChartDataSax.h"
 
 #include <istream>
+#include <iterator>
+#include <memory>
 
 namespace qel::convert {
 
@@ -120,6 +122,69 @@ ChartDataNotes read_chart_data(std::istream& json_text) {
     }
     json_text.clear();
     ordered_json::sax_parse(json_text, &reader);
+    return reader.result();
+}
+
+namespace {
+
+// The pieces of a file in turn, for the parser's input: a buffer refilled
+// from the file whenever the parser has taken all of it.
+class FilePieces {
+public:
+    explicit FilePieces(simfile::RegularFile& file) : file_(file), buffer_(new char[piece_bytes]) { refill(); }
+
+    bool at_end() const { return next_ == end_; }
+    const char& current() const { return *next_; }
+    void advance() {
+        if (++next_ == end_) refill();
+    }
+
+private:
+    static constexpr std::size_t piece_bytes = std::size_t{1} << 20;
+
+    void refill() {
+        next_ = buffer_.get();
+        end_ = next_ + file_.read_some(buffer_.get(), piece_bytes);
+    }
+
+    simfile::RegularFile& file_;
+    std::unique_ptr<char[]> buffer_;
+    const char* next_ = nullptr;
+    const char* end_ = nullptr;
+};
+
+// An input iterator over FilePieces; the default one is the end.
+class PieceIterator {
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    PieceIterator() = default;
+    explicit PieceIterator(FilePieces& pieces) : pieces_(&pieces) {}
+
+    reference operator*() const { return pieces_->current(); }
+    PieceIterator& operator++() {
+        pieces_->advance();
+        return *this;
+    }
+    friend bool operator==(const PieceIterator& a, const PieceIterator& b) { return a.done() == b.done(); }
+
+private:
+    bool done() const { return pieces_ == nullptr || pieces_->at_end(); }
+
+    FilePieces* pieces_ = nullptr;
+};
+
+}  // namespace
+
+ChartDataNotes read_chart_data(simfile::RegularFile& json_file) {
+    detail::ChartDataSax reader;
+    reader.expect_bytes(json_file.size_at_open());
+    FilePieces pieces(json_file);
+    ordered_json::sax_parse(PieceIterator(pieces), PieceIterator(), &reader);
     return reader.result();
 }
 

@@ -5,6 +5,7 @@
 
 #include "chart/ChartNote.h"
 #include "convert/ChartData.h"
+#include "simfile/RegularFile.h"
 
 #include <cstddef>
 #include <iosfwd>
@@ -37,5 +38,8 @@ ChartDataNotes read_chart_data(std::string_view json_text);
 // The same from a stream, read once from its position to its end, in small
 // pieces: the text is never held whole.
 ChartDataNotes read_chart_data(std::istream& json_text);
+// From a file, read piece by piece: its text is never held whole. Besides the
+// errors above, the SimfileError of a failed read.
+ChartDataNotes read_chart_data(simfile::RegularFile& json_file);
 
 }  // namespace qel::convert

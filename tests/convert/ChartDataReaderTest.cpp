@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <sstream>
 
 namespace qel::convert {
@@ -90,6 +93,59 @@ TEST(ReadChartData, FromAStreamAsFromText) {
     EXPECT_EQ(from_stream.notes, read_chart_data(text).notes);
     EXPECT_EQ(from_stream.notes, notes_from_qel(ordered_json::parse(text)));
     EXPECT_EQ(from_stream.tracks, 4);
+}
+
+// A file is read in pieces of 1 MiB: notes, numbers and errors that straddle
+// a piece's end must come out as from the whole text.
+class ReadChartDataFile : public testing::Test {
+protected:
+    void SetUp() override {
+        path = std::filesystem::temp_directory_path() /
+               ("qel-chart-data-" + std::to_string(std::random_device{}()) + ".json");
+    }
+    void TearDown() override { std::filesystem::remove(path); }
+
+    void write(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+    std::string error_of_file() {
+        try {
+            simfile::RegularFile file(path);
+            (void)read_chart_data(file);
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "no error";
+    }
+
+    std::filesystem::path path;
+};
+
+TEST_F(ReadChartDataFile, ReadsAcrossPiecesAsFromText) {
+    std::string text = R"({"noteData":[{"version":1})";
+    for (int i = 0; text.size() < 3'500'000; ++i) {  // over three pieces, every offset met
+        text += R"(,{"beat":[)" + std::to_string(i % 7) + "," + std::to_string(1 + i % 5) + R"(],"track":)" +
+                std::to_string(i % 4) + (i % 3 == 0 ? R"(,"len":[1180591620717411303424,295147905179352825856])" : "") +
+                (i % 11 == 0 ? R"(,"pn":1)" : "") + "}";
+    }
+    text += R"(],"tracks":4})";
+    write(text);
+    simfile::RegularFile file(path);
+    const ChartDataNotes from_file = read_chart_data(file);
+    const ChartDataNotes from_text = read_chart_data(text);
+    EXPECT_EQ(from_file.notes, from_text.notes);
+    EXPECT_EQ(from_file.tracks, 4);
+    EXPECT_GT(from_file.notes.size(), 100'000u);
+}
+
+TEST_F(ReadChartDataFile, ErrorsAsFromText) {
+    const std::string padding = R"({"noteData":[{"version":1}],"x":")" + std::string(1'500'000, 'x') + R"(")";
+    for (const std::string& text : {padding + R"(,"tracks":4)",  // cut short past the first piece
+                                    padding + R"(,"tracks":-4})", std::string()}) {
+        write(text);
+        EXPECT_EQ(error_of_file(), error_of(text));
+    }
+    std::filesystem::remove(path);
+    EXPECT_NE(error_of_file().find("cannot open the file"), std::string::npos);
 }
 
 TEST(ConvertQelTextToSm, NoTracksAndNoNotesGiveAnEmptyChart) {

@@ -1,4 +1,4 @@
-// read_file_bytes reads regular files only, whole, up to 64 MiB.
+// read_file_bytes and RegularFile read regular files only, up to 64 MiB.
 #include "simfile/FileReading.h"
 #include "simfile/SimfileError.h"
 
@@ -72,6 +72,18 @@ TEST_F(FileReading, RefusesFilesLargerThan64MiB) {
     EXPECT_EQ(read_file_bytes(limit).size(), max_file_bytes);
     fs::resize_file(limit, max_file_bytes + 1);
     EXPECT_NE(failure(limit).find("larger than 64 MiB"), std::string::npos);
+}
+
+TEST_F(FileReading, RegularFileGivesItsBytesInPieces) {
+    std::string bytes(300'000, 'x');
+    for (std::size_t i = 0; i < bytes.size(); i += 7) bytes[i] = static_cast<char>(i);
+    RegularFile file(write("song.sm", bytes));
+    EXPECT_EQ(file.size_at_open(), bytes.size());
+    std::string read;
+    char piece[4096];
+    while (const std::size_t n = file.read_some(piece, sizeof piece)) read.append(piece, n);
+    EXPECT_EQ(read, bytes);
+    EXPECT_EQ(file.read_some(piece, sizeof piece), 0u);
 }
 
 }  // namespace

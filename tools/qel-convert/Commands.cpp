@@ -84,9 +84,9 @@ CommandOutput qel_file_to_sm(const std::string& path, const std::string& meter, 
         };
         simfile::SmSimfile simfile;
         {
-            // The file's text is released as soon as its notes are read.
-            const std::string text = simfile::read_file_bytes(path);
-            simfile.charts.push_back(convert::convert_qel_text_to_sm(text, meter_json(meter), style, collect));
+            // Read piece by piece: the file's text is never held whole.
+            simfile::RegularFile file(path);
+            simfile.charts.push_back(convert::convert_qel_text_to_sm(file, meter_json(meter), style, collect));
         }
         output.text = simfile::write_simfile(simfile);
         return output;
