@@ -89,11 +89,9 @@ Rational::Rational(long long numerator, long long denominator) : num_(0), den_(1
     *this = from_parts(n, d);
 }
 
-Rational::Rational(const Rational& other) : num_(other.num_), den_(other.den_) {
-    if (other.den_ == 0) big_ = new mpq_class(*other.big_);
-}
+void Rational::copy_big(const Rational& other) { big_ = new mpq_class(*other.big_); }
 
-Rational& Rational::operator=(const Rational& other) {
+Rational& Rational::assign_big(const Rational& other) {
     if (this != &other) *this = Rational(other);
     return *this;
 }

@@ -21,12 +21,23 @@ public:
     Rational(const mpz_class& numerator, const mpz_class& denominator);
     Rational(long long numerator, long long denominator);
 
-    Rational(const Rational& other);
+    // Copies of values held in 64 bits stay inline: chart readers copy a
+    // value or two for every note.
+    Rational(const Rational& other) : num_(other.num_), den_(other.den_) {
+        if (other.den_ == 0) copy_big(other);
+    }
     Rational(Rational&& other) noexcept : num_(other.num_), den_(other.den_) {
         other.num_ = 0;
         other.den_ = 1;
     }
-    Rational& operator=(const Rational& other);
+    Rational& operator=(const Rational& other) {
+        if (den_ != 0 && other.den_ != 0) {
+            num_ = other.num_;
+            den_ = other.den_;
+            return *this;
+        }
+        return assign_big(other);
+    }
     Rational& operator=(Rational&& other) noexcept;
     ~Rational() { release(); }
 
@@ -83,6 +94,8 @@ private:
     static Rational from_mpq(mpq_class value);  // canonical
     mpq_class to_mpq() const;
     void release() noexcept;
+    void copy_big(const Rational& other);  // other is held by GMP
+    Rational& assign_big(const Rational& other);  // either is held by GMP
 
     // den_ == 0 marks a value held by GMP in *big_; otherwise the value is
     // num_/den_ with den_ > 0.

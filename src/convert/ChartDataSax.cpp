@@ -147,7 +147,7 @@ bool ChartDataSax::open(bool is_array) {
         if (!is_array) skipped_ = 1;
         break;
     case Slot::Element:
-        if (!is_array) note_ = NoteObject{}, depth_ = 3;
+        if (!is_array) note_.clear(), depth_ = 3;
         if (is_array) start_capture(slot, container());
         break;
     case Slot::Skip:

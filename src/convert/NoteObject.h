@@ -26,6 +26,12 @@ struct NoteObject {
     MemberValue beat, track, len;
     bool has_mine = false;
     bool has_pn = false;
+
+    // As a new one, without rebuilding the values an absent member keeps.
+    void clear() {
+        beat.shape = track.shape = len.shape = MemberValue::Shape::Absent;
+        has_mine = has_pn = false;
+    }
 };
 
 // The member value of a tree (nullptr: absent); the tree must outlive it.
