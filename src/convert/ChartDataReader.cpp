@@ -3,6 +3,7 @@
 #include "convert/ChartDataReader.h"
 
 #include "convert/ChartDataSax.h"
+#include "simfile/RegularFile.h"
 
 #include <istream>
 #include <iterator>

@@ -5,13 +5,16 @@
 
 #include "chart/ChartNote.h"
 #include "convert/ChartData.h"
-#include "simfile/RegularFile.h"
 
 #include <cstddef>
 #include <iosfwd>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
+
+namespace qel::simfile {
+class RegularFile;
+}
 
 namespace qel::convert {
 

@@ -5,13 +5,16 @@
 #include "simfile/NoteDataReader.h"
 #include "simfile/NoteDataWriter.h"
 #include "simfile/NoteGroups.h"
-#include "simfile/RegularFile.h"
 #include "simfile/SmChart.h"
 
 #include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace qel::simfile {
+class RegularFile;
+}
 
 namespace qel::convert {
 
@@ -53,8 +56,8 @@ simfile::SmChart convert_qel_to_sm(const ordered_json& qel_chart_data, const ord
 // tree (ChartDataReader.h): the same chart and the same ChartDataError
 // messages, besides ChartDataSyntaxError for text that is not JSON and
 // ChartDataError for nesting deeper than max_chart_data_depth. Whole numbers
-// of any size are read exactly. The stream and file forms never hold the text whole; the file form also
-// throws the SimfileError of a failed read.
+// of any size are read exactly. The stream and file forms never hold the
+// text whole; the file form also throws the SimfileError of a failed read.
 simfile::SmChart convert_qel_text_to_sm(std::string_view chart_data_text, const ordered_json& meter,
                                         const std::string& edit_style, const simfile::WarningSink& warn);
 simfile::SmChart convert_qel_text_to_sm(std::istream& chart_data_text, const ordered_json& meter,

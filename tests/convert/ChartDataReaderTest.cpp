@@ -3,6 +3,7 @@
 // agreement with the tree walk is checked case by case in QelToSmTest.cpp.
 #include "convert/ChartDataReader.h"
 #include "convert/Conversions.h"
+#include "simfile/RegularFile.h"
 #include "simfile/SimfileError.h"
 
 #include "TestNotes.h"
