@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace qel {
+namespace qel::chart {
 namespace {
 
 TEST(Rational, KeepsLowestTermsAndPositiveDenominator) {
@@ -115,4 +115,4 @@ TEST(Rational, ParsesText) {
 }
 
 }  // namespace
-}  // namespace qel
+}  // namespace qel::chart
