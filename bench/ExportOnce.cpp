@@ -4,6 +4,7 @@
 //   qel-export-once ROOT CA_FILE --media-urls  prints the two media URLs
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
+#include "service/Uuid.h"
 #include "transfer/ChartExport.h"
 
 #include <iostream>

@@ -1,6 +1,6 @@
 #include "archive/ZipWriter.h"
 
-#include "archive/ZipSeal.h"
+#include "ZipSeal.h"
 
 #include <minizip/zip.h>
 

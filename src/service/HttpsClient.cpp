@@ -1,9 +1,9 @@
 #include "service/HttpsClient.h"
 
-#include "service/CurlSession.h"
-#include "service/CurlTransfer.h"
-#include "service/JsonReply.h"
-#include "service/Origin.h"
+#include "CurlSession.h"
+#include "CurlTransfer.h"
+#include "JsonReply.h"
+#include "Origin.h"
 
 namespace qel::service {
 namespace {

@@ -1,6 +1,7 @@
 #include "transfer/ChartExport.h"
 
 #include "archive/ZipWriter.h"
+#include "simfile/SimfileWriter.h"
 #include "convert/Conversions.h"
 #include "convert/Offset.h"
 #include "service/QelService.h"

@@ -1,5 +1,7 @@
 // The demo service itself: what the program's tests and the demo rely on.
 #include "ServiceTestSupport.h"
+#include "service/ReplyValues.h"
+#include "service/Uuid.h"
 
 #include <zlib.h>
 

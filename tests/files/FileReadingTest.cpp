@@ -1,6 +1,6 @@
 // read_file_bytes and RegularFile read regular files only, up to 64 MiB.
-#include "simfile/FileReading.h"
-#include "simfile/SimfileError.h"
+#include "files/FileReading.h"
+#include "files/FileError.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include <sys/stat.h>
 
-namespace qel::simfile {
+namespace qel::files {
 namespace {
 
 namespace fs = std::filesystem;
@@ -32,9 +32,8 @@ protected:
     std::string failure(const fs::path& path) {
         try {
             read_file_bytes(path);
-        } catch (const SimfileError& e) {
-            EXPECT_EQ(e.source(), path.string());
-            EXPECT_EQ(e.line(), 0);
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.file(), path.string());
             return e.reason();
         }
         ADD_FAILURE() << "no error for " << path;
@@ -87,4 +86,4 @@ TEST_F(FileReading, RegularFileGivesItsBytesInPieces) {
 }
 
 }  // namespace
-}  // namespace qel::simfile
+}  // namespace qel::files

@@ -1,11 +1,11 @@
-#include "simfile/FileReading.h"
+#include "files/FileReading.h"
 
-#include "simfile/SimfileError.h"
+#include "files/FileError.h"
 
 #include <algorithm>
 #include <new>
 
-namespace qel::simfile {
+namespace qel::files {
 
 std::string read_file_bytes(const std::filesystem::path& path) {
     RegularFile file(path);
@@ -23,8 +23,8 @@ std::string read_file_bytes(const std::filesystem::path& path) {
         bytes.resize(filled);
         return bytes;
     } catch (const std::bad_alloc&) {
-        throw SimfileError(file.name(), 0, "not enough memory to read the file");
+        throw FileError(file.name(), "not enough memory to read the file");
     }
 }
 
-}  // namespace qel::simfile
+}  // namespace qel::files

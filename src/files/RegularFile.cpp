@@ -1,6 +1,6 @@
-#include "simfile/RegularFile.h"
+#include "files/RegularFile.h"
 
-#include "simfile/SimfileError.h"
+#include "files/FileError.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace qel::simfile {
+namespace qel::files {
 
 namespace {
 
@@ -23,7 +23,7 @@ RegularFile::RegularFile(const std::filesystem::path& path) : name_(path.string(
     // O_NONBLOCK: opening a FIFO must not wait for a writer; the type is
     // checked right after, on the descriptor itself (no race with a rename).
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd_ < 0) throw SimfileError(name_, 0, system_reason("cannot open the file"));
+    if (fd_ < 0) throw FileError(name_, system_reason("cannot open the file"));
     struct stat info {};
     std::string refusal;
     if (::fstat(fd_, &info) != 0) {
@@ -37,7 +37,7 @@ RegularFile::RegularFile(const std::filesystem::path& path) : name_(path.string(
     }
     if (!refusal.empty()) {
         ::close(fd_);
-        throw SimfileError(name_, 0, refusal);
+        throw FileError(name_, refusal);
     }
     size_at_open_ = static_cast<std::size_t>(info.st_size);
 }
@@ -50,11 +50,11 @@ std::size_t RegularFile::read_some(char* buffer, std::size_t capacity) {
     while (true) {
         const ssize_t n = ::read(fd_, buffer, capacity);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw SimfileError(name_, 0, system_reason("cannot read the file"));
+        if (n < 0) throw FileError(name_, system_reason("cannot read the file"));
         bytes_read_ += static_cast<std::size_t>(n);
-        if (bytes_read_ > max_file_bytes) throw SimfileError(name_, 0, too_large());
+        if (bytes_read_ > max_file_bytes) throw FileError(name_, too_large());
         return static_cast<std::size_t>(n);
     }
 }
 
-}  // namespace qel::simfile
+}  // namespace qel::files

@@ -4,6 +4,7 @@
 #include "convert/ChartData.h"
 #include "simfile/NoteDataReader.h"
 #include "simfile/NoteDataWriter.h"
+#include "simfile/WarningSink.h"
 #include "simfile/NoteGroups.h"
 #include "simfile/SmChart.h"
 
@@ -12,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qel::simfile {
+namespace qel::files {
 class RegularFile;
 }
 
@@ -57,12 +58,12 @@ simfile::SmChart convert_qel_to_sm(const ordered_json& qel_chart_data, const ord
 // messages, besides ChartDataSyntaxError for text that is not JSON and
 // ChartDataError for nesting deeper than max_chart_data_depth. Whole numbers
 // of any size are read exactly. The stream and file forms never hold the
-// text whole; the file form also throws the SimfileError of a failed read.
+// text whole; the file form also throws the files::FileError of a failed read.
 simfile::SmChart convert_qel_text_to_sm(std::string_view chart_data_text, const ordered_json& meter,
                                         const std::string& edit_style, const simfile::WarningSink& warn);
 simfile::SmChart convert_qel_text_to_sm(std::istream& chart_data_text, const ordered_json& meter,
                                         const std::string& edit_style, const simfile::WarningSink& warn);
-simfile::SmChart convert_qel_text_to_sm(simfile::RegularFile& chart_data_file, const ordered_json& meter,
+simfile::SmChart convert_qel_text_to_sm(files::RegularFile& chart_data_file, const ordered_json& meter,
                                         const std::string& edit_style, const simfile::WarningSink& warn);
 
 // The notes that convert_qel_to_sm hands to the SM writer, in that order: one

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qel::simfile {
+namespace qel::files {
 class RegularFile;
 }
 
@@ -42,7 +42,7 @@ ChartDataNotes read_chart_data(std::string_view json_text);
 // pieces: the text is never held whole.
 ChartDataNotes read_chart_data(std::istream& json_text);
 // From a file, read piece by piece: its text is never held whole. Besides the
-// errors above, the SimfileError of a failed read.
-ChartDataNotes read_chart_data(simfile::RegularFile& json_file);
+// errors above, the files::FileError of a failed read.
+ChartDataNotes read_chart_data(files::RegularFile& json_file);
 
 }  // namespace qel::convert

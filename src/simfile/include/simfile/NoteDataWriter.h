@@ -3,16 +3,12 @@
 // Building a chart's note data text from notes.
 
 #include "chart/ChartNote.h"
+#include "simfile/WarningSink.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace qel::simfile {
-
-// Receives the writer's warnings about notes written in a fallback form.
-using WarningSink = std::function<void(const std::string&)>;
-WarningSink stderr_warnings();
 
 // Builds note data text from notes and a column count: per measure the
 // fewest rows that place every note exactly (a note p/q beats into its

@@ -3,7 +3,7 @@
 // Reading a chart's note data as notes.
 
 #include "chart/ChartNote.h"
-#include "simfile/NoteDataWriter.h"
+#include "simfile/WarningSink.h"
 #include "simfile/SmChart.h"
 
 #include <vector>

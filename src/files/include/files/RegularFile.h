@@ -4,14 +4,14 @@
 #include <filesystem>
 #include <string>
 
-namespace qel::simfile {
+namespace qel::files {
 
 // The largest file read_file_bytes accepts: far above any real simfile or
 // chart data, low enough that a mistaken pick cannot exhaust memory.
 inline constexpr std::size_t max_file_bytes = std::size_t{64} << 20;
 
 // A regular file (symbolic links are followed) open for reading in pieces.
-// Every failure is a SimfileError naming the file (line 0) and the reason: a
+// Every failure is a FileError naming the file and the reason: a
 // file that cannot be opened, is not a regular file (a folder, a FIFO, a
 // device such as /dev/zero: none of them is read, so nothing blocks or grows
 // without end), is larger than max_file_bytes (also when it grows while it is
@@ -37,4 +37,4 @@ private:
     std::size_t bytes_read_ = 0;
 };
 
-}  // namespace qel::simfile
+}  // namespace qel::files
