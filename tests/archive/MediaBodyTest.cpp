@@ -62,7 +62,8 @@ TEST_F(MediaBodyTest, KeepsItsBytesInMemoryOrInAnUnnamedFileAndWritesThemIntoArc
         SCOPED_TRACE(c.size);
         const std::string bytes = random_bytes(c.size, static_cast<unsigned>(c.size));
         MediaBody body(limit, dir / "spool");
-        for (std::size_t at = 0; at < bytes.size(); at += c.piece) body.append(std::string_view(bytes).substr(at, c.piece));
+        for (std::size_t at = 0; at < bytes.size(); at += c.piece)
+            body.append(std::string_view(bytes).substr(at, c.piece));
         EXPECT_EQ(body.in_file(), c.in_file);
         EXPECT_TRUE(spool_is_empty()) << "the temporary file has no name";
         const MediaBody moved = std::move(body);

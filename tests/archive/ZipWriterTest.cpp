@@ -103,8 +103,7 @@ TEST_F(ZipWriterTest, AStreamedEntryWhoseFillFailsIsCutOffAndTheFailurePassesOn)
             ADD_FAILURE() << "nothing thrown";
         } catch (const std::runtime_error& error) {
             EXPECT_STREQ(error.what(), "download failed half-way");
-        } catch (const Interrupted&) {
-        }
+        } catch (const Interrupted&) {}
         EXPECT_FALSE(zip.is_open());
         const auto entries = testing::read_zip(path);
         ASSERT_EQ(entries.size(), 1u);

@@ -142,11 +142,10 @@ TEST_F(DemoProgramTest, SeedsFailsThrottlesAndLogsAsAsked) {
     std::ifstream in(log);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    EXPECT_EQ(lines, (std::vector<std::string>{"sign-in\tPOST\t/sign/in\t200", "list\tPOST\t/edit/list\t200",
-                                               "media\tGET\t/media/10001/music.mp3\tcut",
-                                               "media\tGET\t/media/10001/music.mp3\t200",
-                                               "media\tGET\t/media/10002/cover.png\t429",
-                                               "media\tGET\t/media/10002/cover.png\t200"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "sign-in\tPOST\t/sign/in\t200", "list\tPOST\t/edit/list\t200",
+                         "media\tGET\t/media/10001/music.mp3\tcut", "media\tGET\t/media/10001/music.mp3\t200",
+                         "media\tGET\t/media/10002/cover.png\t429", "media\tGET\t/media/10002/cover.png\t200"}));
 }
 
 TEST_F(DemoProgramTest, HelpAndUsageErrorsHaveTheirExitStatus) {
@@ -155,9 +154,9 @@ TEST_F(DemoProgramTest, HelpAndUsageErrorsHaveTheirExitStatus) {
     for (const char* option : {"--port", "--ca-out", "--music-bytes", "--cover-bytes", "--seed-edits", "--fail-media",
                                "--throttle-media", "--log-requests"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
-    for (const char* wrong : {"--bogus 1", "--seed-edits", "--seed-edits many", "--fail-media /media/x.mp3",
-                              "--fail-media /media/x.mp3:0", "--fail-media /media/x.mp3:1:200",
-                              "--throttle-media /media/x.mp3:1", "stray"}) {
+    for (const char* wrong :
+         {"--bogus 1", "--seed-edits", "--seed-edits many", "--fail-media /media/x.mp3", "--fail-media /media/x.mp3:0",
+          "--fail-media /media/x.mp3:1:200", "--throttle-media /media/x.mp3:1", "stray"}) {
         const auto [status, out] = run_to_end(wrong);
         EXPECT_EQ(status, 2) << wrong;
         EXPECT_NE(out.find("Try 'qel-demo-service --help'"), std::string::npos) << wrong << ": " << out;

@@ -198,8 +198,8 @@ TEST_F(DemoServiceTest, CountsRequestsByKind) {
     service.download_media("media/3/cover.png");  // and its redirect target
     client.post_json("/no/such/call", ordered_json::object(), "test");
     const std::pair<demo::RequestKind, std::size_t> expected[] = {
-        {demo::RequestKind::sign_in, 1}, {demo::RequestKind::edit_list, 1}, {demo::RequestKind::chart_view, 2},
-        {demo::RequestKind::edit_update, 1}, {demo::RequestKind::media, 3}, {demo::RequestKind::other, 1}};
+        {demo::RequestKind::sign_in, 1},     {demo::RequestKind::edit_list, 1}, {demo::RequestKind::chart_view, 2},
+        {demo::RequestKind::edit_update, 1}, {demo::RequestKind::media, 3},     {demo::RequestKind::other, 1}};
     for (const auto& [kind, count] : expected) EXPECT_EQ(demo().count_requests(kind), count) << demo::kind_name(kind);
 }
 

@@ -27,10 +27,22 @@ TEST_F(StreamedDownloadTest, HandsOverWhatADownloadReadWholeReturns) {
     const Case cases[] = {
         {"plain", [](demo::Failures&) {}},
         {"gzip-coded", [](demo::Failures& f) { f.gzip = true; }},
-        {"redirected by 302", [&](demo::Failures& f) { f.redirects[path] = {demo::RedirectTarget::same_origin, 302, ""}; }},
-        {"redirected by 307", [&](demo::Failures& f) { f.redirects[path] = {demo::RedirectTarget::same_origin, 307, ""}; }},
-        {"301 without a target", [&](demo::Failures& f) { f.canned[path] = {301, "text/plain", "nowhere to go"}; }},
-        {"399", [&](demo::Failures& f) { f.canned[path] = {399, "text/plain", "odd but fine"}; }},
+        {"redirected by 302",
+         [&](demo::Failures& f) {
+             f.redirects[path] = {demo::RedirectTarget::same_origin, 302, ""};
+         }},
+        {"redirected by 307",
+         [&](demo::Failures& f) {
+             f.redirects[path] = {demo::RedirectTarget::same_origin, 307, ""};
+         }},
+        {"301 without a target",
+         [&](demo::Failures& f) {
+             f.canned[path] = {301, "text/plain", "nowhere to go"};
+         }},
+        {"399",
+         [&](demo::Failures& f) {
+             f.canned[path] = {399, "text/plain", "odd but fine"};
+         }},
         {"404", [&](demo::Failures& f) { f.error_status[path] = 404; }},
         {"502 page", [&](demo::Failures& f) { f.not_json = {path}; }},
     };

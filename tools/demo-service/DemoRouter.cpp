@@ -62,8 +62,9 @@ HttpReply huge_json(std::size_t decoded_bytes) {
 
 // What an overloaded service answers: its own short page, whatever the call.
 HttpReply transient_failure_reply(const TransientFailure& failure) {
-    HttpReply reply = text_reply(failure.status, "text/plain; charset=utf-8",
-                                 "HTTP " + std::to_string(failure.status) + " from the demo service: try again later\n");
+    HttpReply reply =
+        text_reply(failure.status, "text/plain; charset=utf-8",
+                   "HTTP " + std::to_string(failure.status) + " from the demo service: try again later\n");
     if (failure.retry_after_seconds)
         reply.headers.emplace_back("Retry-After", std::to_string(*failure.retry_after_seconds));
     return reply;
@@ -79,8 +80,8 @@ HttpReply DemoRouter::route(const LoggedRequest& request, const Failures& failur
     const auto transient = failures.transient.find(path);
     const bool failing = transient != failures.transient.end() && transient->second.count > 0;
     const bool cutting = failing && transient->second.status == 0;
-    HttpReply reply = failing && !cutting ? transient_failure_reply(transient->second)
-                                          : served_reply(path, request, failures);
+    HttpReply reply =
+        failing && !cutting ? transient_failure_reply(transient->second) : served_reply(path, request, failures);
     if (failures.gzip) {
         reply.body = shared(gzip_encode(reply.head + *reply.body));
         reply.head.clear();

@@ -25,9 +25,8 @@ ordered_json song(std::int64_t id, const std::string& title, const char* subtitl
             {"cover", folder + "cover.png"}};
 }
 
-ordered_json edit(std::int64_t id, std::int64_t display_id, std::int64_t gamer, std::int64_t song_id,
-                  const char* style, const std::string& name, int meter, std::vector<std::string> tags,
-                  const char* publicity) {
+ordered_json edit(std::int64_t id, std::int64_t display_id, std::int64_t gamer, std::int64_t song_id, const char* style,
+                  const std::string& name, int meter, std::vector<std::string> tags, const char* publicity) {
     return {{"id", id},
             {"edit_display_id", display_id},
             {"gamer_id", gamer},

@@ -52,7 +52,8 @@ struct DemoService::State {
 DemoService::State::State(DemoOptions chosen) : options(std::move(chosen)), failures(options.failures) {
     if (options.request_log.empty()) return;
     log_file.open(options.request_log, std::ios::app);
-    if (!log_file) throw std::runtime_error("demo service: cannot open the request log " + options.request_log.string());
+    if (!log_file)
+        throw std::runtime_error("demo service: cannot open the request log " + options.request_log.string());
 }
 
 HttpReply DemoService::State::handle(const LoggedRequest& request) {
@@ -119,8 +120,9 @@ std::vector<LoggedRequest> DemoService::requests() const {
 
 std::size_t DemoService::count_requests(RequestKind kind) const {
     std::lock_guard lock(state_->mutex);
-    return static_cast<std::size_t>(std::count_if(state_->log.begin(), state_->log.end(),
-                                                  [kind](const LoggedRequest& request) { return request.kind() == kind; }));
+    return static_cast<std::size_t>(
+        std::count_if(state_->log.begin(), state_->log.end(),
+                      [kind](const LoggedRequest& request) { return request.kind() == kind; }));
 }
 
 void DemoService::clear_requests() {
@@ -157,12 +159,14 @@ std::string DemoService::music_bytes() const { return state_->media.music().byte
 std::string DemoService::cover_bytes() const { return state_->media.cover().bytes(); }
 
 std::string DemoService::music_of(std::int64_t song_id) const {
-    if (!state_->data.song(std::to_string(song_id))) throw std::out_of_range("demo service: no song " + std::to_string(song_id));
+    if (!state_->data.song(std::to_string(song_id)))
+        throw std::out_of_range("demo service: no song " + std::to_string(song_id));
     return state_->media.music(song_id).bytes();
 }
 
 std::string DemoService::cover_of(std::int64_t song_id) const {
-    if (!state_->data.song(std::to_string(song_id))) throw std::out_of_range("demo service: no song " + std::to_string(song_id));
+    if (!state_->data.song(std::to_string(song_id)))
+        throw std::out_of_range("demo service: no song " + std::to_string(song_id));
     return state_->media.cover(song_id).bytes();
 }
 
