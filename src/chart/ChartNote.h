@@ -6,7 +6,7 @@
 #include <optional>
 #include <ostream>
 
-namespace qel {
+namespace qel::chart {
 
 // One note of an SM chart.
 struct ChartNote {
@@ -21,4 +21,4 @@ struct ChartNote {
 
 std::ostream& operator<<(std::ostream& out, const ChartNote& note);
 
-}  // namespace qel
+}  // namespace qel::chart

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-namespace qel {
+namespace qel::chart {
 
 // Every kind of note the SM note data can hold.
 enum class NoteKind : unsigned char {
@@ -27,4 +27,4 @@ std::optional<NoteKind> note_kind_from_char(char c);
 
 std::string_view note_kind_name(NoteKind kind);
 
-}  // namespace qel
+}  // namespace qel::chart

@@ -6,7 +6,7 @@
 #include <numeric>
 #include <stdexcept>
 
-namespace qel {
+namespace qel::chart {
 
 namespace {
 
@@ -195,4 +195,4 @@ std::string Rational::to_string() const {
 
 std::ostream& operator<<(std::ostream& out, const Rational& r) { return out << r.to_string(); }
 
-}  // namespace qel
+}  // namespace qel::chart

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-namespace qel {
+namespace qel::chart {
 
 // An exact fraction in lowest terms with a positive denominator (zero is 0/1).
 // Arithmetic never overflows: a value whose numerator and denominator both fit
@@ -108,4 +108,4 @@ private:
 
 std::ostream& operator<<(std::ostream& out, const Rational& r);
 
-}  // namespace qel
+}  // namespace qel::chart

@@ -49,7 +49,7 @@ struct JsonNumber {
     std::int64_t whole = 0;
     std::uint64_t unsigned_whole = 0;
     double real = 0;
-    Rational big;
+    chart::Rational big;
 };
 
 JsonNumber json_number(const ordered_json& number);  // `number` must be a JSON number
@@ -57,7 +57,7 @@ ordered_json number_json(const JsonNumber& number);
 
 // [numerator, denominator]; throws ChartDataError when a part does not fit a
 // JSON whole number.
-ordered_json rational_to_json(const Rational& value);
+ordered_json rational_to_json(const chart::Rational& value);
 
 // Reads a [numerator, denominator] pair; `what` names it in the error.
 // Each part is a whole number, exactly: a 64-bit signed or unsigned JSON
@@ -68,8 +68,8 @@ ordered_json rational_to_json(const Rational& value);
 // "<what>[0]: ..." or "<what>[1]: ...". The denominator must not be zero.
 // Pairs not in lowest terms, or with a negative denominator, are accepted and
 // normalised.
-Rational rational_from_json(const ordered_json& pair, const ValueName& what);
-Rational rational_from_numbers(const JsonNumber& numerator, const JsonNumber& denominator, const ValueName& what);
+chart::Rational rational_from_json(const ordered_json& pair, const ValueName& what);
+chart::Rational rational_from_numbers(const JsonNumber& numerator, const JsonNumber& denominator, const ValueName& what);
 
 // A whole number from 0 to INT_MAX ("tracks", "track"); throws ChartDataError.
 int count_from_json(const ordered_json& value, const ValueName& what);

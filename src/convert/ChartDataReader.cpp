@@ -57,7 +57,7 @@ void ChartDataSax::capture_pair() {
 void ChartDataSax::begin_note_list(const char* type) {
     note_list_type_ = type;
     elements_ = 0;
-    running_beat_ = Rational();
+    running_beat_ = chart::Rational();
     notes_.clear();  // keeps the room reserved
     error_.clear();
 }

@@ -28,7 +28,7 @@ public:
 constexpr std::size_t max_chart_data_depth = 256;
 
 struct ChartDataNotes {
-    std::vector<ChartNote> notes;  // as notes_from_qel gives them
+    std::vector<chart::ChartNote> notes;  // as notes_from_qel gives them
     int tracks = 0;
 };
 

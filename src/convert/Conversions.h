@@ -70,7 +70,7 @@ simfile::SmChart convert_qel_text_to_sm(simfile::RegularFile& chart_data_file, c
 // head carries its tail's beat as well, so that the writer knows the two
 // belong together (and refuses a hold whose "len" is negative). Throws
 // ChartDataError like convert_qel_to_sm.
-std::vector<ChartNote> notes_from_qel(const ordered_json& qel_chart_data);
+std::vector<chart::ChartNote> notes_from_qel(const ordered_json& qel_chart_data);
 
 // The meter as SM text: a JSON whole number as decimal digits, a text
 // unchanged, a number with a fraction as its shortest decimal form ("10.5").

@@ -14,7 +14,7 @@ namespace qel::simfile {
 // player section, then beat, then column. Heads are not joined to tails here.
 struct NoteData {
     int columns = 0;
-    std::vector<ChartNote> notes;
+    std::vector<chart::ChartNote> notes;
 };
 
 // Throws SimfileError naming the chart's file and line.

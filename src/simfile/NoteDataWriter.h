@@ -36,7 +36,7 @@ WarningSink stderr_warnings();
 //   cell (a zero-length hold, whether given by tail_beat == beat or by a Tail
 //   note on the head's cell);
 // - a warning, and the note written once: identical notes on one cell.
-std::string build_note_data(const std::vector<ChartNote>& notes, int columns,
+std::string build_note_data(const std::vector<chart::ChartNote>& notes, int columns,
                             const WarningSink& warn = stderr_warnings());
 
 }  // namespace qel::simfile

@@ -16,7 +16,7 @@ namespace qel::simfile {
 
 // Settings of the grouping pass.
 struct GroupingOptions {
-    std::set<NoteKind> include_kinds;  // empty: keep every kind
+    std::set<chart::NoteKind> include_kinds;  // empty: keep every kind
     bool join_heads_to_tails = false;  // a head carries its tail's beat; the tail is consumed
     bool drop_orphan_tails = false;  // a tail without a head is not given out
 };
@@ -28,19 +28,19 @@ class NoteGroups {
 public:
     NoteGroups() = default;
     // `order`: indices into `notes`, one per group.
-    NoteGroups(std::vector<ChartNote> notes, std::vector<std::size_t> order)
+    NoteGroups(std::vector<chart::ChartNote> notes, std::vector<std::size_t> order)
         : notes_(std::move(notes)), order_(std::move(order)) {}
 
     std::size_t size() const { return order_.size(); }
-    const ChartNote& note(std::size_t index) const { return notes_[order_.at(index)]; }
-    std::span<const ChartNote> group(std::size_t index) const { return {&note(index), 1}; }
+    const chart::ChartNote& note(std::size_t index) const { return notes_[order_.at(index)]; }
+    std::span<const chart::ChartNote> group(std::size_t index) const { return {&note(index), 1}; }
 
 private:
-    std::vector<ChartNote> notes_;
+    std::vector<chart::ChartNote> notes_;
     std::vector<std::size_t> order_;
 };
 
 // Takes the notes by value: pass an rvalue to group them without a copy.
-NoteGroups group_notes(std::vector<ChartNote> notes, const GroupingOptions& options);
+NoteGroups group_notes(std::vector<chart::ChartNote> notes, const GroupingOptions& options);
 
 }  // namespace qel::simfile

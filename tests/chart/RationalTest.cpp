@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace qel {
+namespace qel::chart {
 namespace {
 
 TEST(Rational, KeepsLowestTermsAndPositiveDenominator) {
@@ -117,4 +117,4 @@ TEST(Rational, ParsesText) {
 }
 
 }  // namespace
-}  // namespace qel
+}  // namespace qel::chart

@@ -37,11 +37,11 @@ TEST(ReadChartData, WholeNumbersOfAnySizeAreExact) {
         R"({"noteData":[{},{"beat":[1180591620717411303424,295147905179352825856],"track":1},)"
         R"({"beat":[1180591620717411303425,-1180591620717411303424],"track":0,"len":[-295147905179352825856,-295147905179352825856]}],)"
         R"("tracks":2})");
-    const Rational step = Rational::parse("1180591620717411303425") / Rational::parse("-1180591620717411303424");
+    const chart::Rational step = chart::Rational::parse("1180591620717411303425") / chart::Rational::parse("-1180591620717411303424");
     ASSERT_EQ(read.notes.size(), 3u);
-    EXPECT_EQ(read.notes[0].beat, Rational(4) + step);
-    EXPECT_EQ(read.notes[1].beat, Rational(4) + step + 1);  // the tail: len 1
-    EXPECT_EQ(read.notes[2].beat, Rational(4));
+    EXPECT_EQ(read.notes[0].beat, chart::Rational(4) + step);
+    EXPECT_EQ(read.notes[1].beat, chart::Rational(4) + step + 1);  // the tail: len 1
+    EXPECT_EQ(read.notes[2].beat, chart::Rational(4));
     EXPECT_EQ(read.tracks, 2);
 
     // A tree holds such numbers as doubles only, so its reader refuses them.
