@@ -10,8 +10,8 @@ namespace qel::simfile {
 
 namespace {
 
-// Radar values of a chart the caller left empty: the modern writer's shape,
-// 22 zeros (readers recompute them anyway).
+// Radar values of a chart the caller left empty: 22 zeros, 11 for each of the
+// two players. They only describe the chart; no note depends on them.
 std::string default_radar_values() {
     std::string zeros;
     for (int i = 0; i < 22; ++i) {

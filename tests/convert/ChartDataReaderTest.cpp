@@ -62,7 +62,7 @@ TEST(ReadChartData, TextThatIsNotJsonIsASyntaxError) {
     for (const char* text : {"", "{", R"({"noteData":[{},{"track":0}],"tracks":4)", R"({"noteData":[]} x)"}) {
         std::string parser_message;
         try {
-            (void)ordered_json::parse(text);
+            [[maybe_unused]] const ordered_json parsed = ordered_json::parse(text);
         } catch (const ordered_json::exception& e) {
             parser_message = e.what();
         }

@@ -30,10 +30,11 @@ struct NoteData {
 // belong to the cell of its first byte, and characters that are not notes
 // (lower case, '5'-'9', ...) are empty cells.
 //
-// Rows are read up to the column count (shorter rows: the rest is empty), as
-// engines that play the format read them. Notes in cells beyond it are left
-// out, never silently: `warn` then gets one message naming the file, the
-// first line with such notes and how many notes were left out.
+// A chart has exactly the column count's cells in each row: a shorter row has
+// empty cells for the rest, and cells beyond the count are not part of the
+// chart. Notes in them are left out, never silently: `warn` then gets one
+// message naming the file, the first line with such notes and how many notes
+// were left out.
 NoteData read_note_data(const SmChart& chart, const WarningSink& warn = stderr_warnings());
 
 }  // namespace qel::simfile
