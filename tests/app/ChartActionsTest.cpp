@@ -57,7 +57,7 @@ protected:
 
     std::vector<std::string> entry_names(const fs::path& path) {
         std::vector<std::string> names;
-        for (const auto& e : qel::testing::read_zip(path)) names.push_back(e.name);
+        for (const auto& e : qel::test_support::read_zip(path)) names.push_back(e.name);
         return names;
     }
 

@@ -7,22 +7,20 @@ namespace {
 
 using TransferTest = ServiceTest;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 TEST_F(TransferTest, AReplyThatIsNotJsonNamesTheCallAndStatus) {
     demo::Failures failures;
     failures.not_json = {"/sign/in"};
     demo().set_failures(failures);
     HttpsClient client(options());
     QelService service(client);
-    EXPECT_EQ(service_error_of([&] { service.sign_in("demo", "demo-password", make_uuid_v4()); }),
+    EXPECT_EQ(message_of<ServiceError>([&] { service.sign_in("demo", "demo-password", make_uuid_v4()); }),
               "sign-in: reply is not JSON (HTTP 502)");
 
     // A number no double can hold is as unreadable as a syntax error.
     failures.not_json.clear();
     failures.canned["/sign/in"] = demo::CannedReply{200, "application/json", R"({"success": 1e999})"};
     demo().set_failures(failures);
-    EXPECT_EQ(service_error_of([&] { service.sign_in("demo", "demo-password", make_uuid_v4()); }),
+    EXPECT_EQ(message_of<ServiceError>([&] { service.sign_in("demo", "demo-password", make_uuid_v4()); }),
               "sign-in: reply is not JSON (HTTP 200)");
 }
 
@@ -48,9 +46,9 @@ TEST_F(TransferTest, MediaErrorStatusesFailNamingTheCallAndStatus) {
         demo::Failures failures;
         failures.error_status["/media/3/cover.png"] = status;
         demo().set_failures(failures);
-        const std::string message = service_error_of([&] { service.download_media("media/3/cover.png"); });
-        EXPECT_TRUE(contains(message, "media download")) << message;
-        EXPECT_TRUE(contains(message, "HTTP " + std::to_string(status))) << message;
+        const std::string message = message_of<ServiceError>([&] { service.download_media("media/3/cover.png"); });
+        EXPECT_THAT(message, HasSubstr("media download"));
+        EXPECT_THAT(message, HasSubstr("HTTP " + std::to_string(status)));
     }
     EXPECT_THROW(service.download_media("media/3/nothing.mp3"), ServiceError);
     // Below 400 is a body like any other.
@@ -74,7 +72,7 @@ TEST_F(TransferTest, GzipCodingIsUndone) {
     EXPECT_EQ(service.download_media("media/3/music.mp3"), demo().music_bytes());
     const ordered_json reply = service.sign_in("demo", "demo-password", make_uuid_v4());
     EXPECT_TRUE(counts_as_success(reply));
-    EXPECT_TRUE(contains(logged().at(0).header("Accept-Encoding").value_or(""), "gzip"));
+    EXPECT_THAT(logged().at(0).header("Accept-Encoding").value_or(""), HasSubstr("gzip"));
 }
 
 TEST_F(TransferTest, TheDecodedSizeIsCapped) {
@@ -89,9 +87,9 @@ TEST_F(TransferTest, TheDecodedSizeIsCapped) {
         demo::Failures failures;
         failures.gzip = gzip;
         demo().set_failures(failures);
-        const std::string message = service_error_of([&] { service.download_media("media/3/music.mp3"); });
-        EXPECT_TRUE(contains(message, "media download")) << message;
-        EXPECT_TRUE(contains(message, "larger than 12000 bytes")) << message;
+        const std::string message = message_of<ServiceError>([&] { service.download_media("media/3/music.mp3"); });
+        EXPECT_THAT(message, HasSubstr("media download"));
+        EXPECT_THAT(message, HasSubstr("larger than 12000 bytes"));
         EXPECT_EQ(service.download_media("media/3/cover.png"), demo().cover_bytes());
     }
 }
@@ -134,9 +132,9 @@ TEST_F(TransferTest, ADeadServiceIsGivenUpAfterTheLowSpeedTime) {
     impatient.low_speed_seconds = 1;
     HttpsClient client(impatient);
     QelService service(client);
-    const std::string message = service_error_of([&] { service.download_media("media/3/cover.png"); });
-    EXPECT_TRUE(contains(message, "media download")) << message;
-    EXPECT_TRUE(contains(message, "Timeout")) << message;
+    const std::string message = message_of<ServiceError>([&] { service.download_media("media/3/cover.png"); });
+    EXPECT_THAT(message, HasSubstr("media download"));
+    EXPECT_THAT(message, HasSubstr("Timeout"));
 }
 
 TEST_F(TransferTest, CookiesSetByTheServerAreNeverSentBack) {

@@ -2,11 +2,12 @@
 #include "simfile/FileReading.h"
 #include "simfile/SimfileError.h"
 
+#include "TempFolder.h"
+#include "ThrownError.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 
 #include <sys/stat.h>
 
@@ -15,33 +16,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FileReading : public testing::Test {
+class FileReading : public test_support::TempFolderTest {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("qel-file-reading-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    fs::path write(const std::string& name, const std::string& bytes) {
-        std::ofstream(dir / name, std::ios::binary) << bytes;
-        return dir / name;
-    }
+    fs::path write(const std::string& name, const std::string& bytes) { return dir.write(name, bytes); }
 
     // The reason of read_file_bytes' error, checking that it names the file.
-    std::string failure(const fs::path& path) {
-        try {
-            read_file_bytes(path);
-        } catch (const SimfileError& e) {
+    static std::string failure(const fs::path& path) {
+        return test_support::thrown<SimfileError>([&] { read_file_bytes(path); }, [&](const SimfileError& e) {
             EXPECT_EQ(e.source(), path.string());
             EXPECT_EQ(e.line(), 0);
             return e.reason();
-        }
-        ADD_FAILURE() << "no error for " << path;
-        return "";
+        });
     }
-
-    fs::path dir;
 };
 
 TEST_F(FileReading, ReadsAWholeFileAlsoThroughALink) {

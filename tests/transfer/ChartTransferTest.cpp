@@ -79,7 +79,7 @@ protected:
 
     std::vector<std::string> entry_names(const fs::path& path) {
         std::vector<std::string> names;
-        for (const auto& e : testing::read_zip(path)) names.push_back(e.name);
+        for (const auto& e : test_support::read_zip(path)) names.push_back(e.name);
         return names;
     }
 
@@ -116,7 +116,7 @@ TEST_F(ChartTransferTest, ExportedArchiveReadsBackToTheImportedNotes) {
         write_export_archive(out, sim, song, *service);
         const auto after = std::time(nullptr);
 
-        const auto entries = testing::read_zip(out);
+        const auto entries = test_support::read_zip(out);
         ASSERT_EQ(entries.size(), 3u);
         EXPECT_EQ(entries[0].name, "song.sm");
         EXPECT_EQ(entries[1].name, "song.mp3");
