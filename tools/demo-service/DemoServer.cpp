@@ -34,17 +34,22 @@ void write_reply(const HttpReply& reply, httplib::Response& response) {
     }
     // A sized provider sends the shared bytes as they are: no copy, and no
     // content coding added by the server library on its own.
-    auto body = reply.body;
-    const auto pause = reply.piece_pause;
-    response.set_content_provider(body->size(), reply.content_type,
-                                  [body, pause](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                      if (pause.count() > 0) {
-                                          length = std::min<std::size_t>(length, 64 * 1024);
-                                          std::this_thread::sleep_for(pause);
-                                      }
-                                      sink.write(body->data() + offset, std::min(length, body->size() - offset));
-                                      return true;
-                                  });
+    response.set_content_provider(
+        reply.body->size(), reply.content_type,
+        [body = reply.body, pause = reply.piece_pause, held_after = reply.held_after_bytes,
+         wait_for_release = reply.wait_for_release](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            length = std::min(length, body->size() - offset);
+            if (pause.count() > 0) {
+                length = std::min<std::size_t>(length, 64 * 1024);
+                std::this_thread::sleep_for(pause);
+            }
+            if (offset < held_after)
+                length = std::min(length, held_after - offset);
+            else if (held_after > 0 && !wait_for_release())
+                return false;
+            sink.write(body->data() + offset, length);
+            return true;
+        });
 }
 
 }  // namespace

@@ -35,9 +35,13 @@ struct DemoService::State {
     DemoRouter router{data, music, cover};
     DemoServer server{certificates.server_certificate(), certificates.server_key(), options.port};
 
+    // Waits until held replies may go; false when the service stops meanwhile.
+    bool wait_for_release(std::unique_lock<std::mutex>& lock);
+
     mutable std::mutex mutex;
-    std::condition_variable stopping_changed;
-    bool stopping = false;  // cuts every delay short, so stop() never waits for one
+    std::condition_variable changed;  // on stopping and on a release
+    bool stopping = false;  // cuts every delay and hold short, so stop() never waits for one
+    bool released = false;  // held replies may go
     Failures failures;
     std::vector<LoggedRequest> log;
 };
@@ -48,15 +52,43 @@ DemoService::State::State(DemoOptions chosen)
       cover(std::make_shared<const std::string>(make_gradient_png())),
       failures(options.failures) {}
 
+namespace {
+
+// Long enough for any test on the busiest machine; short enough that a test
+// that forgets to release fails within its time limit.
+constexpr std::chrono::minutes longest_hold{1};
+
+bool starts_with_any(const std::string& path, const std::vector<std::string>& prefixes) {
+    for (const std::string& prefix : prefixes)
+        if (path.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+bool DemoService::State::wait_for_release(std::unique_lock<std::mutex>& lock) {
+    changed.wait_for(lock, longest_hold, [this] { return stopping || released; });
+    return !stopping;
+}
+
 HttpReply DemoService::State::handle(const LoggedRequest& request) {
     Failures in_force;
     {
         std::unique_lock lock(mutex);
         log.push_back(request);
         in_force = failures;
-        stopping_changed.wait_for(lock, in_force.delay, [this] { return stopping; });
+        changed.wait_for(lock, in_force.delay, [this] { return stopping; });
+        if (starts_with_any(request.path, in_force.held_paths)) wait_for_release(lock);
     }
-    return router.route(request, in_force);
+    HttpReply reply = router.route(request, in_force);
+    if (request.method == "GET" && in_force.media_held_after_bytes > 0) {
+        reply.held_after_bytes = in_force.media_held_after_bytes;
+        reply.wait_for_release = [this] {
+            std::unique_lock lock(mutex);
+            return wait_for_release(lock);
+        };
+    }
+    return reply;
 }
 
 DemoService::DemoService(DemoOptions options) : state_(std::make_unique<State>(std::move(options))) {
@@ -75,7 +107,7 @@ void DemoService::stop() {
         std::lock_guard lock(state_->mutex);
         state_->stopping = true;
     }
-    state_->stopping_changed.notify_all();
+    state_->changed.notify_all();
     state_->server.stop();
 }
 
@@ -107,6 +139,15 @@ Failures DemoService::failures() const {
 void DemoService::set_failures(Failures failures) {
     std::lock_guard lock(state_->mutex);
     state_->failures = std::move(failures);
+    state_->released = false;
+}
+
+void DemoService::release_held_replies() {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->released = true;
+    }
+    state_->changed.notify_all();
 }
 
 ordered_json DemoService::songs() const { return state_->data.all_songs(); }
