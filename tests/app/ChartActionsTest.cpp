@@ -4,6 +4,7 @@
 #include "AppHarness.h"
 #include "EditListProbe.h"
 #include "StderrCapture.h"
+#include "TempFolder.h"
 #include "ZipReader.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 namespace qel::app::test {
 namespace {
@@ -26,19 +26,16 @@ using nlohmann::ordered_json;
 // hold, a mine; its roll does not), the second would give 4.
 const fs::path simfile_fixture = fs::path(QEL_FIXTURE_DIR) / "two-charts.sm";
 
-class ChartActions : public ::testing::Test {
+class ChartActions : public test_support::TempFolderTest {
 protected:
     explicit ChartActions(demo::DemoOptions options = {}) : app(std::move(options)) {}
 
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("actions-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
         app.sign_in_as_demo();
         select_row(0);
         app.dialogs.calls.clear();
         app.demo.clear_requests();
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     void select_row(int row) {
         QTreeView& tree = *app.main_frame().tree;
@@ -69,7 +66,6 @@ protected:
     }
 
     AppHarness app;
-    fs::path dir;
 };
 
 TEST_F(ChartActions, ImportUploadsTheFirstChartAndSaysSo) {
@@ -169,7 +165,7 @@ TEST_F(ChartActions, CancelledSaveDialogWritesNothingAfterTheChartViewRequest) {
     EXPECT_NE(errors.find("Export chart failed"), std::string::npos) << errors;
     expect_no_box();
     EXPECT_EQ(app.requests_to("/chart/" + service::id_text(selected_edit().at("id")) + "/view").size(), 1u);
-    EXPECT_TRUE(fs::is_empty(dir));
+    EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
 TEST_F(ChartActions, UnwritablePathLeavesAnExistingFileAsItWas) {

@@ -59,7 +59,12 @@ TEST_F(HostileReplyTest, NestingUpToTheLimitIsRead) {
 }
 
 TEST_F(HostileReplyTest, AGzipReplyDecodingBeyondTheJsonCapIsRefused) {
-    HttpsClient client(options());
+    // The service makes and codes 64 MiB before it sends a byte: on a busy
+    // machine, under the sanitizers, that may take longer than the shared
+    // stall limit. The test is about the cap, so it waits as long as that takes.
+    ClientOptions patient = options();
+    patient.low_speed_seconds = 600;
+    HttpsClient client(patient);
     QelService service(client);
     demo::Failures failures;
     failures.huge_json["/edit/list"] = 64u * 1024u * 1024u + 1024u;  // a few hundred kB on the wire

@@ -95,15 +95,18 @@ TEST_F(TransferTest, TheDecodedSizeIsCapped) {
 }
 
 TEST_F(TransferTest, TheHooksOfARequestRunWhileItWaitsAndMayEndIt) {
+    // The reply is held back until the wait hook has run three times.
     demo::Failures failures;
-    failures.delay = std::chrono::milliseconds(300);
+    failures.held_paths = {"/media/3/cover.png"};
     demo().set_failures(failures);
     HttpsClient client(options());
     QelService service(client);
     int calls = 0;
     std::uint64_t last_received = 0, last_total = 0;
     RequestHooks counting;
-    counting.on_wait = [&] { ++calls; };
+    counting.on_wait = [&] {
+        if (++calls == 3) demo().release_held_replies();
+    };
     counting.on_progress = [&](std::uint64_t received, std::uint64_t total) {
         last_received = received;
         last_total = total;
@@ -121,18 +124,21 @@ TEST_F(TransferTest, TheHooksOfARequestRunWhileItWaitsAndMayEndIt) {
     struct Stop {};
     RequestHooks stopping;
     stopping.on_wait = [] { throw Stop{}; };
+    demo().set_failures(failures);  // held again: the request is still waiting when the hook runs
     EXPECT_THROW(service.download_media("media/3/cover.png", stopping), Stop);
+    demo().release_held_replies();
 }
 
 TEST_F(TransferTest, ADeadServiceIsGivenUpAfterTheLowSpeedTime) {
     demo::Failures failures;
-    failures.delay = std::chrono::milliseconds(3000);
+    failures.held_paths = {"/media/3/cover.png"};  // no byte of the reply comes
     demo().set_failures(failures);
     ClientOptions impatient = options();
     impatient.low_speed_seconds = 1;
     HttpsClient client(impatient);
     QelService service(client);
     const std::string message = message_of<ServiceError>([&] { service.download_media("media/3/cover.png"); });
+    demo().release_held_replies();
     EXPECT_THAT(message, HasSubstr("media download"));
     EXPECT_THAT(message, HasSubstr("Timeout"));
 }
