@@ -1,17 +1,21 @@
 // The demo service itself: what the program's tests and the demo rely on.
 #include "ServiceTestSupport.h"
+#include "TempFolder.h"
 
 #include <zlib.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <chrono>
 #include <map>
 #include <numeric>
 #include <set>
+#include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -123,9 +127,52 @@ TEST_F(DemoServiceTest, MusicCanBeMadeLarge) {
     EXPECT_EQ(music, service.music_bytes());
 }
 
+// The program's "name: value" lines up to the one named `last`, read from
+// `fd`; gives up (with what it has) at the end of the output or after a
+// generous deadline, so that a program that prints nothing fails the test
+// instead of hanging it.
+std::map<std::string, std::string> printed_values(int fd, const std::string& last) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::map<std::string, std::string> printed;
+    std::string text;
+    while (!printed.count(last)) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd readable{fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0) break;
+        char buffer[512];
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+        for (std::size_t end; (end = text.find('\n')) != std::string::npos; text.erase(0, end + 1)) {
+            const std::string line = text.substr(0, end);
+            const auto colon = line.find(": ");
+            if (colon != std::string::npos) printed[line.substr(0, colon)] = line.substr(colon + 2);
+        }
+    }
+    return printed;
+}
+
+// Whether the process `pid` ended within a generous deadline, with its wait
+// status; a process that did not is killed.
+std::pair<bool, int> ended_within_deadline(pid_t pid) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return {false, status};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return {true, status};
+}
+
 // The program: prints its root and CA file, serves, and ends cleanly on SIGTERM.
 TEST_F(DemoServiceTest, TheProgramServesUntilSigterm) {
-    const auto ca_out = std::filesystem::temp_directory_path() / ("qel-demo-ca-" + std::to_string(getpid()) + ".pem");
+    const test_support::TempFolder dir;
+    const std::string ca_text = (dir / "ca.pem").string();
     int out[2];
     ASSERT_EQ(pipe(out), 0);
     posix_spawn_file_actions_t actions;
@@ -133,7 +180,6 @@ TEST_F(DemoServiceTest, TheProgramServesUntilSigterm) {
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     const std::string program = QEL_DEMO_SERVICE_PROGRAM;
-    const std::string ca_text = ca_out.string();
     char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--music-bytes"), const_cast<char*>("100000"),
                     const_cast<char*>("--ca-out"),      const_cast<char*>(ca_text.c_str()), nullptr};
     pid_t pid = 0;
@@ -141,32 +187,25 @@ TEST_F(DemoServiceTest, TheProgramServesUntilSigterm) {
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
 
-    std::map<std::string, std::string> printed;
-    FILE* stream = fdopen(out[0], "r");
-    char line[512];
-    while (!printed.count("username") && std::fgets(line, sizeof line, stream)) {
-        const std::string text(line);
-        const auto colon = text.find(": ");
-        if (colon != std::string::npos)
-            printed[text.substr(0, colon)] = text.substr(colon + 2, text.size() - colon - 3);
-    }
+    std::map<std::string, std::string> printed = printed_values(out[0], "username");
     EXPECT_EQ(printed["account"], DemoService::demo_account);
     EXPECT_EQ(printed["password"], DemoService::demo_password);
     EXPECT_EQ(printed["ca-file"], ca_text);
     EXPECT_EQ(printed["root"].rfind("https://127.0.0.1:", 0), 0u) << printed["root"];
 
-    ClientOptions options;
-    options.service_root = printed["root"];
-    options.extra_ca_file = ca_out;
-    HttpsClient client(options);
-    EXPECT_GE(QelService(client).download_media("media/3/music.mp3").size(), 100000u);
+    if (!printed["root"].empty()) {
+        ClientOptions options;
+        options.service_root = printed["root"];
+        options.extra_ca_file = ca_text;
+        HttpsClient client(options);
+        EXPECT_GE(QelService(client).download_media("media/3/music.mp3").size(), 100000u);
+    }
 
     kill(pid, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const auto [ended, status] = ended_within_deadline(pid);
+    EXPECT_TRUE(ended) << "the program was still running a minute after SIGTERM";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    std::fclose(stream);
-    std::filesystem::remove(ca_out);
+    close(out[0]);
 }
 
 }  // namespace
