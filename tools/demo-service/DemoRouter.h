@@ -3,7 +3,6 @@
 #include "DemoCalls.h"
 #include "DemoService.h"
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,7 +19,6 @@ struct HttpReply {
     std::string content_type;
     std::shared_ptr<const std::string> body;  // shared, so a large music file is never copied
     std::vector<std::pair<std::string, std::string>> headers;
-    std::chrono::milliseconds piece_pause{0};  // > 0: body sent in pieces of 64 KiB, pausing before each
     // > 0: the body stops after this many bytes until wait_for_release()
     // returns (false: give the rest up, the service stops).
     std::size_t held_after_bytes = 0;

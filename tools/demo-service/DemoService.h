@@ -83,9 +83,6 @@ struct Failures {
     bool gzip = false;  // every reply body gzip-coded (Content-Encoding: gzip)
     bool set_cookie = false;  // every reply carries Set-Cookie: qel_session=...
     std::chrono::milliseconds delay{0};  // wait before every reply (cut short by stop())
-    // A slow download: every GET reply body is sent in pieces of 64 KiB with
-    // this pause before each (0: at once).
-    std::chrono::milliseconds media_piece_pause{0};
     // Replies held back until DemoService::release_held_replies(): a test acts
     // while the client is sure to be waiting, however busy the machine is.
     // The reply to a request whose path (as sent) starts with one of these
