@@ -40,8 +40,9 @@ app_pid=$!
 
 window_named() {
     local name=$1 info=
+    # Named before it is mapped: wait until it can be seen (and focused).
     shown() {
-        info=$(xwininfo -name "$name" 2>/dev/null) && return 0
+        info=$(xwininfo -name "$name" 2>/dev/null) && [[ $info == *"Map State: IsViewable"* ]] && return 0
         kill -0 "$app_pid" 2>/dev/null || fail "qeltools-demo ended"
         return 1
     }

@@ -49,10 +49,13 @@ requests() { sed -n 's/^request: //p' "$work/service.out"; }
 start_app() {
     "$app_binary" "$root" "$ca_file" >"$work/app.out" 2>"$work/app.err" &
     app_pid=$!
-    wait_for 'window=$(xwininfo -name "QEL Tools" 2>/dev/null | sed -n "s/.*Window id: \(0x[0-9a-fA-F]*\).*/\1/p"); [[ -n $window ]]' ||
-        fail "no window named \"QEL Tools\""
+    # Named before it is mapped: wait until it can be seen.
+    wait_for 'info=$(xwininfo -name "QEL Tools" 2>/dev/null) && [[ $info == *"Map State: IsViewable"* ]]' ||
+        fail "no window named \"QEL Tools\" shown"
+    window=$(sed -n 's/.*Window id: \(0x[0-9a-fA-F]*\).*/\1/p' <<<"$info")
     # Painted: something is drawn at the top of the window.
-    wait_for '[[ $(python3 "$here/window_content.py" "$window" | cut -d" " -f4) -ge 0 ]]' || fail "nothing drawn"
+    wait_for 'top=$(python3 "$here/window_content.py" "$window" | cut -d" " -f4); [[ -n $top ]] && ((top >= 0))' ||
+        fail "nothing drawn"
 }
 
 # Runs of drawn pixels along a column or row of the window: "start end" lines.

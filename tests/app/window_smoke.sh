@@ -25,13 +25,15 @@ wait_until "$generous_seconds" service_started || { echo "FAIL: the demo service
 "$app_binary" "$root" "$ca_file" >"$work/app.out" 2>"$work/app.err" &
 app_pid=$!
 
+# The window is named before it is mapped: wait until it can be seen.
 info=
 window_shown() {
-    info=$(xwininfo -name "QEL Tools" 2>/dev/null) && return 0
+    info=$(xwininfo -name "QEL Tools" 2>/dev/null) && [[ $info == *"Map State: IsViewable"* ]] && return 0
     kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.err" >&2; echo "FAIL: qeltools-demo ended" >&2; exit 1; }
     return 1
 }
-wait_until "$generous_seconds" window_shown || { echo "FAIL: no window named \"QEL Tools\"" >&2; exit 1; }
+wait_until "$generous_seconds" window_shown || true
+[[ -n $info ]] || { echo "FAIL: no window named \"QEL Tools\"" >&2; exit 1; }
 
 width=$(sed -n 's/^ *Width: //p' <<<"$info")
 height=$(sed -n 's/^ *Height: //p' <<<"$info")
