@@ -7,6 +7,7 @@
 #include "TempFolder.h"
 #include "ZipReader.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QPushButton>
@@ -21,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
+using ::testing::HasSubstr;
 
 // Two charts: the first has 8 notes that reach the service (taps, a jump, a
 // hold, a mine; its roll does not), the second would give 4.
@@ -127,7 +129,7 @@ TEST_F(ChartActions, ImportFailuresEndTheActionOnStandardErrorWithoutABox) {
         app.dialogs.calls.clear();
         if (!answer.isEmpty()) app.dialogs.file_answers.push_back(answer);
         const std::string errors = click_import();
-        EXPECT_NE(errors.find("Import chart failed"), std::string::npos) << errors;
+        EXPECT_THAT(errors, HasSubstr("Import chart failed"));
         expect_no_box();
         EXPECT_TRUE(app.demo.requests().empty()) << "nothing is sent";
         EXPECT_TRUE(app.main_frame().import_button->isEnabled());
@@ -162,7 +164,7 @@ TEST_F(ChartActions, ExportWritesTheArchiveAndSaysSo) {
 
 TEST_F(ChartActions, CancelledSaveDialogWritesNothingAfterTheChartViewRequest) {
     const std::string errors = click_export();
-    EXPECT_NE(errors.find("Export chart failed"), std::string::npos) << errors;
+    EXPECT_THAT(errors, HasSubstr("Export chart failed"));
     expect_no_box();
     EXPECT_EQ(app.requests_to("/chart/" + service::id_text(selected_edit().at("id")) + "/view").size(), 1u);
     EXPECT_TRUE(fs::is_empty(dir.path()));
@@ -174,7 +176,7 @@ TEST_F(ChartActions, UnwritablePathLeavesAnExistingFileAsItWas) {
     const fs::path old_file = dir / "old.zip";
     std::ofstream(old_file) << "precious";
     app.dialogs.file_answers.push_back(QString::fromStdString(dir.string()));
-    EXPECT_NE(click_export().find("Export chart failed"), std::string::npos);
+    EXPECT_THAT(click_export(), HasSubstr("Export chart failed"));
     expect_no_box();
     std::ifstream in(old_file);
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -189,7 +191,7 @@ TEST_F(ChartActions, FailedDownloadLeavesThePartialArchiveInPlaceOfTheOldFile) {
     const fs::path out = dir / "old.zip";
     std::ofstream(out) << "old archive";
     app.dialogs.file_answers.push_back(QString::fromStdString(out.string()));
-    EXPECT_NE(click_export().find("Export chart failed"), std::string::npos);
+    EXPECT_THAT(click_export(), HasSubstr("Export chart failed"));
     expect_no_box();
     EXPECT_EQ(entry_names(out), std::vector<std::string>{"song.sm"});
 }
@@ -229,7 +231,7 @@ protected:
 
 TEST_F(ChartActionsWithoutChart, ReplyWithoutChartEndsBeforeTheDialog) {
     ASSERT_EQ(service::id_text(selected_edit().at("id")), "101");
-    EXPECT_NE(click_export().find("Export chart failed"), std::string::npos);
+    EXPECT_THAT(click_export(), HasSubstr("Export chart failed"));
     EXPECT_TRUE(app.dialogs.calls.empty()) << "no save dialog, no box";
 }
 

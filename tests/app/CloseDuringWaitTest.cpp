@@ -11,6 +11,7 @@
 #include "app/ActionGuard.h"
 #include "app/BusyWait.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -26,6 +27,9 @@
 
 namespace qel::app::test {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 const std::string simfile_fixture = std::string(QEL_FIXTURE_DIR) + "/two-charts.sm";
 
@@ -76,7 +80,7 @@ protected:
     void click_and_expect_quiet_end(QWidget* button) {
         StderrCapture capture;
         AppHarness::click(button);
-        EXPECT_EQ(capture.text().find("QEL Tools:"), std::string::npos) << "a close is no failure";
+        EXPECT_THAT(capture.text(), Not(HasSubstr("QEL Tools:"))) << "a close is no failure";
         EXPECT_FALSE(app.window.isVisible());
         EXPECT_TRUE(app.dialogs.calls.empty());
     }
@@ -133,7 +137,7 @@ TEST_P(CloseDuringWait, ExportEndsAfterTheDownloadsWithoutTheSuccessBox) {
     StderrCapture capture;
     const auto closing = close_when_requested(app, GetParam(), "/media/");
     AppHarness::click(app.main_frame().export_button);
-    EXPECT_EQ(capture.text().find("QEL Tools:"), std::string::npos) << "a close is no failure";
+    EXPECT_THAT(capture.text(), Not(HasSubstr("QEL Tools:"))) << "a close is no failure";
     EXPECT_FALSE(app.window.isVisible());
     ASSERT_EQ(app.dialogs.calls.size(), 1u);  // the save dialog between the waits, no box after them
     EXPECT_EQ(app.dialogs.calls[0].kind, QString("save"));
@@ -147,7 +151,7 @@ TEST_P(CloseDuringWait, ImportEndsAfterTheUpdateWithoutABox) {
     StderrCapture capture;
     const auto closing = close_when_requested(app, GetParam(), "//edit/update/103");
     AppHarness::click(app.main_frame().import_button);
-    EXPECT_EQ(capture.text().find("QEL Tools:"), std::string::npos) << "a close is no failure";
+    EXPECT_THAT(capture.text(), Not(HasSubstr("QEL Tools:"))) << "a close is no failure";
     EXPECT_FALSE(app.window.isVisible());
     ASSERT_EQ(app.dialogs.calls.size(), 1u);  // the file dialog before the wait, no box after it
     EXPECT_EQ(app.dialogs.calls[0].kind, QString("open"));
@@ -185,7 +189,7 @@ TEST(BusyWaitEnd, FailedRequestStillClosesTheWindowAndReportsItsFailure) {
             throw std::runtime_error("no connection");
         });
     });
-    EXPECT_NE(capture.text().find("QEL Tools: Waiting failed: no connection\n"), std::string::npos);
+    EXPECT_THAT(capture.text(), HasSubstr("QEL Tools: Waiting failed: no connection\n"));
     EXPECT_FALSE(app.window.isVisible());
 }
 

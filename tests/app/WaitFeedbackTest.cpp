@@ -7,6 +7,7 @@
 #include "StderrCapture.h"
 #include "TempFolder.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -21,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
+using ::testing::HasSubstr;
 
 const QString loading_text = QString::fromUtf8("Loading your edits\u2026");
 
@@ -142,7 +144,7 @@ TEST_F(ExportProgress, ClosesWhenADownloadFails) {
     failures.error_status["/" + song.at("cover").get<std::string>()] = 404;
     app.demo.set_failures(failures);
 
-    EXPECT_NE(click_export().find("Export chart failed"), std::string::npos);
+    EXPECT_THAT(click_export(), HasSubstr("Export chart failed"));
     EXPECT_EQ(dialog_kinds(), std::vector<QString>{"save"});
     EXPECT_EQ(app.dialogs.progress_windows.size(), 1u);
     EXPECT_FALSE(app.dialogs.progress_open);

@@ -10,6 +10,7 @@
 #include "TestNotes.h"
 #include "ThrownError.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +19,8 @@
 
 namespace qel::convert {
 namespace {
+
+using ::testing::HasSubstr;
 
 std::string nested(std::size_t depth, const std::string& inner) {
     return std::string(depth, '[') + inner + std::string(depth, ']');
@@ -130,7 +133,7 @@ TEST_F(ReadChartDataFile, ErrorsAsFromText) {
         EXPECT_EQ(error_of_file(), error_of(text));
     }
     std::filesystem::remove(path);
-    EXPECT_NE(error_of_file().find("cannot open the file"), std::string::npos);
+    EXPECT_THAT(error_of_file(), HasSubstr("cannot open the file"));
 }
 
 TEST(ConvertQelTextToSm, NoTracksAndNoNotesGiveAnEmptyChart) {

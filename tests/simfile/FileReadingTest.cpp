@@ -5,6 +5,7 @@
 #include "TempFolder.h"
 #include "ThrownError.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +16,7 @@ namespace qel::simfile {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::HasSubstr;
 
 class FileReading : public test_support::TempFolderTest {
 protected:
@@ -45,11 +47,11 @@ TEST_F(FileReading, RefusesWhatIsNotARegularFile) {
     ASSERT_EQ(::mkfifo((dir / "fifo.sm").c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", dir / "zero.sm");
     fs::create_symlink(dir / "nowhere.sm", dir / "dangling.sm");
-    EXPECT_NE(failure(dir / "fifo.sm").find("not a regular file"), std::string::npos);  // and does not block
-    EXPECT_NE(failure(dir / "zero.sm").find("not a regular file"), std::string::npos);
-    EXPECT_NE(failure(dir).find("is a folder"), std::string::npos);
-    EXPECT_NE(failure(dir / "nowhere.sm").find("cannot open the file"), std::string::npos);
-    EXPECT_NE(failure(dir / "dangling.sm").find("cannot open the file"), std::string::npos);
+    EXPECT_THAT(failure(dir / "fifo.sm"), HasSubstr("not a regular file"));  // and does not block
+    EXPECT_THAT(failure(dir / "zero.sm"), HasSubstr("not a regular file"));
+    EXPECT_THAT(failure(dir), HasSubstr("is a folder"));
+    EXPECT_THAT(failure(dir / "nowhere.sm"), HasSubstr("cannot open the file"));
+    EXPECT_THAT(failure(dir / "dangling.sm"), HasSubstr("cannot open the file"));
 }
 
 TEST_F(FileReading, RefusesFilesLargerThan64MiB) {
@@ -57,7 +59,7 @@ TEST_F(FileReading, RefusesFilesLargerThan64MiB) {
     fs::resize_file(limit, max_file_bytes);  // sparse: costs no disk space
     EXPECT_EQ(read_file_bytes(limit).size(), max_file_bytes);
     fs::resize_file(limit, max_file_bytes + 1);
-    EXPECT_NE(failure(limit).find("larger than 64 MiB"), std::string::npos);
+    EXPECT_THAT(failure(limit), HasSubstr("larger than 64 MiB"));
 }
 
 TEST_F(FileReading, RegularFileGivesItsBytesInPieces) {
