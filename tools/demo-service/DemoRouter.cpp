@@ -88,7 +88,6 @@ HttpReply DemoRouter::route(const LoggedRequest& request, const Failures& failur
         reply.headers.emplace_back("Content-Encoding", "gzip");
     }
     if (cutting) reply.cut_after = (reply.head.size() + reply.body->size()) / 2;
-    if (!is_post) reply.piece_pause = failures.media_piece_pause;
     if (failures.set_cookie)
         reply.headers.emplace_back("Set-Cookie",
                                    "qel_session=demo-cookie-" + std::to_string(port_) + "; Path=/; Secure; HttpOnly");

@@ -1,5 +1,6 @@
 // The demo service itself: what the program's tests and the demo rely on.
 #include "ServiceTestSupport.h"
+#include "TempFolder.h"
 #include "service/ReplyValues.h"
 #include "service/Uuid.h"
 
@@ -8,6 +9,8 @@
 #include <map>
 #include <numeric>
 #include <set>
+#include <thread>
+#include <utility>
 
 namespace qel::service::test {
 namespace {
