@@ -1,20 +1,12 @@
 #include "CommandLine.h"
 
-#include <charconv>
+#include "chart-input/ChartInput.h"
+
 #include <optional>
 
 namespace qel::tools {
 
 namespace {
-
-int parse_chart_number(const std::string& text) {
-    int number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || end != text.data() + text.size() || number < 1) {
-        throw UsageError("--chart needs a chart number from 1, got '" + text + "'");
-    }
-    return number;
-}
 
 CommandLine::Action parse_action(const std::string& command) {
     if (command == "to-qel") {

@@ -1,16 +1,11 @@
 #pragma once
 
+#include "chart-input/CommandError.h"
+
 #include <span>
-#include <stdexcept>
 #include <string>
 
 namespace qel::tools {
-
-// A command line that cannot be understood; the message says why.
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // What the user asked qel-convert to do.
 struct CommandLine {
