@@ -34,9 +34,19 @@ constexpr double aspect = 1.5;
 constexpr double zooms[] = {32, 24, 16};
 constexpr double comfortable_megapixels = 24;
 
+// The caption is not cut short on a page narrower than this.
+constexpr double widest_caption = 1600;
+
 const QColor page_colour{12, 12, 15};
 const QColor title_colour{240, 240, 245};
 const QColor details_colour{170, 170, 180};
+
+QFont caption_font(double pixel_size, bool bold) {
+    QFont font;
+    font.setPixelSize(static_cast<int>(pixel_size));
+    font.setBold(bold);
+    return font;
+}
 
 }  // namespace
 
@@ -47,6 +57,12 @@ ChartSheet::ChartSheet(const ChartScene& scene, const figures::ChartFigures& fig
         lay_out(zoom);
         if (megapixels() <= comfortable_megapixels) break;
     }
+}
+
+double ChartSheet::caption_width() const {
+    const double title = QFontMetricsF(caption_font(title_size, true)).horizontalAdvance(caption_.title);
+    const double details = QFontMetricsF(caption_font(details_size, false)).horizontalAdvance(caption_.details);
+    return std::min(std::ceil(std::max(title, details)) + 2, widest_caption);
 }
 
 void ChartSheet::lay_out(double pixels_per_beat) {
@@ -67,7 +83,8 @@ void ChartSheet::lay_out(double pixels_per_beat) {
     column_height_ = per_column * measure_height + 2 * column_padding;
 
     figures_height_ = FiguresTable(figure_rows(figures_)).height(figures_width);
-    const double columns_width = std::max(columns * column_width_ - column_gap, 320.0);
+    const double columns_width =
+        std::max({columns * column_width_ - column_gap, 320.0, caption_width() - section_gap - figures_width});
     const double body_height = std::max(graph_height + section_gap + column_height_, figures_height_);
     size_ = QSizeF(std::ceil(margin + columns_width + section_gap + figures_width + margin),
                    std::ceil(margin + caption_height + body_height + margin));
@@ -90,20 +107,17 @@ void ChartSheet::paint(QPainter& painter) const {
 
 void ChartSheet::paint_caption(QPainter& painter) const {
     const double width = size_.width() - 2 * margin;
-    QFont font = painter.font();
-    font.setPixelSize(static_cast<int>(title_size));
-    font.setBold(true);
-    painter.setFont(font);
+    const QFont title_font = caption_font(title_size, true);
+    painter.setFont(title_font);
     painter.setPen(title_colour);
-    const QFontMetricsF title_metrics(font);
+    const QFontMetricsF title_metrics(title_font);
     painter.drawText(QRectF(margin, margin, width, title_size * 1.5), Qt::AlignLeft | Qt::AlignTop,
                      title_metrics.elidedText(caption_.title, Qt::ElideRight, width));
 
-    font.setPixelSize(static_cast<int>(details_size));
-    font.setBold(false);
-    painter.setFont(font);
+    const QFont details_font = caption_font(details_size, false);
+    painter.setFont(details_font);
     painter.setPen(details_colour);
-    const QFontMetricsF details_metrics(font);
+    const QFontMetricsF details_metrics(details_font);
     painter.drawText(QRectF(margin, margin + title_size * 1.6, width, details_size * 1.5), Qt::AlignLeft | Qt::AlignTop,
                      details_metrics.elidedText(caption_.details, Qt::ElideRight, width));
 }

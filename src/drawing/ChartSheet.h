@@ -44,6 +44,7 @@ public:
     void paint(QPainter& painter) const;
 
 private:
+    double caption_width() const;
     void lay_out(double pixels_per_beat);
     void paint_caption(QPainter& painter) const;
     void paint_columns(QPainter& painter) const;
