@@ -22,6 +22,11 @@ CommandLine::Action parse_action(const std::string& command) {
 
 CommandLine parse_command_line(std::span<const std::string> arguments) {
     CommandLine line;
+    if (!arguments.empty() && arguments.front() == "render") {
+        line.action = CommandLine::Action::Render;
+        line.render_arguments.assign(arguments.begin() + 1, arguments.end());
+        return line;
+    }
     for (const std::string& argument : arguments) {
         if (argument == "--help" || argument == "-h") {
             line.action = CommandLine::Action::Help;
@@ -79,6 +84,7 @@ std::string help_text() {
     return "Usage:\n"
            "  qel-convert to-qel FILE.sm [--chart N]\n"
            "  qel-convert to-sm CHART.json --meter M --style S\n"
+           "  qel-convert render FILE [--chart N] -o OUT.png|OUT.svg\n"
            "  qel-convert --help | --version\n"
            "\n"
            "to-qel  Prints the chart data of the first chart of the SM simfile FILE.sm\n"
@@ -87,6 +93,8 @@ std::string help_text() {
            "to-sm   Reads chart data (JSON) from CHART.json and prints an SM simfile\n"
            "        holding that one chart, with meter M and steps type \"qel-\" followed\n"
            "        by S. A meter of digits only is taken as a number, any other as text.\n"
+           "render  Draws a chart of FILE as an image: runs qel-render, installed beside\n"
+           "        qel-convert, with the arguments that follow (see qel-render --help).\n"
            "\n"
            "  -h, --help  print this help and exit\n"
            "  --version   print version information and exit\n"
