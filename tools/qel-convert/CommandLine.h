@@ -10,11 +10,12 @@ namespace qel::tools {
 
 // What the user asked qel-convert to do.
 struct CommandLine {
-    enum class Action { Help, Version, ToQel, ToSm, Render };
+    enum class Action { Help, Version, ToQel, ToSm, Stats, Render };
 
     Action action = Action::Help;
     std::string input_path;
-    int chart_number = 1;  // to-qel: 1 is the first chart
+    int chart_number = 1;  // to-qel, stats: 1 is the first chart
+    bool json = false;  // stats
     std::string meter;  // to-sm
     std::string style;  // to-sm
     std::vector<std::string> render_arguments;  // render: every argument after "render", for qel-render

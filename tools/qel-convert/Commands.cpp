@@ -1,5 +1,8 @@
 #include "Commands.h"
 
+#include "FiguresReport.h"
+#include "chart-input/ChartSource.h"
+
 #include "convert/Conversions.h"
 #include "simfile/FileReading.h"
 #include "simfile/SmSimfile.h"
@@ -53,6 +56,18 @@ CommandOutput qel_file_to_sm(const std::string& path, const std::string& meter, 
             simfile.charts.push_back(convert::convert_qel_text_to_sm(file, meter_json(meter), style, collect));
         }
         output.text = simfile::write_simfile(simfile);
+        return output;
+    });
+}
+
+CommandOutput chart_stats(const std::string& path, int chart_number, bool json) {
+    return naming_the_file(path, [&] {
+        CommandOutput output;
+        const auto collect = [&output](const std::string& warning) { output.warnings.push_back(warning); };
+        const ChartSource source = read_chart_source(path, chart_number, collect);
+        const figures::ChartFigures figures =
+            figures::chart_figures(source.notes, source.timing ? &*source.timing : nullptr);
+        output.text = json ? figures_json(figures) : figures_text(figures);
         return output;
     });
 }

@@ -2,7 +2,7 @@
 
 #include "SheetCaption.h"
 #include "SheetImage.h"
-#include "chart-input/ChartInput.h"
+#include "chart-input/ChartSource.h"
 #include "chart-input/CommandError.h"
 #include "drawing/ChartScene.h"
 #include "figures/ChartFigures.h"
@@ -27,7 +27,9 @@ std::string size_text(const QSizeF& size) {
 
 std::vector<std::string> render_chart(const RenderCommandLine& line) {
     const std::string& path = line.input_path;
-    ChartInput input = read_chart_input(path, line.chart_number);
+    std::vector<std::string> warnings;
+    const auto warn = [&warnings](const std::string& warning) { warnings.push_back(warning); };
+    ChartSource input = naming_the_file(path, [&] { return read_chart_source(path, line.chart_number, warn); });
     const figures::ChartFigures figures = naming_the_file(
         path, [&] { return figures::chart_figures(input.notes, input.timing ? &*input.timing : nullptr); });
     const drawing::ChartScene scene(input.notes, input.columns,
@@ -45,7 +47,6 @@ std::vector<std::string> render_chart(const RenderCommandLine& line) {
     }
     write_sheet_image(sheet, line.output_path, line.format, caption.title);
 
-    std::vector<std::string> warnings = std::move(input.warnings);
     if (scene.notes_outside_columns() > 0) {
         warnings.push_back(path + ": " + std::to_string(scene.notes_outside_columns()) + " notes outside the chart's " +
                            std::to_string(scene.columns()) + " columns are not drawn");

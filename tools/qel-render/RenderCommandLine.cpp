@@ -1,6 +1,6 @@
 #include "RenderCommandLine.h"
 
-#include "chart-input/ChartInput.h"
+#include "chart-input/ChartSource.h"
 #include "chart-input/CommandError.h"
 
 #include <algorithm>

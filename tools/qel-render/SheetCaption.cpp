@@ -36,7 +36,7 @@ std::string bpm_text(const figures::ChartTiming& timing) {
     return (low == high ? low : low + "\u2013" + high) + " BPM";
 }
 
-drawing::SheetCaption sheet_caption(const ChartInput& input, const std::string& path) {
+drawing::SheetCaption sheet_caption(const ChartSource& input, const std::string& path) {
     drawing::SheetCaption caption;
     QStringList details;
     if (input.chart_data) {
