@@ -122,21 +122,37 @@ void ChartSheet::paint_caption(QPainter& painter) const {
                      details_metrics.elidedText(caption_.details, Qt::ElideRight, width));
 }
 
+NotefieldView ChartSheet::column_view(std::int64_t column) const {
+    const std::int64_t first = column * measures_per_column_;
+    const std::int64_t last = std::min(measures_, first + measures_per_column_);
+    NotefieldView view;
+    view.pixels_per_beat = pixels_per_beat_;
+    view.from_beat = 4.0 * static_cast<double>(first);
+    view.to_beat = 4.0 * static_cast<double>(last);
+    view.first_beat = view.from_beat - column_padding / pixels_per_beat_;
+    return view;
+}
+
+QRectF ChartSheet::column_target(std::int64_t column, const NotefieldView& view) const {
+    const double top = margin + caption_height + graph_height + section_gap;
+    const double height = (view.to_beat - view.from_beat) * pixels_per_beat_ + 2 * column_padding;
+    return {margin + static_cast<double>(column) * column_width_, top, column_width_ - column_gap, height};
+}
+
+QPointF ChartSheet::lane_centre(double beat, int column) const {
+    const auto page_column = std::clamp(static_cast<std::int64_t>(std::floor(beat / 4)) / measures_per_column_,
+                                        std::int64_t{0}, column_count_ - 1);
+    const NotefieldView view = column_view(page_column);
+    const QRectF target = column_target(page_column, view);
+    const NotefieldPainter notefield(scene_, style_);
+    return {target.left() + notefield.lane_left(column) + style_.lane_width / 2, view.y_of(target.top(), beat)};
+}
+
 void ChartSheet::paint_columns(QPainter& painter) const {
     const NotefieldPainter notefield(scene_, style_);
-    const double top = margin + caption_height + graph_height + section_gap;
     for (std::int64_t column = 0; column < column_count_; ++column) {
-        const std::int64_t first = column * measures_per_column_;
-        const std::int64_t last = std::min(measures_, first + measures_per_column_);
-        NotefieldView view;
-        view.pixels_per_beat = pixels_per_beat_;
-        view.from_beat = 4.0 * static_cast<double>(first);
-        view.to_beat = 4.0 * static_cast<double>(last);
-        view.first_beat = view.from_beat - column_padding / pixels_per_beat_;
-        const double height = (view.to_beat - view.from_beat) * pixels_per_beat_ + 2 * column_padding;
-        const QRectF target(margin + static_cast<double>(column) * column_width_, top, column_width_ - column_gap,
-                            height);
-        notefield.paint(painter, target, view);
+        const NotefieldView view = column_view(column);
+        notefield.paint(painter, column_target(column, view), view);
     }
 }
 

@@ -43,11 +43,17 @@ public:
     // Paints the page at (0, 0) of the painter's device.
     void paint(QPainter& painter) const;
 
+    // Where a note at `beat` in `column` is drawn on the page: the middle of
+    // its lane in the page column that holds its measure.
+    QPointF lane_centre(double beat, int column) const;
+
 private:
     double caption_width() const;
     void lay_out(double pixels_per_beat);
     void paint_caption(QPainter& painter) const;
     void paint_columns(QPainter& painter) const;
+    NotefieldView column_view(std::int64_t column) const;  // the measures of a page column
+    QRectF column_target(std::int64_t column, const NotefieldView& view) const;
 
     const ChartScene& scene_;
     const figures::ChartFigures& figures_;
