@@ -8,6 +8,9 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 
+#include <cerrno>
+#include <cstring>
+
 namespace qel::tools {
 
 namespace {
@@ -44,7 +47,11 @@ void write_svg(const drawing::ChartSheet& sheet, QSaveFile& file, const QString&
 void write_sheet_image(const drawing::ChartSheet& sheet, const std::string& path, RenderCommandLine::Format format,
                        const QString& title) {
     QSaveFile file(QString::fromStdString(path));
-    check(file.open(QIODevice::WriteOnly), path, file.errorString());
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) {
+        // QSaveFile says "Unknown error" where the system said more.
+        check(false, path, errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString());
+    }
     if (format == RenderCommandLine::Format::Png) {
         write_png(sheet, file, path);
     } else {
