@@ -1,4 +1,6 @@
-#include "ChartSource.h"
+#include "chart-input/ChartSource.h"
+
+#include "chart-input/CommandError.h"
 
 #include "convert/ChartDataReader.h"
 #include "files/FileReading.h"
@@ -6,6 +8,7 @@
 #include "simfile/NoteGroups.h"
 #include "simfile/SimfileReader.h"
 
+#include <charconv>
 #include <stdexcept>
 
 namespace qel::tools {
@@ -48,14 +51,35 @@ ChartSource read_chart_source(const std::string& path, int chart_number, const s
             throw std::invalid_argument("chart data holds one chart, there is no chart " +
                                         std::to_string(chart_number));
         }
-        source.notes = convert::read_chart_data(bytes).notes;
+        convert::ChartDataNotes read = convert::read_chart_data(bytes);
+        source.notes = std::move(read.notes);
+        source.columns = read.tracks;
+        source.chart_data = true;
         return source;
     }
     const simfile::SmSimfile sim = simfile::read_simfile(bytes, path);
     const simfile::SmChart& chart = simfile::select_chart(sim, chart_number, path);
-    source.notes = joined_notes(simfile::read_note_data(chart, warn).notes);
+    simfile::NoteData note_data = simfile::read_note_data(chart, warn);
+    source.notes = joined_notes(std::move(note_data.notes));
+    source.columns = note_data.columns;
     source.timing = simfile_timing(sim);
+    source.title = sim.property("TITLE").value_or("");
+    source.subtitle = sim.property("SUBTITLE").value_or("");
+    source.artist = sim.property("ARTIST").value_or("");
+    source.steps_type = chart.steps_type;
+    source.difficulty = chart.difficulty;
+    source.meter = chart.meter;
+    source.description = chart.description;
     return source;
+}
+
+int parse_chart_number(const std::string& text) {
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size() || number < 1) {
+        throw UsageError("--chart needs a chart number from 1, got '" + text + "'");
+    }
+    return number;
 }
 
 }  // namespace qel::tools
