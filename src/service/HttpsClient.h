@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace qel::service {
 
@@ -20,8 +22,29 @@ using nlohmann::ordered_json;
 // password or token.
 class ServiceError : public std::runtime_error {
 public:
+    // What a caller that may try again needs to know about a failure.
+    struct Details {
+        long http_status = 0;  // the reply's status; 0 when no reply came
+        bool transient = false;
+        std::optional<std::chrono::seconds> retry_after;  // the reply's Retry-After
+    };
+
     using std::runtime_error::runtime_error;
+    ServiceError(const std::string& message, Details details) : std::runtime_error(message), details_(details) {}
+
+    long http_status() const { return details_.http_status; }
+    // True when the same request may succeed later: the connection was reset
+    // or cut short, the request timed out, or the reply was HTTP 429, 502, 503
+    // or 504.
+    bool is_transient() const { return details_.transient; }
+    std::optional<std::chrono::seconds> retry_after() const { return details_.retry_after; }
+
+private:
+    Details details_;
 };
+
+// Takes a reply body piece by piece, in order, as it arrives.
+using BodyWriter = std::function<void(std::string_view bytes)>;
 
 // What the caller of one request hears while that request waits. Both are
 // called from the waiting loop (about every 20 ms, between polls of the
@@ -67,6 +90,15 @@ public:
 
     // GETs root + path as bytes; a final status from 400 to 599 is a failure.
     std::string get_bytes(const std::string& path, const std::string& call, const RequestHooks& hooks = {});
+
+    // GETs root + path like get_bytes but hands the body to `write` piece by
+    // piece as it arrives, never holding all of it: only the body of the final
+    // reply (not that of a redirect followed, nor that of a failure). When the
+    // request fails after some pieces, they are an incomplete body for the
+    // caller to discard. An exception from `write` ends the request and
+    // propagates.
+    void get_streamed(const std::string& path, const std::string& call, const BodyWriter& write,
+                      const RequestHooks& hooks = {});
 
     // TCP connections opened so far (each one a TLS handshake).
     std::size_t connections_opened() const;

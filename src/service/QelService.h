@@ -25,6 +25,9 @@ public:
                             const RequestHooks& hooks = {});
     // GET of "/" + a song record's media path, joined as text.
     std::string download_media(const std::string& media_path, const RequestHooks& hooks = {});
+    // The same GET, its body handed to `write` piece by piece as it arrives
+    // (HttpsClient::get_streamed).
+    void download_media_to(const std::string& media_path, const BodyWriter& write, const RequestHooks& hooks = {});
 
 private:
     HttpsClient& client_;

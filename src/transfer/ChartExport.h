@@ -11,6 +11,10 @@ namespace qel::service {
 class QelService;
 }
 
+namespace qel::archive {
+class MediaBody;
+}
+
 namespace qel::transfer {
 
 using nlohmann::ordered_json;
@@ -25,10 +29,21 @@ simfile::SmSimfile make_export_simfile(const ordered_json& song, const ordered_j
 
 // Creates the archive at `path` (replacing a file there) and writes
 // "song.sm", then "song.mp3" and "cdtitle.png" downloaded from the song's
-// `music` and `cover` paths, one body in memory at a time. On a failure the
-// archive is closed holding the entries completed so far, and the failure is
-// rethrown. `hooks` are those of both downloads.
+// `music` and `cover` paths, each streamed into its entry as it arrives (no
+// body is held whole). On a failure, a download's included, the archive is
+// closed holding the entries completed so far, and the failure is rethrown.
+// `hooks` are those of both downloads.
 void write_export_archive(const std::filesystem::path& path, const simfile::SmSimfile& sim, const ordered_json& song,
                           service::QelService& service, const service::RequestHooks& hooks = {});
+
+// A song's music and cover downloaded before (download_media_body).
+struct ExportMedia {
+    const archive::MediaBody& music;
+    const archive::MediaBody& cover;
+};
+
+// The same archive, entries and order, with the music and cover taken from
+// bodies, so that the bodies of one song serve the archives of all its edits.
+void write_export_archive(const std::filesystem::path& path, const simfile::SmSimfile& sim, const ExportMedia& media);
 
 }  // namespace qel::transfer
