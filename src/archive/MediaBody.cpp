@@ -91,7 +91,8 @@ void MediaBody::read(const EntrySink& piece) const {
     if (fd_ >= 0) {
         const auto buffer = std::make_unique<char[]>(block_bytes);
         for (std::uint64_t offset = 0; offset < in_file_;) {
-            const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(block_bytes, in_file_ - offset));
+            const std::size_t wanted =
+                static_cast<std::size_t>(std::min<std::uint64_t>(block_bytes, in_file_ - offset));
             const ssize_t got = ::pread(fd_, buffer.get(), wanted, static_cast<off_t>(offset));
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) fail("read", got < 0 ? errno : EIO);

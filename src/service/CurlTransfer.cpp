@@ -206,9 +206,9 @@ void CurlTransfer::fail(CURLcode code, long status, const std::string& url) cons
     const std::string http = status ? " (HTTP " + std::to_string(status) + ")" : std::string();
     const std::string where = url_for_message(url);
     if (too_large_ || code == CURLE_FILESIZE_EXCEEDED)
-        throw ServiceError(call_ + ": reply from " + where + " is larger than " + std::to_string(max_body_bytes_) +
-                               " bytes" + http,
-                           {status, false, std::nullopt});
+        throw ServiceError(
+            call_ + ": reply from " + where + " is larger than " + std::to_string(max_body_bytes_) + " bytes" + http,
+            {status, false, std::nullopt});
     std::string text = call_ + ": request to " + where + " failed: " + curl_easy_strerror(code);
     if (error_buffer_[0] != '\0') text += std::string(" (") + error_buffer_ + ")";
     throw ServiceError(text + http, {status, is_transient_code(code), std::nullopt});

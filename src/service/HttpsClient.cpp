@@ -44,9 +44,9 @@ ServiceError::Details details_of(const TransferReply& reply) {
 // hop, which may be a signed URL: origin and path only.
 void check_download_status(const TransferReply& reply, const TransferRequest& request, const std::string& call) {
     if (reply.status >= 400 && reply.status <= 599)
-        throw ServiceError(call + ": " + url_for_message(request.url) + " answered HTTP " +
-                               std::to_string(reply.status),
-                           details_of(reply));
+        throw ServiceError(
+            call + ": " + url_for_message(request.url) + " answered HTTP " + std::to_string(reply.status),
+            details_of(reply));
 }
 
 }  // namespace

@@ -67,8 +67,7 @@ std::string QelService::download_media(const std::string& media_path, const Requ
     return client_.get_bytes("/" + url_path(media_path), "media download", hooks);
 }
 
-void QelService::download_media_to(const std::string& media_path, const BodyWriter& write,
-                                   const RequestHooks& hooks) {
+void QelService::download_media_to(const std::string& media_path, const BodyWriter& write, const RequestHooks& hooks) {
     client_.get_streamed("/" + url_path(media_path), "media download", write, hooks);
 }
 

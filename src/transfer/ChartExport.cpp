@@ -74,9 +74,8 @@ void write_export_archive(const std::filesystem::path& path, const simfile::SmSi
     write_entries(path, sim, [&](archive::ZipWriter& zip, const std::string& entry, const char* member) {
         // Read when its turn comes: a missing member leaves the entries before it.
         const std::string& media_path = record.text(member);
-        zip.add_streamed_entry(entry, [&](const archive::EntrySink& sink) {
-            service.download_media_to(media_path, sink, hooks);
-        });
+        zip.add_streamed_entry(
+            entry, [&](const archive::EntrySink& sink) { service.download_media_to(media_path, sink, hooks); });
     });
 }
 
