@@ -17,7 +17,7 @@ std::string proposed_export_name(const nlohmann::ordered_json& chart_record) {
     else
         throw service::ReplyError("chart view: \"edit_filename\" is neither text nor a number");
     std::replace_if(name.begin(), name.end(), [](char c) { return c == '/' || c == '\0'; }, '_');
-    if (name == "." || name == "..") name.insert(0, "_");
+    if (name == "." || name == "..") name = "_" + name;
     return name;
 }
 
