@@ -28,7 +28,7 @@ fail() {
 }
 
 # What the package installs comes from the build: bring it up to date.
-cmake --build "$build" --target qeltools qel-convert man-qeltools man-qel-convert >/dev/null
+cmake --build "$build" --target qeltools qel-convert qel-edits man-qeltools man-qel-convert man-qel-edits >/dev/null
 (cd "$work" && cpack -G DEB -B "$work/out" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1) ||
     { cat "$work/cpack.log" >&2; fail "cpack failed"; }
 debs=("$work"/out/*.deb)
@@ -39,6 +39,7 @@ echo "package: $(basename "$deb")"
 # Exactly the expected files, no more.
 expected=(
     ./usr/bin/qel-convert
+    ./usr/bin/qel-edits
     ./usr/bin/qeltools
     "./usr/share/applications/$desktop_id.desktop"
     "./usr/share/icons/hicolor/scalable/apps/$desktop_id.svg"
@@ -48,6 +49,7 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 expected+=(
     ./usr/share/man/man1/qel-convert.1.gz
+    ./usr/share/man/man1/qel-edits.1.gz
     ./usr/share/man/man1/qeltools.1.gz
     "./usr/share/metainfo/$desktop_id.metainfo.xml"
 )
@@ -58,7 +60,7 @@ diff -u "$work/expected" "$work/files" || fail "the package's files differ from 
 # Dependencies: found by dpkg-shlibdeps, resolvable by apt.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
-for needed in libqt6widgets6 libcurl4 libgmp10 libminizip1 ca-certificates; do
+for needed in libqt6widgets6 libcurl4 libgmp10 libminizip1 libicu72 libssl3 ca-certificates; do
     [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed"
 done
 [[ $(dpkg-deb -f "$deb" Package) == qeltools ]] || fail "the package is not named qeltools"
@@ -82,6 +84,9 @@ done
 version=$("$root/usr/bin/qel-convert" --version)
 echo "qel-convert --version: ${version%%$'\n'*}"
 [[ $version == "qel-convert (QEL Tools) "* ]] || fail "unexpected --version output: $version"
+version=$("$root/usr/bin/qel-edits" --version)
+echo "qel-edits --version: ${version%%$'\n'*}"
+[[ $version == "qel-edits (QEL Tools) "* ]] || fail "unexpected --version output: $version"
 
 "$root/usr/bin/qeltools" >"$work/app.out" 2>"$work/app.err" &
 app_pid=$!

@@ -1,13 +1,11 @@
-#include "app/EditRows.h"
+#include "editlist/EditRows.h"
 
-#include "app/SongIndex.h"
+#include "editlist/CaseMapping.h"
 #include "service/QelService.h"
 #include "service/ReplyValues.h"
 #include "service/ReplyRecord.h"
 
-#include <stdexcept>
-
-namespace qel::app {
+namespace qel::editlist {
 
 namespace {
 
@@ -16,52 +14,52 @@ namespace {
 }
 
 // `record`'s `member`, which must be a text.
-QString text_member(const ordered_json& record, const std::string& member) {
+const std::string& text_member(const ordered_json& record, const std::string& member) {
     const ordered_json& value = service::ReplyRecord(record, "edit list", "a record").at(member);
     if (!value.is_string()) wrong_type(member, value, "a text");
-    return QString::fromStdString(value.get<std::string>());
+    return value.get_ref<const std::string&>();
 }
 
 }  // namespace
 
-QString cell_text(const ordered_json& record, const std::string& member) {
+const EditRow& edit_column_headings() {
+    static const EditRow headings = {"Display ID", "Artist",     "Song", "Edit name",
+                                     "Style",      "Difficulty", "Tags", "Published"};
+    return headings;
+}
+
+std::string cell_text(const ordered_json& record, const std::string& member) {
     const ordered_json& value = service::ReplyRecord(record, "edit list", "a record").at(member);
-    if (value.is_string()) return QString::fromStdString(value.get<std::string>());
+    if (value.is_string()) return value.get<std::string>();
     // Whole numbers in decimal digits; other numbers in the shortest decimal
     // form that reads back as the same value.
-    if (value.is_number()) return QString::fromStdString(value.dump());
+    if (value.is_number()) return value.dump();
     wrong_type(member, value, "a text or number");
 }
 
-QString song_title(const ordered_json& song) {
-    const QString title = cell_text(song, "title");
-    const QString subtitle = text_member(song, "subtitle");
-    if (subtitle.isEmpty()) return title;
-    return title + QStringLiteral(" (") + subtitle + QStringLiteral(")");
+std::string song_title(const ordered_json& song) {
+    std::string title = cell_text(song, "title");
+    const std::string& subtitle = text_member(song, "subtitle");
+    if (subtitle.empty()) return title;
+    return title + " (" + subtitle + ")";
 }
 
-QString capitalised(const QString& style) {
-    if (style.isEmpty()) return style;
-    // The first character may be a surrogate pair; keep it whole.
-    const qsizetype first_length = style.at(0).isHighSurrogate() && style.size() > 1 ? 2 : 1;
-    return style.left(first_length).toUpper() + style.mid(first_length).toLower();
-}
-
-QString joined_tags(const ordered_json& tags) {
+std::string joined_tags(const ordered_json& tags) {
     if (!tags.is_array()) wrong_type("edit_tags", tags, "an array");
-    QStringList texts;
+    std::string joined;
     for (const ordered_json& tag : tags) {
         if (!tag.is_string()) wrong_type("edit_tags", tag, "a text in each element");
-        texts.append(QString::fromStdString(tag.get<std::string>()));
+        if (&tag != &tags.front()) joined += ", ";
+        joined += tag.get_ref<const std::string&>();
     }
-    return texts.join(QStringLiteral(", "));
+    return joined;
 }
 
-QStringList edit_row_texts(const ordered_json& edit, const SongIndex& songs) {
+EditRow edit_row_texts(const ordered_json& edit, const SongIndex& songs) {
     const service::ReplyRecord edit_record(edit, "edit list", "the edit record");
     const ordered_json& song = songs.at(service::id_text(edit_record.at("song_id")));
     // Braced lists are evaluated left to right: the cells are read in column order.
-    return QStringList{
+    return EditRow{
         cell_text(edit, "edit_display_id"),
         cell_text(song, "artist"),
         song_title(song),
@@ -69,12 +67,12 @@ QStringList edit_row_texts(const ordered_json& edit, const SongIndex& songs) {
         capitalised(text_member(edit, "edit_style")),
         cell_text(edit, "meter"),
         joined_tags(edit_record.at("edit_tags")),
-        edit_record.at("edit_publicity") == "published" ? QStringLiteral("Yes") : QStringLiteral("No"),
+        edit_record.at("edit_publicity") == "published" ? "Yes" : "No",
     };
 }
 
-QStringList edit_row_texts(const ordered_json& edit, const ordered_json& songs) {
+EditRow edit_row_texts(const ordered_json& edit, const ordered_json& songs) {
     return edit_row_texts(edit, SongIndex(songs));
 }
 
-}  // namespace qel::app
+}  // namespace qel::editlist

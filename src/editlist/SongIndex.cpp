@@ -1,10 +1,10 @@
-#include "app/SongIndex.h"
+#include "editlist/SongIndex.h"
 
 #include "service/ReplyRecord.h"
 
 #include <stdexcept>
 
-namespace qel::app {
+namespace qel::editlist {
 
 SongIndex::SongIndex(const ordered_json& songs) : songs_(songs) {
     if (!songs.is_object()) return;
@@ -22,4 +22,4 @@ const ordered_json& SongIndex::at(const std::string& song_key) const {
     return *found->second;
 }
 
-}  // namespace qel::app
+}  // namespace qel::editlist

@@ -1,22 +1,18 @@
-// Cell texts of the edit list and the action guard, without a window.
-#include "QtPrinters.h"
-#include "StderrCapture.h"
-#include "app/ActionGuard.h"
-#include "app/BusyWait.h"
-#include "app/EditRows.h"
-#include "service/ReplyRecord.h"
+// The edit list's cell texts, shared by the window and qel-edits.
+#include "editlist/CaseMapping.h"
+#include "editlist/EditRows.h"
 
 #include "ThrownError.h"
+#include "service/ReplyRecord.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-namespace qel::app::test {
+namespace qel::editlist::test {
 namespace {
 
-using nlohmann::ordered_json;
 using test_support::message_of;
 using ::testing::HasSubstr;
 
@@ -32,20 +28,21 @@ TEST(EditRows, StyleCapitalisationIsUnicodeAware) {
         {"\u00dfolo", "SSolo"},  // full mapping: one letter becomes two
         {"\U00010428\U00010400", "\U00010400\U00010428"},  // a first letter outside the BMP
         {"\u03a3\u039f\u039b\u039f", "\u03a3\u03bf\u03bb\u03bf"},  // Greek
+        {"\u039f\u03a3", "\u039f\u03c3"},  // a final sigma is mapped on its own, as the window always did
+        {"a\xff", "A\ufffd"},  // a byte that is not UTF-8
     };
-    for (const auto& [style, expected] : cases)
-        EXPECT_EQ(capitalised(QString::fromUtf8(style)), QString::fromUtf8(expected)) << style;
+    for (const auto& [style, expected] : cases) EXPECT_EQ(capitalised(style), expected) << style;
 }
 
 TEST(EditRows, CellTextIsATextOrANumber) {
     const ordered_json record = {
         {"text", "5001"},  {"whole", 5001}, {"negative", -3},     {"huge", 18446744073709551615u},
         {"fraction", 7.5}, {"flag", true},  {"nothing", nullptr}, {"list", {1}}};
-    EXPECT_EQ(cell_text(record, "text"), QString("5001"));
-    EXPECT_EQ(cell_text(record, "whole"), QString("5001"));
-    EXPECT_EQ(cell_text(record, "negative"), QString("-3"));
-    EXPECT_EQ(cell_text(record, "huge"), QString("18446744073709551615"));
-    EXPECT_EQ(cell_text(record, "fraction"), QString("7.5"));
+    EXPECT_EQ(cell_text(record, "text"), "5001");
+    EXPECT_EQ(cell_text(record, "whole"), "5001");
+    EXPECT_EQ(cell_text(record, "negative"), "-3");
+    EXPECT_EQ(cell_text(record, "huge"), "18446744073709551615");
+    EXPECT_EQ(cell_text(record, "fraction"), "7.5");
     const std::pair<const char*, const char*> refused[] = {
         {"flag", "edit list: \"flag\" is boolean, not a text or number"},
         {"nothing", "edit list: \"nothing\" is null, not a text or number"},
@@ -57,8 +54,8 @@ TEST(EditRows, CellTextIsATextOrANumber) {
 }
 
 TEST(EditRows, SongTitleAndTagsNeedTexts) {
-    EXPECT_EQ(song_title({{"title", "Ocean"}, {"subtitle", "Remix"}}), QString("Ocean (Remix)"));
-    EXPECT_EQ(song_title({{"title", "Ocean"}, {"subtitle", ""}}), QString("Ocean"));
+    EXPECT_EQ(song_title({{"title", "Ocean"}, {"subtitle", "Remix"}}), "Ocean (Remix)");
+    EXPECT_EQ(song_title({{"title", "Ocean"}, {"subtitle", ""}}), "Ocean");
     EXPECT_EQ(message_of<service::ReplyError>([] { return song_title({{"title", "Ocean"}}); }),
               "edit list: a record has no \"subtitle\" member");
     EXPECT_EQ(message_of<service::ReplyError>([] { return song_title({{"title", "Ocean"}, {"subtitle", 2}}); }),
@@ -66,8 +63,8 @@ TEST(EditRows, SongTitleAndTagsNeedTexts) {
     EXPECT_EQ(message_of<service::ReplyError>([] { return song_title({{"title", "Ocean"}, {"subtitle", nullptr}}); }),
               "edit list: \"subtitle\" is null, not a text");
 
-    EXPECT_EQ(joined_tags(ordered_json::array({"a", "b c", ""})), QString("a, b c, "));
-    EXPECT_EQ(joined_tags(ordered_json::array()), QString());
+    EXPECT_EQ(joined_tags(ordered_json::array({"a", "b c", ""})), "a, b c, ");
+    EXPECT_EQ(joined_tags(ordered_json::array()), "");
     EXPECT_EQ(message_of<service::ReplyError>([] { return joined_tags(ordered_json::array({"a", 1})); }),
               "edit list: \"edit_tags\" is number, not a text in each element");
     EXPECT_EQ(message_of<service::ReplyError>([] { return joined_tags(ordered_json("a, b")); }),
@@ -79,7 +76,7 @@ TEST(EditRows, RowNeedsItsSongAndTextStyle) {
     ordered_json edit = {{"edit_display_id", 1},         {"song_id", 7}, {"edit_filename", "n"},
                          {"edit_style", "single"},       {"meter", 4},   {"edit_tags", ordered_json::array()},
                          {"edit_publicity", "published"}};
-    EXPECT_EQ(edit_row_texts(edit, songs), (QStringList{"1", "A", "T", "n", "Single", "4", "", "Yes"}));
+    EXPECT_EQ(edit_row_texts(edit, songs), (EditRow{"1", "A", "T", "n", "Single", "4", "", "Yes"}));
 
     ordered_json other_song = edit;
     other_song["song_id"] = 8;
@@ -98,30 +95,5 @@ TEST(EditRows, RowNeedsItsSongAndTextStyle) {
     }
 }
 
-TEST(ActionGuard, ReportsAFailureAndCarriesOn) {
-    StderrCapture capture;
-    EXPECT_TRUE(run_guarded("Nothing", [] {}));
-    EXPECT_FALSE(run_guarded("Import chart", [] { throw std::runtime_error("the file is gone"); }));
-    EXPECT_FALSE(run_guarded("Export chart", [] { throw 42; }));
-    EXPECT_EQ(capture.text(),
-              "QEL Tools: Import chart failed: the file is gone\n"
-              "QEL Tools: Export chart failed: unknown failure\n");
-}
-
-TEST(ActionGuard, WindowClosedEndsTheWholeActionQuietly) {
-    StderrCapture capture;
-    bool outer_went_on = false;
-    bool inner_finished = true;
-    EXPECT_FALSE(run_guarded("Login", [&] {
-        inner_finished = run_guarded("Opening the edit list", [] { throw WindowClosed(); });
-        outer_went_on = true;
-    }));
-    EXPECT_FALSE(outer_went_on);
-    EXPECT_TRUE(inner_finished);  // never assigned: the inner guard let the close through
-    // Another failure inside a nested guard still ends only the inner step.
-    EXPECT_TRUE(run_guarded("Login", [] { run_guarded("Opening the edit list", [] { throw 1; }); }));
-    EXPECT_EQ(capture.text(), "QEL Tools: Opening the edit list failed: unknown failure\n");
-}
-
 }  // namespace
-}  // namespace qel::app::test
+}  // namespace qel::editlist::test

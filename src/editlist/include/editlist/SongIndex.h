@@ -6,7 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace qel::app {
+namespace qel::editlist {
 
 using nlohmann::ordered_json;
 
@@ -30,4 +30,4 @@ private:
     std::unordered_map<std::string_view, const ordered_json*> by_key_;
 };
 
-}  // namespace qel::app
+}  // namespace qel::editlist
