@@ -1,8 +1,10 @@
 // What the window shows while it waits for the service: "Loading your edits…"
-// while the edit list is requested, and a progress window for an export whose
-// downloads take longer than about half a second. Waits are made long with the
+// while the edit list is requested, a line saying what it waits for during
+// the other requests, and a progress window for an export whose downloads
+// take longer than about half a second. Waits are made long with the
 // demo service's delay and slow-download switches.
 #include "AppHarness.h"
+#include "EditListProbe.h"
 #include "StderrCapture.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +17,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <random>
+#include <vector>
 
 namespace qel::app::test {
 namespace {
@@ -67,6 +72,51 @@ TEST(WaitFeedback, LoadingTextShowsWhileTheListIsRequestedAndGoesWithIt) {
         } else {
             EXPECT_NO_THROW(app.login_frame());
         }
+    }
+}
+
+// Every text the wait line showed while the window waited.
+struct WaitLineWatch {
+    explicit WaitLineWatch(ChartApp& window) {
+        QObject::connect(&timer, &QTimer::timeout, [this, &window] {
+            auto* label = window.findChild<QLabel*>("wait_label");
+            if (label != nullptr && label->isVisible() && (seen.empty() || seen.back() != label->text()))
+                seen.push_back(label->text());
+        });
+        timer.start(10);
+    }
+    QTimer timer;
+    std::vector<QString> seen;
+};
+
+TEST(WaitFeedback, EachRequestSaysWhatItWaitsForAndTheLineGoesWithIt) {
+    const std::string simfile = std::string(QEL_FIXTURE_DIR) + "/two-charts.sm";
+    const struct {
+        const char* name;
+        std::function<void(AppHarness&)> action;
+        const char* line;
+    } cases[] = {
+        {"sign-in", [](AppHarness&) {}, "Signing in\u2026"},
+        {"chart view", [](AppHarness& app) { app.main_frame().view_chart(0); }, "Loading the chart\u2026"},
+        {"update",
+         [&](AppHarness& app) {
+             select_row(*app.main_frame().tree, 0);
+             app.dialogs.file_answers.push_back(QString::fromStdString(simfile));
+             AppHarness::click(app.main_frame().import_button);
+         },
+         "Sending the chart\u2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppHarness app(with_failures([](demo::Failures& f) { f.delay = 300ms; }));
+        std::unique_ptr<WaitLineWatch> watch;
+        if (std::string(c.name) == "sign-in") watch = std::make_unique<WaitLineWatch>(app.window);
+        app.sign_in_as_demo();
+        if (!watch) watch = std::make_unique<WaitLineWatch>(app.window);
+        c.action(app);
+        AppHarness::settle();
+        EXPECT_EQ(watch->seen, std::vector<QString>{QString::fromUtf8(c.line)});
+        EXPECT_EQ(app.window.findChild<QLabel*>("wait_label"), nullptr);
     }
 }
 
