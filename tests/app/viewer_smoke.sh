@@ -85,7 +85,9 @@ xdotool mousemove --window "$window" $(( width / 2 )) 5
 wait_for '[[ -z $(popups) ]]' 100 || fail "the tooltip stayed after the pointer left"
 
 # 2. Enter on the first row opens its viewer.
-press Down Return
+# Focus gives the list a current row without selecting it; Down then Up
+# selects the first row whichever it was.
+press Down Up Return
 viewer=
 wait_for 'viewer=$(window_id "Ocean Waves - Ocean (Remix)"); [[ -n $viewer ]]' 100 || fail "no chart viewer opened"
 xdotool windowfocus --sync "$viewer"
