@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ViewedChart.h"
+#include "ViewedChart.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "app/DensityGraphWidget.h"
+#include "DensityGraphWidget.h"
 
 #include <QMouseEvent>
 #include <QPainter>

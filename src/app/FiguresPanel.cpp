@@ -1,4 +1,4 @@
-#include "app/FiguresPanel.h"
+#include "FiguresPanel.h"
 
 #include "drawing/FiguresTable.h"
 

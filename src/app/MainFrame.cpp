@@ -2,12 +2,12 @@
 
 #include "app/ActionGuard.h"
 #include "app/BusyWait.h"
-#include "app/ChartViewer.h"
+#include "ChartViewer.h"
 #include "app/EditListModel.h"
 #include "app/EditTree.h"
-#include "app/ExportAction.h"
-#include "app/ImportAction.h"
-#include "app/ViewChartAction.h"
+#include "ExportAction.h"
+#include "ImportAction.h"
+#include "ViewChartAction.h"
 #include "service/QelService.h"
 #include "service/ReplyRecord.h"
 

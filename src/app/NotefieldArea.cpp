@@ -1,4 +1,4 @@
-#include "app/NotefieldArea.h"
+#include "NotefieldArea.h"
 
 #include <QKeyEvent>
 #include <QPainter>

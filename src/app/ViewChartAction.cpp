@@ -1,9 +1,9 @@
-#include "app/ViewChartAction.h"
+#include "ViewChartAction.h"
 
 #include "app/BusyWait.h"
-#include "app/ChartViewer.h"
+#include "ChartViewer.h"
 #include "app/MainFrame.h"
-#include "app/ViewedChart.h"
+#include "ViewedChart.h"
 #include "service/QelService.h"
 #include "service/ReplyRecord.h"
 

@@ -1,6 +1,6 @@
-#include "app/ViewedChart.h"
+#include "ViewedChart.h"
 
-#include "app/EditRows.h"
+#include "editlist/CaseMapping.h"
 #include "convert/ChartDataReader.h"
 #include "figures/ChartTiming.h"
 #include "service/ReplyRecord.h"
@@ -41,7 +41,7 @@ ViewedChart read_viewed_chart(const ordered_json& reply_value) {
     viewed.artist = shown_text(song, "artist");
     viewed.edit_name = shown_text(chart, "edit_filename");
     const std::string& style = chart.text("edit_style");
-    viewed.style = capitalised(QString::fromStdString(style));
+    viewed.style = QString::fromStdString(editlist::capitalised(style));
     viewed.meter = shown_text(chart, "meter");
 
     // The reply arrives as a tree; its chart data is written out as text once

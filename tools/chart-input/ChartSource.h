@@ -32,7 +32,7 @@ bool is_chart_data(std::string_view bytes);
 // The `chart_number`-th chart (from 1) of an SM or SSC simfile or of chart
 // data (which holds one chart and no timing). A simfile's timing is its
 // #BPMS, #STOPS (or the older #FREEZES) and #OFFSET; a simfile without #BPMS
-// has none. Throws SimfileError, ChartDataError, TimingError and
+// has none. Throws FileError, SimfileError, ChartDataError, TimingError and
 // std::invalid_argument for a chart number chart data does not have; the
 // note reader's warnings go to `warn`.
 ChartSource read_chart_source(const std::string& path, int chart_number, const simfile::WarningSink& warn);

@@ -2,7 +2,8 @@
 // and prints the figures of a chart.
 // Prints the whole result or, on failure, one line on the standard error
 // stream and nothing on the standard output (exit status 1). A command line
-// that cannot be understood exits with status 2, as GNU programs do.
+// that cannot be understood exits with status 2, so that scripts can tell a
+// mistake in the call from a conversion that failed.
 
 #include "CommandLine.h"
 #include "Commands.h"
