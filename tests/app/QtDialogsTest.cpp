@@ -149,6 +149,30 @@ TEST(QtDialogs, FileDialogsCarryTitleFilterSuffixAndProposedName) {
     EXPECT_EQ(proposed, QString("Ocean Waves"));
 }
 
+TEST(QtDialogs, FileDialogsOpenLargeInTheDetailView) {
+    QtDialogs dialogs;
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        bool seen = false;
+        QSize size;
+        QFileDialog::ViewMode mode = QFileDialog::List;
+        when_modal_opens<QFileDialog>(
+            [&](QFileDialog& shown) {
+                size = shown.size();
+                mode = shown.viewMode();
+            },
+            &seen);
+        if (save) {
+            dialogs.save_file(nullptr, "Export edit as...", "Zip files (*.zip)", "zip", "Ocean Waves");
+        } else {
+            dialogs.open_file(nullptr, "Choose a simfile", "Simfiles (*.sm)");
+        }
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(size, QSize(900, 600));
+        EXPECT_EQ(mode, QFileDialog::Detail);
+    }
+}
+
 // Answers the next modal file dialog: notes the folder it opened in, then
 // chooses `path` in it (or cancels, when `path` is empty). The dialog lists
 // folders in the background, so it is accepted only once it reports `path`

@@ -1,12 +1,14 @@
 // What the window shows while it waits for the service: "Loading your edits…"
-// while the edit list is requested, and a progress window for an export whose
-// downloads take longer than about half a second. The demo service holds its
+// while the edit list is requested, a line saying what it waits for during
+// the other requests, and a progress window for an export whose downloads
+// take longer than about half a second. The demo service holds its
 // replies back until the test has seen what it waits for.
 #include "AppHarness.h"
+#include "EditListProbe.h"
 #include "EventLoopPoll.h"
 #include "StderrCapture.h"
-#include "service/ReplyValues.h"
 #include "TempFolder.h"
+#include "service/ReplyValues.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,6 +19,9 @@
 #include <QTest>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
 
 namespace qel::app::test {
 namespace {
@@ -73,6 +78,68 @@ TEST(WaitFeedback, LoadingTextShowsWhileTheListIsRequestedAndGoesWithIt) {
         } else {
             EXPECT_NO_THROW(app.login_frame());
         }
+    }
+}
+
+// Watches the window while a reply is held back: notes what the wait line
+// says and lets the reply go once the line is up.
+struct WaitLineWatch {
+    explicit WaitLineWatch(AppHarness& app)
+        : poll(
+              "a wait line",
+              [this, &app] {
+                  auto* label = app.window.findChild<QLabel*>("wait_label");
+                  if (label == nullptr || !label->isVisible()) return false;
+                  text = label->text();
+                  app.demo.release_held_replies();
+                  return true;
+              },
+              [&app] { app.demo.release_held_replies(); }) {}
+    QString text;
+    EventLoopPoll poll;
+};
+
+TEST(WaitFeedback, EachRequestSaysWhatItWaitsForAndTheLineGoesWithIt) {
+    const std::string simfile = std::string(QEL_FIXTURE_DIR) + "/two-charts.sm";
+    const auto start_import = [&](AppHarness& app) {
+        app.dialogs.file_answers.push_back(QString::fromStdString(simfile));
+        AppHarness::click(app.main_frame().import_button);
+    };
+    const struct {
+        const char* name;
+        const char* held_path;  // empty: the sign-in's
+        std::function<void(AppHarness&)> action;
+        const char* line;
+    } cases[] = {
+        {"sign-in", "", [](AppHarness&) {}, "Signing in\u2026"},
+        {"chart view", "/chart/101/view", [](AppHarness& app) { app.main_frame().view_chart(0); },
+         "Loading the chart\u2026"},
+        {"export's chart view", "/chart/101/view",
+         [](AppHarness& app) { AppHarness::click(app.main_frame().export_button); }, "Loading the chart\u2026"},
+        {"update", "//edit/update/101", start_import, "Sending the chart\u2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool at_sign_in = std::string(c.held_path).empty();
+        AppHarness app(with_failures([&](demo::Failures& f) {
+            if (at_sign_in) f.held_paths = {"/sign/in"};
+        }));
+        std::optional<WaitLineWatch> watch;
+        if (at_sign_in) watch.emplace(app);
+        app.sign_in_as_demo();
+        if (!at_sign_in) {
+            demo::Failures held;
+            held.held_paths = {c.held_path};
+            app.demo.set_failures(held);
+            select_row(*app.main_frame().tree, 0);
+            watch.emplace(app);
+            StderrCapture capture;  // the export ends at the cancelled save dialog
+            c.action(app);
+        }
+        AppHarness::settle();
+        EXPECT_TRUE(watch->poll.done());
+        EXPECT_EQ(watch->text, QString::fromUtf8(c.line));
+        EXPECT_EQ(app.window.findChild<QLabel*>("wait_label"), nullptr);
     }
 }
 
