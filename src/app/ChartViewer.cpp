@@ -1,8 +1,8 @@
-#include "ChartViewer.h"
+#include "app/ChartViewer.h"
 
-#include "DensityGraphWidget.h"
-#include "FiguresPanel.h"
-#include "NotefieldArea.h"
+#include "app/DensityGraphWidget.h"
+#include "app/FiguresPanel.h"
+#include "app/NotefieldArea.h"
 
 #include <QFont>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "DensityGraphWidget.h"
+#include "app/DensityGraphWidget.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "FiguresPanel.h"
+#include "app/FiguresPanel.h"
 
 #include "drawing/FiguresTable.h"
 

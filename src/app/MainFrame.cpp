@@ -2,7 +2,7 @@
 
 #include "app/ActionGuard.h"
 #include "app/BusyWait.h"
-#include "ChartViewer.h"
+#include "app/ChartViewer.h"
 #include "app/EditListModel.h"
 #include "app/EditTree.h"
 #include "ExportAction.h"

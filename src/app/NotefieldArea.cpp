@@ -1,4 +1,4 @@
-#include "NotefieldArea.h"
+#include "app/NotefieldArea.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -1,9 +1,9 @@
 #include "ViewChartAction.h"
 
 #include "app/BusyWait.h"
-#include "ChartViewer.h"
+#include "app/ChartViewer.h"
 #include "app/MainFrame.h"
-#include "ViewedChart.h"
+#include "app/ViewedChart.h"
 #include "service/QelService.h"
 #include "service/ReplyRecord.h"
 

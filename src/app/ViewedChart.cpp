@@ -1,4 +1,4 @@
-#include "ViewedChart.h"
+#include "app/ViewedChart.h"
 
 #include "editlist/CaseMapping.h"
 #include "convert/ChartDataReader.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ViewedChart.h"
+#include "app/ViewedChart.h"
 
 #include <QWidget>
 
