@@ -99,7 +99,7 @@ std::string archive_file_name(std::string_view song_title, std::string_view edit
     const std::string suffix = with_id ? " [" + safe_name_part(id, 40) + "]" : std::string();
     const std::size_t budget = max_archive_name_bytes - suffix.size() - 4;
     const std::string title = safe_name_part(song_title, budget), edit = safe_name_part(edit_name, budget);
-    std::string stem = joined_stem(title, edit, budget - 1);
+    std::string stem = joined_stem(title, edit, budget);
     if (stem.empty()) stem = "edit";
     if (reserved_on_windows(stem)) stem.insert(0, "_");
     return stem + suffix + ".zip";

@@ -5,6 +5,7 @@
 #include "editlist/SongIndex.h"
 #include "service/QelService.h"
 #include "service/ReplyRecord.h"
+#include "service/ReplyValues.h"
 
 namespace qel::backup {
 namespace {

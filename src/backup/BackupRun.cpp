@@ -10,6 +10,7 @@
 #include "service/QelService.h"
 #include "service/ReplyRecord.h"
 #include "transfer/ChartExport.h"
+#include "service/ReplyValues.h"
 
 #include <sys/stat.h>
 

@@ -2,6 +2,7 @@
 
 #include "backup/TemporaryFile.h"
 #include "service/QelService.h"
+#include "service/ReplyValues.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -124,6 +125,7 @@ std::map<std::string, std::string> Manifest::file_names() const {
 void Manifest::save(const std::filesystem::path& folder) const {
     std::string text = "{\"edits\": [\n";
     for (const Line& line : lines_) {
+        text += "  ";
         text += line.json;
         text += &line == &lines_.back() ? "\n" : ",\n";
     }

@@ -156,7 +156,7 @@ TEST(QtDialogs, FileDialogsOpenLargeInTheDetailView) {
         bool seen = false;
         QSize size;
         QFileDialog::ViewMode mode = QFileDialog::List;
-        when_modal_opens<QFileDialog>(
+        const auto watch = when_modal_opens<QFileDialog>(
             [&](QFileDialog& shown) {
                 size = shown.size();
                 mode = shown.viewMode();

@@ -70,12 +70,12 @@ TEST_F(ZipWriterTest, StreamedEntriesGetTheirSizesAndCrcInTheLocalHeader) {
         zip.add_streamed_entry("empty", [](const EntrySink&) {});
         zip.close();
     }
-    const auto entries = testing::read_zip(path);
+    const auto entries = test_support::read_zip(path);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].bytes, music);
     EXPECT_EQ(entries[0].flags & 0x08, 0) << "no data descriptor";
     EXPECT_EQ(entries[0].local_size, music.size());
-    EXPECT_EQ(entries[0].local_crc, testing::crc32_of(music));
+    EXPECT_EQ(entries[0].local_crc, test_support::crc32_of(music));
     EXPECT_EQ(entries[1].local_size, 0u);
 }
 
@@ -97,7 +97,7 @@ TEST_F(ZipWriterTest, AStreamedEntryWhoseFillFailsIsCutOffAndTheFailurePassesOn)
             EXPECT_STREQ(error.what(), "download failed half-way");
         } catch (const Interrupted&) {}
         EXPECT_FALSE(zip.is_open());
-        const auto entries = testing::read_zip(path);
+        const auto entries = test_support::read_zip(path);
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0].bytes, "notes");
         EXPECT_LT(fs::file_size(path), 1000u) << "the half entry is cut off";

@@ -40,6 +40,7 @@ echo "package: $(basename "$deb")"
 expected=(
     ./usr/bin/qel-convert
     ./usr/bin/qel-edits
+    ./usr/bin/qel-render
     ./usr/bin/qeltools
     "./usr/share/applications/$desktop_id.desktop"
     "./usr/share/icons/hicolor/scalable/apps/$desktop_id.svg"

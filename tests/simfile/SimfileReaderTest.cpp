@@ -1,3 +1,4 @@
+#include "files/FileError.h"
 #include "simfile/SimfileError.h"
 #include "simfile/SimfileReader.h"
 #include "TextDecoding.h"
@@ -185,13 +186,13 @@ using SimfileReaderFile = test_support::TempFolderTest;
 
 TEST_F(SimfileReaderFile, FileErrorsNameThePath) {
     const std::filesystem::path missing = dir / "no-such-file.sm";
-    const std::string source =
-        test_support::thrown<SimfileError>([&] { read_simfile_file(missing); }, [](const SimfileError& e) {
-            EXPECT_THAT(e.what(), ::testing::HasSubstr(e.source()));
-            return e.source();
+    const std::string file =
+        test_support::thrown<files::FileError>([&] { read_simfile_file(missing); }, [](const files::FileError& e) {
+            EXPECT_THAT(e.what(), ::testing::HasSubstr(e.file()));
+            return e.file();
         });
-    EXPECT_EQ(source, missing.string());
-    EXPECT_THROW(read_simfile_file(dir.path()), SimfileError);
+    EXPECT_EQ(file, missing.string());
+    EXPECT_THROW(read_simfile_file(dir.path()), files::FileError);
 }
 
 TEST_F(SimfileReaderFile, ReadsFileFromDisk) {

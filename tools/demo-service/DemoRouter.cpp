@@ -76,7 +76,6 @@ DemoRouter::DemoRouter(DemoData& data, const DemoMediaFiles& media) : data_(data
 
 HttpReply DemoRouter::route(const LoggedRequest& request, const Failures& failures) {
     const std::string path = request.path.substr(0, request.path.find('?'));
-    const bool is_post = request.method == "POST";
     const auto transient = failures.transient.find(path);
     const bool failing = transient != failures.transient.end() && transient->second.count > 0;
     const bool cutting = failing && transient->second.status == 0;

@@ -79,7 +79,10 @@ void BackupProgress::finish() { clear_line(); }
 
 void BackupProgress::draw(const std::string& bytes) {
     last_draw_ = std::chrono::steady_clock::now();
-    std::string text = "[" + std::to_string(number_ - 1) + "/" + std::to_string(total_) + " done] " + label_;
+    // Before the first edit the list itself is on its way.
+    std::string text = number_ == 0 ? std::string("Loading your edits\u2026")
+                                    : "[" + std::to_string(number_ - 1) + "/" + std::to_string(total_) + " done] " +
+                                          label_;
     if (!bytes.empty()) text += "  " + bytes;
     print("\r" + fitted(text, terminal_columns() - 1) + "\x1b[K");
     line_shown_ = true;

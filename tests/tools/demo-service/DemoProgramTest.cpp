@@ -166,7 +166,7 @@ TEST_F(DemoProgramTest, HelpAndUsageErrorsHaveTheirExitStatus) {
 
 TEST(DemoCommandLineTest, PathSpecsAreSplitFromTheRight) {
     struct Case {
-        const char* spec;
+        const char* text;
         const char* path;
         int count;
         int status;
@@ -177,14 +177,14 @@ TEST(DemoCommandLineTest, PathSpecsAreSplitFromTheRight) {
                           {"/odd:name.mp3:2", "/odd:name.mp3", 2, 503},
                           {"/odd:7/name.mp3:2:429", "/odd:7/name.mp3", 2, 429}};
     for (const Case& c : cases) {
-        const std::vector<std::string> arguments{"--fail-media", c.spec};
+        const std::vector<std::string> arguments{"--fail-media", c.text};
         const auto line = demo::parse_demo_command_line(arguments);
-        ASSERT_EQ(line.options.failures.transient.size(), 1u) << c.spec;
+        ASSERT_EQ(line.options.failures.transient.size(), 1u) << c.text;
         const auto& [path, failure] = *line.options.failures.transient.begin();
-        EXPECT_EQ(path, c.path) << c.spec;
-        EXPECT_EQ(failure.count, c.count) << c.spec;
-        EXPECT_EQ(failure.status, c.status) << c.spec;
-        EXPECT_FALSE(failure.retry_after_seconds) << c.spec;
+        EXPECT_EQ(path, c.path) << c.text;
+        EXPECT_EQ(failure.count, c.count) << c.text;
+        EXPECT_EQ(failure.status, c.status) << c.text;
+        EXPECT_FALSE(failure.retry_after_seconds) << c.text;
     }
 }
 
