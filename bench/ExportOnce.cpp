@@ -6,6 +6,7 @@
 #include "archive/MediaBody.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
+#include "service/Uuid.h"
 #include "transfer/ChartExport.h"
 #include "transfer/MediaDownload.h"
 

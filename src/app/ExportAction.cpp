@@ -1,8 +1,8 @@
-#include "app/ExportAction.h"
+#include "ExportAction.h"
 
 #include "app/BusyWait.h"
 #include "app/Dialogs.h"
-#include "app/DownloadProgress.h"
+#include "DownloadProgress.h"
 #include "app/MainFrame.h"
 #include "service/QelService.h"
 #include "service/ReplyRecord.h"
@@ -19,9 +19,10 @@ void run_export(MainFrame& frame) {
     const AppContext context = frame.context();
     const ordered_json edit_id =
         service::ReplyRecord(frame.get_selected_edit(), "edit list", "the edit record").at("id");
-    const ordered_json reply_value = BusyWait::during(frame.window(), [&](const service::RequestHooks& hooks) {
-        return context.service.view_chart(edit_id, frame.auth_gamer, frame.auth_token, hooks);
-    });
+    const ordered_json reply_value = BusyWait::during(
+        frame.window(), MainFrame::tr("Loading the chart\u2026"), [&](const service::RequestHooks& hooks) {
+            return context.service.view_chart(edit_id, frame.auth_gamer, frame.auth_token, hooks);
+        });
     // From here on the reply's own records are used, not the list's.
     const service::ReplyRecord reply(reply_value, "chart view", "the reply");
     const service::ReplyRecord chart = reply.record("chart");

@@ -1,7 +1,7 @@
 #include "archive/ZipWriter.h"
 
 #include "archive/MediaBody.h"
-#include "archive/ZipSeal.h"
+#include "ZipSeal.h"
 
 #include <minizip/zip.h>
 

@@ -1,10 +1,11 @@
-#include "backup/BackupPlan.h"
+#include "BackupPlan.h"
 
 #include "backup/ArchiveNames.h"
 #include "editlist/EditRows.h"
 #include "editlist/SongIndex.h"
 #include "service/QelService.h"
 #include "service/ReplyRecord.h"
+#include "service/ReplyValues.h"
 
 namespace qel::backup {
 namespace {

@@ -1,15 +1,16 @@
 #include "backup/BackupRun.h"
 
 #include "archive/ZipWriter.h"
-#include "backup/BackupPlan.h"
+#include "BackupPlan.h"
 #include "backup/Manifest.h"
 #include "backup/Sha256.h"
-#include "backup/SongMedia.h"
+#include "SongMedia.h"
 #include "backup/StopRequest.h"
 #include "backup/TemporaryFile.h"
 #include "service/QelService.h"
 #include "service/ReplyRecord.h"
 #include "transfer/ChartExport.h"
+#include "service/ReplyValues.h"
 
 #include <sys/stat.h>
 

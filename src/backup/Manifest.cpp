@@ -2,6 +2,7 @@
 
 #include "backup/TemporaryFile.h"
 #include "service/QelService.h"
+#include "service/ReplyValues.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "backup/SongMedia.h"
+#include "SongMedia.h"
 
 #include "service/ReplyRecord.h"
 #include "transfer/MediaDownload.h"

@@ -2,6 +2,7 @@
 
 #include "editlist/CaseMapping.h"
 #include "service/QelService.h"
+#include "service/ReplyValues.h"
 #include "service/ReplyRecord.h"
 
 namespace qel::editlist {

@@ -1,7 +1,7 @@
-#include "service/CurlTransfer.h"
+#include "CurlTransfer.h"
 
-#include "service/CurlSession.h"
-#include "service/Origin.h"
+#include "CurlSession.h"
+#include "Origin.h"
 
 #include <chrono>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "service/HttpsClient.h"
 
-#include "service/CurlSession.h"
-#include "service/CurlTransfer.h"
-#include "service/JsonReply.h"
-#include "service/Origin.h"
+#include "CurlSession.h"
+#include "CurlTransfer.h"
+#include "JsonReply.h"
+#include "Origin.h"
 
 namespace qel::service {
 namespace {
@@ -11,8 +11,8 @@ namespace {
 // Follows redirects by hand so that each hop can be checked before anything
 // is sent: https only, a bounded number, and a POST (which carries the
 // credentials in its body) resent only within the service root's origin.
-// 301/302/303 turn a POST into a GET without body, as browsers do; that GET
-// carries nothing secret and may go to any https origin.
+// A POST answered with 301, 302 or 303 is followed by a GET without body;
+// that GET carries nothing secret and may go to any https origin.
 TransferReply exchange(CurlSession& session, const ClientOptions& options, const RequestHooks& hooks,
                        const std::string& call, TransferRequest& request) {
     const auto root_origin = origin_of(options.service_root);

@@ -1,6 +1,7 @@
 #include "service/QelService.h"
+#include "service/ReplyValues.h"
 
-#include "service/PercentEncoding.h"
+#include "PercentEncoding.h"
 
 #include <string_view>
 

@@ -2,6 +2,7 @@
 
 #include "archive/MediaBody.h"
 #include "archive/ZipWriter.h"
+#include "simfile/SimfileWriter.h"
 #include "convert/Conversions.h"
 #include "convert/Offset.h"
 #include "service/QelService.h"

@@ -2,10 +2,19 @@
 #include "editlist/CaseMapping.h"
 #include "editlist/EditRows.h"
 
+#include "ThrownError.h"
+#include "service/ReplyRecord.h"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace qel::editlist::test {
 namespace {
+
+using test_support::message_of;
+using ::testing::HasSubstr;
 
 TEST(EditRows, StyleCapitalisationIsUnicodeAware) {
     const std::pair<const char*, const char*> cases[] = {
@@ -34,21 +43,32 @@ TEST(EditRows, CellTextIsATextOrANumber) {
     EXPECT_EQ(cell_text(record, "negative"), "-3");
     EXPECT_EQ(cell_text(record, "huge"), "18446744073709551615");
     EXPECT_EQ(cell_text(record, "fraction"), "7.5");
-    for (const char* member : {"flag", "nothing", "list", "missing"})
-        EXPECT_ANY_THROW(cell_text(record, member)) << member;
+    const std::pair<const char*, const char*> refused[] = {
+        {"flag", "edit list: \"flag\" is boolean, not a text or number"},
+        {"nothing", "edit list: \"nothing\" is null, not a text or number"},
+        {"list", "edit list: \"list\" is array, not a text or number"},
+        {"missing", "edit list: a record has no \"missing\" member"},
+    };
+    for (const auto& [member, message] : refused)
+        EXPECT_EQ(message_of<service::ReplyError>([&] { return cell_text(record, member); }), message);
 }
 
 TEST(EditRows, SongTitleAndTagsNeedTexts) {
     EXPECT_EQ(song_title({{"title", "Ocean"}, {"subtitle", "Remix"}}), "Ocean (Remix)");
     EXPECT_EQ(song_title({{"title", "Ocean"}, {"subtitle", ""}}), "Ocean");
-    EXPECT_ANY_THROW(song_title({{"title", "Ocean"}}));
-    EXPECT_ANY_THROW(song_title({{"title", "Ocean"}, {"subtitle", 2}}));
-    EXPECT_ANY_THROW(song_title({{"title", "Ocean"}, {"subtitle", nullptr}}));
+    EXPECT_EQ(message_of<service::ReplyError>([] { return song_title({{"title", "Ocean"}}); }),
+              "edit list: a record has no \"subtitle\" member");
+    EXPECT_EQ(message_of<service::ReplyError>([] { return song_title({{"title", "Ocean"}, {"subtitle", 2}}); }),
+              "edit list: \"subtitle\" is number, not a text");
+    EXPECT_EQ(message_of<service::ReplyError>([] { return song_title({{"title", "Ocean"}, {"subtitle", nullptr}}); }),
+              "edit list: \"subtitle\" is null, not a text");
 
     EXPECT_EQ(joined_tags(ordered_json::array({"a", "b c", ""})), "a, b c, ");
     EXPECT_EQ(joined_tags(ordered_json::array()), "");
-    EXPECT_ANY_THROW(joined_tags(ordered_json::array({"a", 1})));
-    EXPECT_ANY_THROW(joined_tags(ordered_json("a, b")));
+    EXPECT_EQ(message_of<service::ReplyError>([] { return joined_tags(ordered_json::array({"a", 1})); }),
+              "edit list: \"edit_tags\" is number, not a text in each element");
+    EXPECT_EQ(message_of<service::ReplyError>([] { return joined_tags(ordered_json("a, b")); }),
+              "edit list: \"edit_tags\" is string, not an array");
 }
 
 TEST(EditRows, RowNeedsItsSongAndTextStyle) {
@@ -60,15 +80,18 @@ TEST(EditRows, RowNeedsItsSongAndTextStyle) {
 
     ordered_json other_song = edit;
     other_song["song_id"] = 8;
-    EXPECT_ANY_THROW(edit_row_texts(other_song, songs));
+    EXPECT_EQ(message_of<std::runtime_error>([&] { return edit_row_texts(other_song, songs); }),
+              "edit list: song 8 is not in the reply's songs");
     ordered_json numeric_style = edit;
     numeric_style["edit_style"] = 1;
-    EXPECT_ANY_THROW(edit_row_texts(numeric_style, songs));
-    for (const char* member :
+    EXPECT_EQ(message_of<service::ReplyError>([&] { return edit_row_texts(numeric_style, songs); }),
+              "edit list: \"edit_style\" is number, not a text");
+    for (const std::string member :
          {"edit_display_id", "song_id", "edit_filename", "edit_style", "meter", "edit_tags", "edit_publicity"}) {
         ordered_json missing = edit;
         missing.erase(member);
-        EXPECT_ANY_THROW(edit_row_texts(missing, songs)) << member;
+        EXPECT_THAT(message_of<service::ReplyError>([&] { return edit_row_texts(missing, songs); }),
+                    HasSubstr("has no \"" + member + "\" member"));
     }
 }
 

@@ -21,6 +21,7 @@ cleanup() {
     exit "$status"
 }
 trap cleanup EXIT
+source "$(dirname "$0")/../app/wait_until.sh"
 fail() {
     echo "FAIL: $*" >&2
     exit 1
@@ -39,6 +40,7 @@ echo "package: $(basename "$deb")"
 expected=(
     ./usr/bin/qel-convert
     ./usr/bin/qel-edits
+    ./usr/bin/qel-render
     ./usr/bin/qeltools
     "./usr/share/applications/$desktop_id.desktop"
     "./usr/share/icons/hicolor/scalable/apps/$desktop_id.svg"
@@ -90,12 +92,12 @@ echo "qel-edits --version: ${version%%$'\n'*}"
 "$root/usr/bin/qeltools" >"$work/app.out" 2>"$work/app.err" &
 app_pid=$!
 info=
-for _ in $(seq 100); do
-    info=$(xwininfo -name "QEL Tools" 2>/dev/null) && break
+window_shown() {
+    info=$(xwininfo -name "QEL Tools" 2>/dev/null) && return 0
     kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.err" >&2; fail "qeltools ended"; }
-    sleep 0.1
-done
-[[ -n $info ]] || fail "qeltools showed no window named \"QEL Tools\""
+    return 1
+}
+wait_until "$generous_seconds" window_shown || fail "qeltools showed no window named \"QEL Tools\""
 window_id=$(sed -n 's/.*Window id: \(0x[0-9a-fA-F]*\).*/\1/p' <<<"$info")
 # The window carries the program's icon and the class the desktop entry names.
 icon=$(xprop -id "$window_id" _NET_WM_ICON | head -c 200 || true)  # head ends xprop early

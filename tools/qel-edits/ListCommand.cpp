@@ -6,6 +6,7 @@
 #include "editlist/EditRows.h"
 #include "editlist/SongIndex.h"
 #include "service/ReplyRecord.h"
+#include "service/ReplyValues.h"
 
 #include <algorithm>
 #include <vector>

@@ -6,6 +6,8 @@
 #include "backup/StopRequest.h"
 #include "service/ReplyRecord.h"
 #include "service/ServiceRoot.h"
+#include "service/ReplyValues.h"
+#include "service/Uuid.h"
 
 #include <vector>
 

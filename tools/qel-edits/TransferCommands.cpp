@@ -7,6 +7,7 @@
 #include "transfer/ChartExport.h"
 #include "transfer/ChartImport.h"
 #include "transfer/ExportName.h"
+#include "service/ReplyValues.h"
 
 #include <filesystem>
 
