@@ -127,6 +127,9 @@ TEST_F(BackupTest, ARerunFetchesEveryChartButOnlyTheMediaOfWhatChanged) {
     EXPECT_EQ(demo().count_requests(RequestKind::edit_list), 1u);
     EXPECT_EQ(demo().count_requests(RequestKind::chart_view), edit_count);
     EXPECT_EQ(demo().count_requests(RequestKind::media), 0u);
+    std::set<int> client_ports;
+    for (const demo::LoggedRequest& request : demo().requests()) client_ports.insert(request.peer_port);
+    EXPECT_EQ(client_ports.size(), 1u) << "every request on one connection";
 
     // New steps for one edit, one archive gone: those two are saved again,
     // with the media of their songs.
