@@ -2,6 +2,7 @@
 
 #include "drawing/DensityGraphPainter.h"
 #include "drawing/FiguresTable.h"
+#include "drawing/NoteLegend.h"
 #include "drawing/NotefieldPainter.h"
 
 #include <QFont>
@@ -75,14 +76,15 @@ void ChartSheet::lay_out(double pixels_per_beat) {
     // cols * width = aspect * per_column * height with cols = measures /
     // per_column; rounded up to whole groups of four measures.
     const double wanted = std::sqrt(measures * column_width_ / (aspect * measure_height));
-    double per_column = std::max(4.0, std::ceil(wanted / 4) * 4);
+    double per_column = std::max(4.0, std::round(wanted / 4) * 4);
     per_column = std::min(per_column, measures);
     measures_per_column_ = static_cast<std::int64_t>(per_column);
     const double columns = std::ceil(measures / per_column);
     column_count_ = static_cast<std::int64_t>(columns);
     column_height_ = per_column * measure_height + 2 * column_padding;
 
-    figures_height_ = FiguresTable(figure_rows(figures_)).height(figures_width);
+    figures_height_ = FiguresTable(figure_rows(figures_)).height(figures_width) + section_gap +
+                      NoteLegend(style_).height(figures_width);
     const double columns_width =
         std::max({columns * column_width_ - column_gap, 320.0, caption_width() - section_gap - figures_width});
     const double body_height = std::max(graph_height + section_gap + column_height_, figures_height_);
@@ -100,8 +102,12 @@ void ChartSheet::paint(QPainter& painter) const {
     const DensityGraphPainter graph(figures_);
     graph.paint(painter, QRectF(margin, top, columns_width, graph_height));
     paint_columns(painter);
-    FiguresTable(figure_rows(figures_))
-        .paint(painter, QRectF(margin + columns_width + section_gap, top, figures_width, figures_height_));
+    const double figures_left = margin + columns_width + section_gap;
+    const double table_height =
+        FiguresTable(figure_rows(figures_)).paint(painter, QRectF(figures_left, top, figures_width, figures_height_));
+    const NoteLegend legend(style_);
+    legend.paint(painter,
+                 QRectF(figures_left, top + table_height + section_gap, figures_width, legend.height(figures_width)));
     painter.restore();
 }
 
