@@ -120,7 +120,7 @@ void NotefieldPainter::paint_lines(QPainter& painter, const QRectF& target, cons
         if (measure % number_every != 0 || static_cast<double>(measure) * 4 >= to) continue;
         // Below its line, so that the first measure's number stays inside.
         const QRectF box(target.left(), y, style_.number_margin - 5, style_.number_pixel_size * 1.5);
-        painter.drawText(box, Qt::AlignRight | Qt::AlignTop, QString::number(measure + 1));
+        painter.drawText(box, Qt::AlignRight | Qt::AlignTop, QString::number(measure));
     }
     painter.setPen(QPen(style_.measure_line, 1));
     painter.drawLines(measures.constData(), static_cast<int>(measures.size()));
