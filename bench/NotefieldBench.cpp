@@ -11,7 +11,7 @@
 #include "drawing/NotefieldPainter.h"
 #include "figures/ChartFigures.h"
 #include "simfile/NoteDataReader.h"
-#include "simfile/SmSimfile.h"
+#include "simfile/SimfileReader.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 #include "convert/Conversions.h"
 
 #include "convert/ChartDataReader.h"
-#include "convert/NoteObject.h"
+#include "NoteObject.h"
 #include "simfile/NoteDataReader.h"
 #include "simfile/NoteDataWriter.h"
 
@@ -97,7 +97,7 @@ simfile::SmChart convert_qel_text_to_sm(std::istream& chart_data_text, const ord
     return make_chart(chart_data.notes, chart_data.tracks, meter, edit_style, warn);
 }
 
-simfile::SmChart convert_qel_text_to_sm(simfile::RegularFile& chart_data_file, const ordered_json& meter,
+simfile::SmChart convert_qel_text_to_sm(files::RegularFile& chart_data_file, const ordered_json& meter,
                                         const std::string& edit_style, const simfile::WarningSink& warn) {
     const ChartDataNotes chart_data = read_chart_data(chart_data_file);
     return make_chart(chart_data.notes, chart_data.tracks, meter, edit_style, warn);

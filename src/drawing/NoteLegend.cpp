@@ -1,6 +1,6 @@
 #include "drawing/NoteLegend.h"
 
-#include "drawing/NotePainter.h"
+#include "NotePainter.h"
 
 #include <QFont>
 

@@ -1,4 +1,4 @@
-#include "drawing/NotePainter.h"
+#include "NotePainter.h"
 
 #include <QPolygonF>
 

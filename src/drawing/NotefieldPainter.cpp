@@ -1,6 +1,6 @@
 #include "drawing/NotefieldPainter.h"
 
-#include "drawing/NotePainter.h"
+#include "NotePainter.h"
 
 #include <QFont>
 #include <QLineF>

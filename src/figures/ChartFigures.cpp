@@ -1,7 +1,7 @@
 #include "figures/ChartFigures.h"
 
-#include "figures/DecimalNumber.h"
-#include "figures/StreamBreakdown.h"
+#include "DecimalNumber.h"
+#include "StreamBreakdown.h"
 
 #include <gmpxx.h>
 

@@ -1,8 +1,8 @@
 #include "figures/ChartTiming.h"
 
 #include "convert/Offset.h"
-#include "figures/DecimalNumber.h"
-#include "figures/TimingText.h"
+#include "DecimalNumber.h"
+#include "TimingText.h"
 
 #include <nlohmann/json.hpp>
 

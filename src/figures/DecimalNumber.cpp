@@ -1,4 +1,4 @@
-#include "figures/DecimalNumber.h"
+#include "DecimalNumber.h"
 
 #include <gmpxx.h>
 

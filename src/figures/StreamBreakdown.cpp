@@ -1,4 +1,4 @@
-#include "figures/StreamBreakdown.h"
+#include "StreamBreakdown.h"
 
 namespace qel::figures {
 

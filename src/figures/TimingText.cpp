@@ -1,6 +1,6 @@
-#include "figures/TimingText.h"
+#include "TimingText.h"
 
-#include "figures/DecimalNumber.h"
+#include "DecimalNumber.h"
 
 #include <string>
 

@@ -1,9 +1,10 @@
 // write_simfile: properties and charts as SM text.
-#include "simfile/AsciiText.h"
-#include "simfile/MsdWriter.h"
+#include "simfile/SimfileWriter.h"
+
+#include "AsciiText.h"
+#include "MsdWriter.h"
 #include "simfile/SimfileError.h"
-#include "simfile/SmSimfile.h"
-#include "simfile/TextDecoding.h"
+#include "TextDecoding.h"
 
 namespace qel::simfile {
 

@@ -3,7 +3,7 @@
 // agreement with the tree walk is checked case by case in QelToSmTest.cpp.
 #include "convert/ChartDataReader.h"
 #include "convert/Conversions.h"
-#include "simfile/RegularFile.h"
+#include "files/RegularFile.h"
 #include "simfile/SimfileError.h"
 
 #include "TestNotes.h"
@@ -110,7 +110,7 @@ protected:
 
     std::string error_of_file() {
         try {
-            simfile::RegularFile file(path);
+            files::RegularFile file(path);
             (void)read_chart_data(file);
         } catch (const std::exception& e) {
             return e.what();
@@ -130,7 +130,7 @@ TEST_F(ReadChartDataFile, ReadsAcrossPiecesAsFromText) {
     }
     text += R"(],"tracks":4})";
     write(text);
-    simfile::RegularFile file(path);
+    files::RegularFile file(path);
     const ChartDataNotes from_file = read_chart_data(file);
     const ChartDataNotes from_text = read_chart_data(text);
     EXPECT_EQ(from_file.notes, from_text.notes);

@@ -2,7 +2,7 @@
 // record, and the messages for texts that cannot be read.
 
 #include "figures/ChartTiming.h"
-#include "figures/TimingText.h"
+#include "TimingText.h"
 
 #include <nlohmann/json.hpp>
 

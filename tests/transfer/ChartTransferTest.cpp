@@ -8,9 +8,11 @@
 #include "convert/Conversions.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
+#include "service/Uuid.h"
+#include "service/ReplyValues.h"
 #include "simfile/NoteDataReader.h"
 #include "simfile/NoteGroups.h"
-#include "simfile/SmSimfile.h"
+#include "simfile/SimfileReader.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "chart-input/CommandError.h"
 
 #include "convert/ChartDataReader.h"
-#include "simfile/FileReading.h"
+#include "files/FileReading.h"
 #include "simfile/NoteDataReader.h"
 #include "simfile/NoteGroups.h"
-#include "simfile/SmSimfile.h"
+#include "simfile/SimfileReader.h"
 
 #include <charconv>
 #include <stdexcept>
@@ -44,7 +44,7 @@ bool is_chart_data(std::string_view bytes) {
 }
 
 ChartSource read_chart_source(const std::string& path, int chart_number, const simfile::WarningSink& warn) {
-    const std::string bytes = simfile::read_file_bytes(path);
+    const std::string bytes = files::read_file_bytes(path);
     ChartSource source;
     if (is_chart_data(bytes)) {
         if (chart_number != 1) {

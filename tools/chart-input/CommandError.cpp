@@ -1,6 +1,7 @@
 #include "chart-input/CommandError.h"
 
 #include "convert/ChartDataReader.h"
+#include "files/FileError.h"
 #include "simfile/SimfileError.h"
 
 #include <exception>
@@ -29,6 +30,9 @@ void rethrow_naming_the_file(const std::string& path) {
         throw;
     } catch (const CommandError&) {
         throw;
+    } catch (const files::FileError& e) {
+        const std::string message = e.what();
+        throw message.starts_with(path + ":") ? CommandError(message) : file_error(path, message);
     } catch (const simfile::SimfileError& e) {
         const std::string message = e.what();
         throw message.starts_with(path + ":") ? CommandError(message) : file_error(path, message);

@@ -4,8 +4,9 @@
 #include "chart-input/ChartSource.h"
 
 #include "convert/Conversions.h"
-#include "simfile/FileReading.h"
-#include "simfile/SmSimfile.h"
+#include "files/FileReading.h"
+#include "simfile/SimfileReader.h"
+#include "simfile/SimfileWriter.h"
 
 #include <algorithm>
 #include <charconv>
@@ -36,7 +37,7 @@ CommandOutput sm_file_to_qel(const std::string& path, int chart_number) {
     return naming_the_file(path, [&] {
         CommandOutput output;
         const auto collect = [&output](const std::string& warning) { output.warnings.push_back(warning); };
-        const simfile::SmSimfile simfile = simfile::read_simfile(simfile::read_file_bytes(path), path);
+        const simfile::SmSimfile simfile = simfile::read_simfile(files::read_file_bytes(path), path);
         output.text = convert::convert_sm_to_qel_text(simfile::select_chart(simfile, chart_number, path), collect);
         output.text += '\n';
         return output;
@@ -52,7 +53,7 @@ CommandOutput qel_file_to_sm(const std::string& path, const std::string& meter, 
         simfile::SmSimfile simfile;
         {
             // Read piece by piece: the file's text is never held whole.
-            simfile::RegularFile file(path);
+            files::RegularFile file(path);
             simfile.charts.push_back(convert::convert_qel_text_to_sm(file, meter_json(meter), style, collect));
         }
         output.text = simfile::write_simfile(simfile);
