@@ -1,8 +1,7 @@
 #include "service/CaBundle.h"
 
+#include "service/CurlLibrary.h"
 #include "service/HttpsClient.h"
-
-#include <curl/curl.h>
 
 #include <fstream>
 #include <memory>
@@ -25,9 +24,10 @@ bool read_file(const std::filesystem::path& path, std::string& text) {
 }  // namespace
 
 std::filesystem::path system_ca_bundle_path() {
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), &curl_easy_cleanup);
+    const CurlLibrary& curl = curl_library();
+    std::unique_ptr<CURL, decltype(curl.easy_cleanup)> handle(curl.easy_init(), curl.easy_cleanup);
     char* path = nullptr;
-    if (handle && curl_easy_getinfo(handle.get(), CURLINFO_CAINFO, &path) == CURLE_OK && path != nullptr) return path;
+    if (handle && curl.easy_getinfo(handle.get(), CURLINFO_CAINFO, &path) == CURLE_OK && path != nullptr) return path;
     return fallback_bundle;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "service/CurlLibrary.h"
 #include "service/HttpsClient.h"
-
-#include <curl/curl.h>
 
 #include <cstddef>
 #include <memory>
@@ -10,8 +9,8 @@
 
 namespace qel::service {
 
-// What a client keeps from one request to the next: one easy handle in one
-// multi handle, so that consecutive requests to an origin reuse their TLS
+// What a client keeps from one request to the next, made at its first
+// request (libcurl is loaded then): one easy handle in one multi handle, so that consecutive requests to an origin reuse their TLS
 // connection (and the multi handle's cached store of the system's CAs), and
 // the trusted CA text, built once. No cookie engine is ever switched on, so
 // nothing a reply sets is sent again.
@@ -36,6 +35,7 @@ public:
     std::size_t connections_opened() const { return connections_opened_; }
 
 private:
+    const CurlLibrary& curl_;
     const ClientOptions& options_;
     CURL* easy_ = nullptr;
     CURLM* multi_ = nullptr;

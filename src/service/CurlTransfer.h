@@ -1,8 +1,7 @@
 #pragma once
 
+#include "service/CurlLibrary.h"
 #include "service/HttpsClient.h"
-
-#include <curl/curl.h>
 
 #include <chrono>
 #include <cstddef>

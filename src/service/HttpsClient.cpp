@@ -42,12 +42,21 @@ TransferReply exchange(CurlSession& session, const ClientOptions& options, const
 
 }  // namespace
 
-HttpsClient::HttpsClient(ClientOptions options)
-    : options_(std::move(options)), session_(std::make_unique<CurlSession>(options_)) {}
+HttpsClient::HttpsClient(ClientOptions options) : options_(std::move(options)) {}
 
 HttpsClient::~HttpsClient() = default;
 
-std::size_t HttpsClient::connections_opened() const { return session_->connections_opened(); }
+std::size_t HttpsClient::connections_opened() const { return session_ ? session_->connections_opened() : 0; }
+
+CurlSession& HttpsClient::session(const std::string& call) {
+    if (session_) return *session_;
+    try {
+        session_ = std::make_unique<CurlSession>(options_);
+    } catch (const ServiceError& error) {
+        throw ServiceError(call + ": " + error.what());
+    }
+    return *session_;
+}
 
 ordered_json HttpsClient::post_json(const std::string& path, const ordered_json& body, const std::string& call,
                                     const RequestHooks& hooks) {
@@ -59,13 +68,13 @@ ordered_json HttpsClient::post_json(const std::string& path, const ordered_json&
         throw ServiceError(call + ": the request body holds text that is not UTF-8");
     }
     TransferRequest request{options_.service_root + path, &text, options_.max_json_bytes};
-    const TransferReply reply = exchange(*session_, options_, hooks, call, request);
+    const TransferReply reply = exchange(session(call), options_, hooks, call, request);
     return parse_json_reply(reply.body, call, reply.status);
 }
 
 std::string HttpsClient::get_bytes(const std::string& path, const std::string& call, const RequestHooks& hooks) {
     TransferRequest request{options_.service_root + path, nullptr, options_.max_body_bytes};
-    TransferReply reply = exchange(*session_, options_, hooks, call, request);
+    TransferReply reply = exchange(session(call), options_, hooks, call, request);
     // Names the last hop, which may be a signed URL: origin and path only.
     if (reply.status >= 400 && reply.status <= 599)
         throw ServiceError(call + ": " + url_for_message(request.url) + " answered HTTP " +

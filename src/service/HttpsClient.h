@@ -49,7 +49,9 @@ class CurlSession;
 // HTTPS client on libcurl: one easy handle kept for the client's life, so
 // consecutive requests to an origin share one TLS connection; certificates
 // always verified, redirects followed to https only, no cookies kept between
-// requests, proxies taken from the standard environment variables.
+// requests, proxies taken from the standard environment variables. Making a
+// client costs nothing: libcurl is loaded and its handles made at the first
+// request, so a program can make its client before its first screen.
 class HttpsClient {
 public:
     explicit HttpsClient(ClientOptions options);
@@ -72,8 +74,12 @@ public:
     std::size_t connections_opened() const;
 
 private:
+    // The session, made at the first request; a failure to make it (libcurl
+    // missing) is a ServiceError naming `call`.
+    CurlSession& session(const std::string& call);
+
     ClientOptions options_;
-    std::unique_ptr<CurlSession> session_;
+    std::unique_ptr<CurlSession> session_;  // made at the first request
 };
 
 }  // namespace qel::service
