@@ -2,36 +2,15 @@
 
 #include "app/AppContext.h"
 #include "app/ChartApp.h"
+#include "app/ProgramIcon.h"
 #include "app/QtDialogs.h"
 #include "service/QelService.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QIcon>
-#include <QImageReader>
-#include <QPixmap>
 
 #include <utility>
 
 namespace qel::app {
-
-namespace {
-
-// The icon in every size built into the program; desktops pick the size.
-// Each file is read as PNG by Qt's own reader: left to detect the format, the
-// reader would first load every image format plugin installed to ask it.
-QIcon program_icon() {
-    QIcon icon;
-    const QDir icons(QStringLiteral(":/icons"));
-    for (const QString& name : icons.entryList({QStringLiteral("qeltools-*.png")})) {
-        QImageReader reader(icons.filePath(name), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
-    }
-    return icon;
-}
-
-}  // namespace
 
 int run_chart_app(char* program_name, service::ClientOptions options) {
     int qt_argc = 1;
