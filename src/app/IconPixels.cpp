@@ -13,8 +13,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: qel-icon-pixels INPUT.png OUTPUT\n");
         return 2;
     }
-    const QImage image = QImage(QString::fromLocal8Bit(argv[1]), "png")
-                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage image =
+        QImage(QString::fromLocal8Bit(argv[1]), "png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (image.isNull() || image.width() != image.height()) {
         std::fprintf(stderr, "qel-icon-pixels: %s is not a square PNG image\n", argv[1]);
         return 1;

@@ -10,7 +10,10 @@ namespace qel::service {
 // SSH, IDN and more) would otherwise be mapped, relocated and initialised
 // before main, a good part of the program's start-up, although its first
 // screen sends nothing. Called like the functions they stand for
-// (`curl.easy_init()` for `curl_easy_init()`).
+// (`curl.easy_init()` for `curl_easy_init()`). Through a pointer, the option
+// value of `easy_setopt` and `easy_getinfo` is not type-checked as curl's own
+// macros check it: pass exactly the type curl documents for the option (`1L`,
+// not `1`; `curl_off_t` for the _LARGE options).
 struct CurlLibrary {
     decltype(::curl_easy_init)* easy_init;
     decltype(::curl_easy_cleanup)* easy_cleanup;

@@ -10,10 +10,11 @@
 namespace qel::service {
 
 // What a client keeps from one request to the next, made at its first
-// request (libcurl is loaded then): one easy handle in one multi handle, so that consecutive requests to an origin reuse their TLS
-// connection (and the multi handle's cached store of the system's CAs), and
-// the trusted CA text, built once. No cookie engine is ever switched on, so
-// nothing a reply sets is sent again.
+// request (libcurl is loaded then): one easy handle in one multi handle, so
+// that consecutive requests to an origin reuse their TLS connection (and the
+// multi handle's cached store of the system's CAs), and the trusted CA text,
+// built once. No cookie engine is ever switched on, so nothing a reply sets is
+// sent again.
 class CurlSession {
 public:
     explicit CurlSession(const ClientOptions& options);

@@ -159,7 +159,8 @@ void CurlTransfer::reserve_for_content_length() {
     // 20 MB file would otherwise peak at well over twice its size). The
     // length is that of the coded body when a content coding is in use.
     curl_off_t length = -1;
-    if (curl_library().easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length <= 0) return;
+    if (curl_library().easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length <= 0)
+        return;
     announced_size_ = static_cast<std::uint64_t>(length);
     if (announced_size_ <= max_body_bytes_) body_.reserve(static_cast<std::size_t>(length));
 }
