@@ -9,7 +9,8 @@
 
 #include "convert/Conversions.h"
 #include "simfile/NoteDataReader.h"
-#include "simfile/SmSimfile.h"
+#include "simfile/SimfileReader.h"
+#include "simfile/SimfileWriter.h"
 
 #include <benchmark/benchmark.h>
 

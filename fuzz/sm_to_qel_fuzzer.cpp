@@ -6,7 +6,8 @@
 // sanitizer report, another exception, a refusal, a difference) is a finding.
 #include "convert/Conversions.h"
 #include "simfile/SimfileError.h"
-#include "simfile/SmSimfile.h"
+#include "simfile/SimfileReader.h"
+#include "simfile/SimfileWriter.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include "app/SongIndex.h"
 #include "service/QelService.h"
+#include "service/ReplyValues.h"
 #include "service/ReplyRecord.h"
 
 #include <stdexcept>

@@ -1,8 +1,8 @@
-#include "app/ExportAction.h"
+#include "ExportAction.h"
 
 #include "app/BusyWait.h"
 #include "app/Dialogs.h"
-#include "app/DownloadProgress.h"
+#include "DownloadProgress.h"
 #include "app/MainFrame.h"
 #include "service/QelService.h"
 #include "service/ReplyRecord.h"

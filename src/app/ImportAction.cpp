@@ -1,9 +1,10 @@
-#include "app/ImportAction.h"
+#include "ImportAction.h"
 
 #include "app/BusyWait.h"
 #include "app/Dialogs.h"
 #include "app/MainFrame.h"
 #include "service/QelService.h"
+#include "service/ReplyValues.h"
 #include "service/ReplyRecord.h"
 #include "transfer/ChartImport.h"
 

@@ -4,6 +4,8 @@
 #include "app/BusyWait.h"
 #include "app/Dialogs.h"
 #include "service/QelService.h"
+#include "service/Uuid.h"
+#include "service/ReplyValues.h"
 #include "service/ReplyRecord.h"
 
 #include <QLabel>

@@ -4,8 +4,8 @@
 #include "app/BusyWait.h"
 #include "app/EditListModel.h"
 #include "app/EditTree.h"
-#include "app/ExportAction.h"
-#include "app/ImportAction.h"
+#include "ExportAction.h"
+#include "ImportAction.h"
 #include "service/QelService.h"
 #include "service/ReplyRecord.h"
 

@@ -1,6 +1,6 @@
 #include "chart/ChartNote.h"
 
-namespace qel {
+namespace qel::chart {
 
 std::ostream& operator<<(std::ostream& out, const ChartNote& note) {
     out << note_kind_name(note.kind) << " at beat " << note.beat << " column " << note.column << " player "
@@ -9,4 +9,4 @@ std::ostream& operator<<(std::ostream& out, const ChartNote& note) {
     return out;
 }
 
-}  // namespace qel
+}  // namespace qel::chart

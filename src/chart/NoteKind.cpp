@@ -1,6 +1,6 @@
 #include "chart/NoteKind.h"
 
-namespace qel {
+namespace qel::chart {
 
 namespace {
 
@@ -38,4 +38,4 @@ std::optional<NoteKind> note_kind_from_char(char c) {
 
 std::string_view note_kind_name(NoteKind kind) { return info(kind).name; }
 
-}  // namespace qel
+}  // namespace qel::chart

@@ -24,24 +24,24 @@ ChartDataError error(const ValueName& what, const std::string& reason) {
     return ChartDataError(what.text() + ": " + reason);
 }
 
-Rational whole_from_double(double value, const ValueName& what) {
+chart::Rational whole_from_double(double value, const ValueName& what) {
     if (!std::isfinite(value) || std::trunc(value) != value) {
         throw error(what, "expected a whole number, got " + shown(ordered_json(value)));
     }
     if (std::fabs(value) >= first_inexact_whole_double) {
         throw error(what, "the number " + shown(ordered_json(value)) + " is too large to be read exactly");
     }
-    return Rational(static_cast<long long>(value));
+    return chart::Rational(static_cast<long long>(value));
 }
 
-Rational whole_from_number(const JsonNumber& number, const ValueName& what) {
+chart::Rational whole_from_number(const JsonNumber& number, const ValueName& what) {
     switch (number.kind) {
     case JsonNumber::Kind::Signed:
-        return Rational(static_cast<long long>(number.whole));
+        return chart::Rational(static_cast<long long>(number.whole));
     case JsonNumber::Kind::Unsigned:
         return number.unsigned_whole <= static_cast<std::uint64_t>(LLONG_MAX)
-                   ? Rational(static_cast<long long>(number.unsigned_whole))
-                   : Rational(mpz_class(static_cast<unsigned long>(number.unsigned_whole)), mpz_class(1));
+                   ? chart::Rational(static_cast<long long>(number.unsigned_whole))
+                   : chart::Rational(mpz_class(static_cast<unsigned long>(number.unsigned_whole)), mpz_class(1));
     case JsonNumber::Kind::BigWhole:
         return number.big;
     case JsonNumber::Kind::Real:
@@ -88,7 +88,7 @@ ordered_json number_json(const JsonNumber& number) {
     }
 }
 
-ordered_json rational_to_json(const Rational& value) {
+ordered_json rational_to_json(const chart::Rational& value) {
     if (!value.fits_i64()) {
         throw ChartDataError("the beat value " + shown(value.to_string()) +
                              " does not fit a pair of 64-bit whole numbers");
@@ -98,35 +98,35 @@ ordered_json rational_to_json(const Rational& value) {
 
 namespace {
 
-Rational whole_from_json(const ordered_json& value, const ValueName& what) {
+chart::Rational whole_from_json(const ordered_json& value, const ValueName& what) {
     if (!value.is_number()) throw error(what, "expected a whole number, got " + shown(value));
     return whole_from_number(json_number(value), what);
 }
 
-Rational ratio(const Rational& numerator, const Rational& denominator, const ValueName& what) {
-    if (denominator == Rational()) throw error(what, "denominator is zero");
+chart::Rational ratio(const chart::Rational& numerator, const chart::Rational& denominator, const ValueName& what) {
+    if (denominator == chart::Rational()) throw error(what, "denominator is zero");
     return numerator / denominator;
 }
 
 }  // namespace
 
-Rational rational_from_numbers(const JsonNumber& numerator, const JsonNumber& denominator, const ValueName& what) {
-    const Rational num = whole_from_number(numerator, what.with_suffix("[0]"));
+chart::Rational rational_from_numbers(const JsonNumber& numerator, const JsonNumber& denominator, const ValueName& what) {
+    const chart::Rational num = whole_from_number(numerator, what.with_suffix("[0]"));
     return ratio(num, whole_from_number(denominator, what.with_suffix("[1]")), what);
 }
 
-Rational rational_from_json(const ordered_json& pair, const ValueName& what) {
+chart::Rational rational_from_json(const ordered_json& pair, const ValueName& what) {
     if (!pair.is_array() || pair.size() != 2) {
         throw error(what, "expected [numerator, denominator], got " + shown(pair));
     }
-    const Rational num = whole_from_json(pair[0], what.with_suffix("[0]"));
+    const chart::Rational num = whole_from_json(pair[0], what.with_suffix("[0]"));
     return ratio(num, whole_from_json(pair[1], what.with_suffix("[1]")), what);
 }
 
 int count_from_number(const JsonNumber& value, const ValueName& what) {
-    const Rational whole = whole_from_number(value, what);
+    const chart::Rational whole = whole_from_number(value, what);
     if (whole.is_negative()) throw error(what, "must not be negative, got " + shown(number_json(value)));
-    if (whole > Rational(INT_MAX)) throw error(what, "is too large, got " + shown(number_json(value)));
+    if (whole > chart::Rational(INT_MAX)) throw error(what, "is too large, got " + shown(number_json(value)));
     return static_cast<int>(whole.numerator_i64());
 }
 

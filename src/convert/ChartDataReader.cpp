@@ -2,8 +2,8 @@
 // the values it keeps.
 #include "convert/ChartDataReader.h"
 
-#include "convert/ChartDataSax.h"
-#include "simfile/RegularFile.h"
+#include "ChartDataSax.h"
+#include "files/RegularFile.h"
 
 #include <istream>
 #include <iterator>
@@ -57,7 +57,7 @@ void ChartDataSax::capture_pair() {
 void ChartDataSax::begin_note_list(const char* type) {
     note_list_type_ = type;
     elements_ = 0;
-    running_beat_ = Rational();
+    running_beat_ = chart::Rational();
     notes_.clear();  // keeps the room reserved
     error_.clear();
 }
@@ -132,7 +132,7 @@ namespace {
 // from the file whenever the parser has taken all of it.
 class FilePieces {
 public:
-    explicit FilePieces(simfile::RegularFile& file) : file_(file), buffer_(new char[piece_bytes]) { refill(); }
+    explicit FilePieces(files::RegularFile& file) : file_(file), buffer_(new char[piece_bytes]) { refill(); }
 
     bool at_end() const { return next_ == end_; }
     const char& current() const { return *next_; }
@@ -148,7 +148,7 @@ private:
         end_ = next_ + file_.read_some(buffer_.get(), piece_bytes);
     }
 
-    simfile::RegularFile& file_;
+    files::RegularFile& file_;
     std::unique_ptr<char[]> buffer_;
     const char* next_ = nullptr;
     const char* end_ = nullptr;
@@ -181,7 +181,7 @@ private:
 
 }  // namespace
 
-ChartDataNotes read_chart_data(simfile::RegularFile& json_file) {
+ChartDataNotes read_chart_data(files::RegularFile& json_file) {
     detail::ChartDataSax reader;
     reader.expect_bytes(json_file.size_at_open());
     FilePieces pieces(json_file);

@@ -1,5 +1,5 @@
 // The events of the streaming chart data reader: where each value goes.
-#include "convert/ChartDataSax.h"
+#include "ChartDataSax.h"
 
 namespace qel::convert::detail {
 
@@ -48,7 +48,7 @@ bool ChartDataSax::number_float(double value, const std::string& text) {
     n.real = value;
     if (is_whole_literal(text)) {
         n.kind = JsonNumber::Kind::BigWhole;
-        n.big = Rational(mpz_class(text), mpz_class(1));
+        n.big = chart::Rational(mpz_class(text), mpz_class(1));
     }
     return number(n);
 }

@@ -11,8 +11,8 @@
 // what becomes of the values in ChartDataReader.cpp.
 
 #include "convert/ChartDataReader.h"
-#include "convert/JsonCapture.h"
-#include "convert/NoteObject.h"
+#include "JsonCapture.h"
+#include "NoteObject.h"
 
 #include <cstdint>
 #include <string>
@@ -84,11 +84,11 @@ private:
     const char* note_list_type_ = nullptr;  // nullptr: no "noteData"
     std::size_t element_ = 0;  // index of the current element of "noteData"
     std::size_t elements_ = 0;
-    Rational running_beat_;
+    chart::Rational running_beat_;
     NoteObject note_;
     ordered_json beat_other_, track_other_, len_other_, tracks_other_;
     MemberValue tracks_;
-    std::vector<ChartNote> notes_;
+    std::vector<chart::ChartNote> notes_;
     std::string error_;  // the first error in "noteData"
     std::string syntax_error_;
     bool too_deep_ = false;

@@ -3,7 +3,7 @@
 #include "convert/Conversions.h"
 
 #include "convert/ChartDataReader.h"
-#include "convert/NoteObject.h"
+#include "NoteObject.h"
 #include "simfile/NoteDataReader.h"
 #include "simfile/NoteDataWriter.h"
 
@@ -25,7 +25,7 @@ std::string double_text(double value) {
 
 // A chart with the meter, the steps type and the note data set; the SM writer
 // fills the other fields with its defaults.
-simfile::SmChart make_chart(const std::vector<ChartNote>& notes, int columns, const ordered_json& meter,
+simfile::SmChart make_chart(const std::vector<chart::ChartNote>& notes, int columns, const ordered_json& meter,
                             const std::string& edit_style, const simfile::WarningSink& warn) {
     simfile::SmChart chart;
     chart.meter = meter_text(meter);
@@ -38,14 +38,14 @@ simfile::SmChart make_chart(const std::vector<ChartNote>& notes, int columns, co
 
 // The first element is the header object, skipped unread; an empty array
 // simply has no notes.
-std::vector<ChartNote> notes_from_qel(const ordered_json& qel_chart_data) {
+std::vector<chart::ChartNote> notes_from_qel(const ordered_json& qel_chart_data) {
     const ordered_json& note_list = required_member(qel_chart_data, "noteData", "chart data");
     if (!note_list.is_array()) {
         throw ChartDataError("noteData: expected an array, got " + std::string(note_list.type_name()));
     }
-    std::vector<ChartNote> notes;
+    std::vector<chart::ChartNote> notes;
     notes.reserve(note_list.size());
-    Rational running_beat;
+    chart::Rational running_beat;
     for (std::size_t index = 1; index < note_list.size(); ++index) {
         const ordered_json& object = note_list[index];
         if (!object.is_object()) throw_not_an_object(ValueName(index, ""), object);
@@ -80,7 +80,7 @@ simfile::SmChart convert_qel_to_sm(const ordered_json& qel_chart_data, const ord
 
 simfile::SmChart convert_qel_to_sm(const ordered_json& qel_chart_data, const ordered_json& meter,
                                    const std::string& edit_style, const simfile::WarningSink& warn) {
-    const std::vector<ChartNote> notes = notes_from_qel(qel_chart_data);
+    const std::vector<chart::ChartNote> notes = notes_from_qel(qel_chart_data);
     const int columns = count_from_json(required_member(qel_chart_data, "tracks", "chart data"), "tracks");
     return make_chart(notes, columns, meter, edit_style, warn);
 }
@@ -97,7 +97,7 @@ simfile::SmChart convert_qel_text_to_sm(std::istream& chart_data_text, const ord
     return make_chart(chart_data.notes, chart_data.tracks, meter, edit_style, warn);
 }
 
-simfile::SmChart convert_qel_text_to_sm(simfile::RegularFile& chart_data_file, const ordered_json& meter,
+simfile::SmChart convert_qel_text_to_sm(files::RegularFile& chart_data_file, const ordered_json& meter,
                                         const std::string& edit_style, const simfile::WarningSink& warn) {
     const ChartDataNotes chart_data = read_chart_data(chart_data_file);
     return make_chart(chart_data.notes, chart_data.tracks, meter, edit_style, warn);

@@ -23,7 +23,7 @@ namespace qel::convert {
 // note means no note of a jump is lost.
 simfile::GroupingOptions sm_to_qel_grouping() {
     simfile::GroupingOptions options;
-    options.include_kinds = {NoteKind::Tap, NoteKind::Mine, NoteKind::HoldHead, NoteKind::Tail};
+    options.include_kinds = {chart::NoteKind::Tap, chart::NoteKind::Mine, chart::NoteKind::HoldHead, chart::NoteKind::Tail};
     options.join_heads_to_tails = true;
     options.drop_orphan_tails = true;
     return options;
@@ -41,7 +41,7 @@ char* put_text(char* at, std::string_view text) { return std::copy(text.begin(),
 
 // Writes [numerator,denominator]; throws ChartDataError (as rational_to_json)
 // when a part does not fit a JSON whole number.
-char* put_rational(char* at, const Rational& value) {
+char* put_rational(char* at, const chart::Rational& value) {
     if (!value.fits_i64()) (void)rational_to_json(value);  // throws the error
     *at++ = '[';
     at = put_whole(at, value.numerator_i64());
@@ -58,14 +58,14 @@ char* put_rational(char* at, const Rational& value) {
 // write; the grouping pass turns such heads into taps, so this only guards
 // against other sources of groups). Members are written in the order "beat",
 // "track", "mine" or "len", "pn".
-bool append_note_object(std::string& out, const ChartNote& note, const Rational& previous_beat) {
-    const bool hold = note.kind == NoteKind::HoldHead && note.tail_beat;
-    if (note.kind != NoteKind::Tap && note.kind != NoteKind::Mine && !hold) return false;
+bool append_note_object(std::string& out, const chart::ChartNote& note, const chart::Rational& previous_beat) {
+    const bool hold = note.kind == chart::NoteKind::HoldHead && note.tail_beat;
+    if (note.kind != chart::NoteKind::Tap && note.kind != chart::NoteKind::Mine && !hold) return false;
     char object[max_note_object_bytes];
     char* at = put_text(object, R"(,{"beat":)");
     at = put_rational(at, note.beat - previous_beat);
     at = put_whole(put_text(at, R"(,"track":)"), note.column);
-    if (note.kind == NoteKind::Mine) at = put_text(at, R"(,"mine":true)");
+    if (note.kind == chart::NoteKind::Mine) at = put_text(at, R"(,"mine":true)");
     if (hold) at = put_rational(put_text(at, R"(,"len":)"), *note.tail_beat - note.beat);
     if (note.player == 1) at = put_text(at, R"(,"pn":1)");
     *at++ = '}';
@@ -82,9 +82,9 @@ std::string qel_text_from_note_groups(const simfile::NoteGroups& groups, int col
     std::string out;
     out.reserve(48 + 40 * groups.size());  // about what a note object takes
     out += R"({"noteData":[{"version":1})";
-    Rational previous_beat;
+    chart::Rational previous_beat;
     for (std::size_t index = 0; index < groups.size(); ++index) {
-        const ChartNote& note = groups.note(index);
+        const chart::ChartNote& note = groups.note(index);
         if (append_note_object(out, note, previous_beat)) previous_beat = note.beat;
     }
     char tail[32];

@@ -1,6 +1,6 @@
-#include "service/CaBundle.h"
+#include "CaBundle.h"
 
-#include "service/CurlLibrary.h"
+#include "CurlLibrary.h"
 #include "service/HttpsClient.h"
 
 #include <fstream>

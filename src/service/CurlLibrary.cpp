@@ -1,4 +1,4 @@
-#include "service/CurlLibrary.h"
+#include "CurlLibrary.h"
 
 #include "service/HttpsClient.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/CurlLibrary.h"
+#include "CurlLibrary.h"
 #include "service/HttpsClient.h"
 
 #include <cstddef>

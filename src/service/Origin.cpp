@@ -1,6 +1,6 @@
-#include "service/Origin.h"
+#include "Origin.h"
 
-#include "service/CurlLibrary.h"
+#include "CurlLibrary.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 // The cells of build_note_data: validation of the notes, and what is written
 // when several notes fall on one cell.
-#include "simfile/NoteDataCells.h"
+#include "NoteDataCells.h"
 
 #include "simfile/SimfileError.h"
 
@@ -13,21 +13,21 @@ namespace {
 
 [[noreturn]] void fail(const std::string& reason) { throw SimfileError("note data", 0, reason); }
 
-std::string where(const Rational& beat, int column, int player) {
+std::string where(const chart::Rational& beat, int column, int player) {
     return "at beat " + beat.to_string() + " column " + std::to_string(column) +
            (player == 1 ? std::string(" (second player)") : std::string());
 }
 
-std::string describe(const ChartNote& note) {
-    return std::string(note_kind_name(note.kind)) + " " + where(note.beat, note.column, note.player);
+std::string describe(const chart::ChartNote& note) {
+    return std::string(chart::note_kind_name(note.kind)) + " " + where(note.beat, note.column, note.player);
 }
 
-bool is_head(NoteKind kind) { return kind == NoteKind::HoldHead || kind == NoteKind::RollHead; }
+bool is_head(chart::NoteKind kind) { return kind == chart::NoteKind::HoldHead || kind == chart::NoteKind::RollHead; }
 
 // Splits a beat >= 0 into its measure and its row in the fewest rows that
 // place it exactly: for a beat p/q (lowest terms) into its measure that is
 // 4q / gcd(4q, p) rows, at least q.
-Cell split_beat(const Rational& beat, const ChartNote& note, bool is_tail, std::int64_t max_rows) {
+Cell split_beat(const chart::Rational& beat, const chart::ChartNote& note, bool is_tail, std::int64_t max_rows) {
     auto what = [&] {  // only made for a message
         return is_tail ? "tail of the " + describe(note) + " (at beat " + beat.to_string() + ")" : describe(note);
     };
@@ -53,19 +53,19 @@ Cell split_beat(const Rational& beat, const ChartNote& note, bool is_tail, std::
 // the same player and column cannot be written (its head would close nothing
 // and the outer tail would close it instead). Only heads that carry their
 // tail's beat can be checked.
-void check_holds_do_not_overlap(const std::vector<ChartNote>& notes) {
-    std::vector<const ChartNote*> holds;
-    for (const ChartNote& note : notes) {
+void check_holds_do_not_overlap(const std::vector<chart::ChartNote>& notes) {
+    std::vector<const chart::ChartNote*> holds;
+    for (const chart::ChartNote& note : notes) {
         if (is_head(note.kind) && note.tail_beat) holds.push_back(&note);
     }
-    std::sort(holds.begin(), holds.end(), [](const ChartNote* a, const ChartNote* b) {
+    std::sort(holds.begin(), holds.end(), [](const chart::ChartNote* a, const chart::ChartNote* b) {
         if (a->player != b->player) return a->player < b->player;
         if (a->column != b->column) return a->column < b->column;
         return a->beat < b->beat;
     });
     for (std::size_t i = 1; i < holds.size(); ++i) {
-        const ChartNote& outer = *holds[i - 1];
-        const ChartNote& inner = *holds[i];
+        const chart::ChartNote& outer = *holds[i - 1];
+        const chart::ChartNote& inner = *holds[i];
         if (outer.player == inner.player && outer.column == inner.column && inner.beat < *outer.tail_beat) {
             fail("the " + describe(inner) + " starts inside the hold from beat " + outer.beat.to_string() + " to " +
                  outer.tail_beat->to_string() + " on the same column; SM cannot write overlapping holds");
@@ -76,9 +76,9 @@ void check_holds_do_not_overlap(const std::vector<ChartNote>& notes) {
 // True when the head(s) among `cells` end on their own beat: a hold of zero
 // length. A head whose tail lies later only shares the cell with the tail of
 // another hold. A head without a tail beat is taken to be closed here.
-bool zero_length_hold(std::span<const std::pair<std::size_t, const Cell*>> cells, const std::vector<ChartNote>& notes) {
+bool zero_length_hold(std::span<const std::pair<std::size_t, const Cell*>> cells, const std::vector<chart::ChartNote>& notes) {
     for (const auto& [position, cell] : cells) {
-        const ChartNote& note = notes[cell->note];
+        const chart::ChartNote& note = notes[cell->note];
         if (!cell->synthesized && is_head(note.kind) && (!note.tail_beat || *note.tail_beat == note.beat)) return true;
     }
     return false;
@@ -86,15 +86,15 @@ bool zero_length_hold(std::span<const std::pair<std::size_t, const Cell*>> cells
 
 }  // namespace
 
-std::vector<Cell> make_cells(const std::vector<ChartNote>& notes, int columns, std::int64_t max_rows) {
+std::vector<Cell> make_cells(const std::vector<chart::ChartNote>& notes, int columns, std::int64_t max_rows) {
     if (notes.size() > UINT32_MAX) fail("a chart of more than " + std::to_string(UINT32_MAX) + " notes");
     check_holds_do_not_overlap(notes);
     std::vector<Cell> cells;
     cells.reserve(notes.size() +
                   static_cast<std::size_t>(std::count_if(
-                      notes.begin(), notes.end(), [](const ChartNote& n) { return is_head(n.kind) && n.tail_beat; })));
+                      notes.begin(), notes.end(), [](const chart::ChartNote& n) { return is_head(n.kind) && n.tail_beat; })));
     for (std::size_t i = 0; i < notes.size(); ++i) {
-        const ChartNote& note = notes[i];
+        const chart::ChartNote& note = notes[i];
         if (note.player != 0 && note.player != 1) {
             fail("the " + describe(note) + " belongs to player " + std::to_string(note.player) +
                  "; SM note data holds only players 0 and 1");
@@ -109,7 +109,7 @@ std::vector<Cell> make_cells(const std::vector<ChartNote>& notes, int columns, s
         cell.note = static_cast<std::uint32_t>(i);
         cell.column = note.column;
         cell.player = static_cast<std::uint8_t>(note.player);
-        cell.symbol = note_kind_char(note.kind);
+        cell.symbol = chart::note_kind_char(note.kind);
         cells.push_back(cell);
         if (is_head(note.kind) && note.tail_beat) {
             // A head carrying its tail's beat also writes the tail; when a Tail
@@ -129,8 +129,8 @@ std::vector<Cell> make_cells(const std::vector<ChartNote>& notes, int columns, s
     return cells;
 }
 
-Rational cell_beat(const Cell& cell, const std::vector<ChartNote>& notes) {
-    const ChartNote& note = notes[cell.note];
+chart::Rational cell_beat(const Cell& cell, const std::vector<chart::ChartNote>& notes) {
+    const chart::ChartNote& note = notes[cell.note];
     return cell.synthesized ? *note.tail_beat : note.beat;
 }
 
@@ -145,7 +145,7 @@ Rational cell_beat(const Cell& cell, const std::vector<ChartNote>& notes) {
 // - anything else (a tap on a tail's cell, a mine on a head, two kinds of
 //   head, ...): SimfileError naming the beat and column.
 void resolve_collisions(std::string& out, std::size_t base, std::size_t row_bytes, std::int64_t rows,
-                        std::span<const Cell> cells, int player, const std::vector<ChartNote>& notes,
+                        std::span<const Cell> cells, int player, const std::vector<chart::ChartNote>& notes,
                         const WarningSink& warn) {
     std::vector<std::pair<std::size_t, const Cell*>> placed;
     for (const Cell& cell : cells) {

@@ -35,10 +35,10 @@ struct Cell {
 // fit whole numbers) and gives its cells; throws SimfileError, also for a cell
 // that needs more than `max_rows` rows in its measure (at most 2^25) and for
 // more than 2^32 - 1 notes.
-std::vector<Cell> make_cells(const std::vector<ChartNote>& notes, int columns, std::int64_t max_rows);
+std::vector<Cell> make_cells(const std::vector<chart::ChartNote>& notes, int columns, std::int64_t max_rows);
 
 // The beat of a cell, for messages.
-Rational cell_beat(const Cell& cell, const std::vector<ChartNote>& notes);
+chart::Rational cell_beat(const Cell& cell, const std::vector<chart::ChartNote>& notes);
 
 // Row of a cell in a measure of `rows` rows (a multiple of cell.need).
 inline std::size_t cell_row(const Cell& cell, std::int64_t rows) {
@@ -49,7 +49,7 @@ inline std::size_t cell_row(const Cell& cell, std::int64_t rows) {
 // of `out`, `rows` rows of `row_bytes`) that holds more than one note: writes
 // the one character that stands for them, with a warning, or throws.
 void resolve_collisions(std::string& out, std::size_t base, std::size_t row_bytes, std::int64_t rows,
-                        std::span<const Cell> cells, int player, const std::vector<ChartNote>& notes,
+                        std::span<const Cell> cells, int player, const std::vector<chart::ChartNote>& notes,
                         const WarningSink& warn);
 
 }  // namespace qel::simfile::detail

@@ -1,7 +1,7 @@
 // read_note_data: note data text -> ChartNotes with exact beats.
 #include "simfile/NoteDataReader.h"
 
-#include "simfile/NoteDataText.h"
+#include "NoteDataText.h"
 #include "simfile/SimfileError.h"
 #include "simfile/StepsTypes.h"
 
@@ -18,24 +18,24 @@ using detail::for_each_row;
 using detail::note_row_width;
 using detail::scan_row;
 
-std::optional<NoteKind> note_kind(unsigned char c) {
+std::optional<chart::NoteKind> note_kind(unsigned char c) {
     if (c == '0') return std::nullopt;
-    return note_kind_from_char(static_cast<char>(c));
+    return chart::note_kind_from_char(static_cast<char>(c));
 }
 
 __extension__ typedef unsigned __int128 u128;
 
 // 4*m + 4*r/rows, exact and in lowest terms.
-Rational row_beat(std::size_t m, std::size_t r, std::size_t rows) {
+chart::Rational row_beat(std::size_t m, std::size_t r, std::size_t rows) {
     const std::size_t g = std::gcd(4 * r, rows);  // r < rows <= text size: no overflow
     const std::size_t den = rows / g;
     const std::size_t offset = 4 * r / g;
     const u128 num = static_cast<u128>(m) * 4 * den + offset;
     if (num <= static_cast<u128>(LLONG_MAX) && den <= static_cast<std::size_t>(LLONG_MAX)) {
-        return Rational(static_cast<long long>(num), static_cast<long long>(den));
+        return chart::Rational(static_cast<long long>(num), static_cast<long long>(den));
     }
     const mpz_class big_den(static_cast<unsigned long>(den));
-    return Rational(mpz_class(static_cast<unsigned long>(m)) * 4 * big_den + static_cast<unsigned long>(offset),
+    return chart::Rational(mpz_class(static_cast<unsigned long>(m)) * 4 * big_den + static_cast<unsigned long>(offset),
                     big_den);
 }
 
@@ -92,8 +92,8 @@ std::size_t note_bytes(std::string_view text) {
 
 // The notes of the text, each row's exact beat made once. The part of a row
 // beyond the column count is only looked at when there is one.
-std::vector<ChartNote> find_notes(std::string_view text, std::size_t columns, CutNotes& cut) {
-    std::vector<ChartNote> notes;
+std::vector<chart::ChartNote> find_notes(std::string_view text, std::size_t columns, CutNotes& cut) {
+    std::vector<chart::ChartNote> notes;
     notes.reserve(note_bytes(text));
     for_each_measure(text, [&](int player, std::size_t m, std::string_view measure) {
         std::size_t rows = 0;
@@ -103,10 +103,10 @@ std::vector<ChartNote> find_notes(std::string_view text, std::size_t columns, Cu
             const std::size_t first = notes.size();
             const std::size_t read = scan_row(row, columns, [&](std::size_t column, unsigned char c) {
                 // Characters that are not notes are empty cells.
-                const std::optional<NoteKind> kind = note_kind(c);
+                const std::optional<chart::NoteKind> kind = note_kind(c);
                 if (!kind) return;
-                Rational beat = notes.size() == first ? row_beat(m, r, rows) : notes[first].beat;
-                notes.push_back(ChartNote{std::move(beat), static_cast<int>(column), *kind, player, {}});
+                chart::Rational beat = notes.size() == first ? row_beat(m, r, rows) : notes[first].beat;
+                notes.push_back(chart::ChartNote{std::move(beat), static_cast<int>(column), *kind, player, {}});
             });
             if (read < row.size()) count_cut_notes(row, read, cut);
             ++r;

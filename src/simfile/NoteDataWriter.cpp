@@ -7,12 +7,11 @@
 // is allocated. What is written for notes that cannot be written as they are
 // is decided in NoteDataCells.cpp (make_cells, resolve_collisions).
 #include "simfile/NoteDataWriter.h"
-#include "simfile/NoteDataCells.h"
+#include "NoteDataCells.h"
 #include "simfile/NoteDataReader.h"
 #include "simfile/SimfileError.h"
 
 #include <algorithm>
-#include <iostream>
 #include <numeric>
 
 namespace qel::simfile {
@@ -45,7 +44,7 @@ struct MeasureRun {
 // at least min_rows (so a measure of quarter notes keeps its 4 rows).
 std::int64_t at_least_min_rows(std::int64_t rows) { return rows * ((min_rows + rows - 1) / rows); }
 
-std::vector<MeasureRun> measure_runs(const std::vector<Cell>& cells, const std::vector<ChartNote>& notes,
+std::vector<MeasureRun> measure_runs(const std::vector<Cell>& cells, const std::vector<chart::ChartNote>& notes,
                                      std::int64_t max_rows) {
     std::vector<MeasureRun> runs;
     for (std::size_t i = 0; i < cells.size();) {
@@ -81,7 +80,7 @@ std::vector<MeasureRun> measure_runs(const std::vector<Cell>& cells, const std::
 
 // Lays out one player's section, measures 0..last_measure, at the end of `out`.
 void write_section(std::string& out, int player, std::int64_t last_measure, const std::vector<MeasureRun>& runs,
-                   const std::vector<Cell>& cells, const std::vector<ChartNote>& notes, int columns,
+                   const std::vector<Cell>& cells, const std::vector<chart::ChartNote>& notes, int columns,
                    const WarningSink& warn) {
     const std::string empty_row = std::string(static_cast<std::size_t>(columns), '0') + '\n';
     const std::size_t row_bytes = empty_row.size();
@@ -111,11 +110,7 @@ void write_section(std::string& out, int player, std::int64_t last_measure, cons
 
 }  // namespace
 
-WarningSink stderr_warnings() {
-    return [](const std::string& message) { std::cerr << "warning: " << message << '\n'; };
-}
-
-std::string build_note_data(const std::vector<ChartNote>& notes, int columns, const WarningSink& warn) {
+std::string build_note_data(const std::vector<chart::ChartNote>& notes, int columns, const WarningSink& warn) {
     if (columns < 0) fail("a chart cannot have " + std::to_string(columns) + " columns");
     if (columns == 0 && notes.empty()) return std::string();  // an empty chart without columns
     // The fewest bytes a row takes bound the rows any one measure may have.

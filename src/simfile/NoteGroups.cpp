@@ -13,8 +13,8 @@
 //   roll's tail is consumed by the roll even when rolls are filtered out, and
 //   never joins an earlier hold head.
 // - A second head before the first one is closed: the tail goes to the later
-//   (nearest) head, as game engines pair a '3' with the nearest head above
-//   it; the earlier head has no tail and is handled as an orphan head.
+//   (nearest) head: a '3' closes the nearest open head above it in its
+//   column. The earlier head has no tail and is handled as an orphan head.
 // - A head without a tail ("orphan head"): with join_heads_to_tails it is
 //   given out as a Tap (kind changed, no tail_beat), because dropping it would
 //   lose a note and a head without a tail beat cannot be given a length. The
@@ -38,7 +38,7 @@ namespace qel::simfile {
 
 namespace {
 
-bool before(const ChartNote& a, const ChartNote& b) {
+bool before(const chart::ChartNote& a, const chart::ChartNote& b) {
     if (const auto c = a.beat <=> b.beat; c != 0) return c < 0;
     if (a.player != b.player) return a.player < b.player;
     return a.column < b.column;
@@ -47,7 +47,7 @@ bool before(const ChartNote& a, const ChartNote& b) {
 // Indices of the notes in order of beat, player, column; stable. Lists that
 // are already in order (or two ordered runs, as read_note_data gives for two
 // players) cost linear time.
-std::vector<std::size_t> ordered_indices(const std::vector<ChartNote>& notes) {
+std::vector<std::size_t> ordered_indices(const std::vector<chart::ChartNote>& notes) {
     std::vector<std::size_t> order(notes.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     auto less = [&](std::size_t a, std::size_t b) { return before(notes[a], notes[b]); };
@@ -66,19 +66,19 @@ std::vector<std::size_t> ordered_indices(const std::vector<ChartNote>& notes) {
 
 enum class Fate : std::uint8_t { Unchanged, Joined, OrphanHead, PairedTail, OrphanTail };
 
-bool is_head(NoteKind kind) { return kind == NoteKind::HoldHead || kind == NoteKind::RollHead; }
+bool is_head(chart::NoteKind kind) { return kind == chart::NoteKind::HoldHead || kind == chart::NoteKind::RollHead; }
 
 // Walks the notes in order and decides the fate of every head and tail; with
 // `join`, a joined head gets its tail's beat.
-void pair_heads_with_tails(std::vector<ChartNote>& notes, const std::vector<std::size_t>& order,
+void pair_heads_with_tails(std::vector<chart::ChartNote>& notes, const std::vector<std::size_t>& order,
                            std::vector<Fate>& fate, bool join) {
     std::unordered_map<std::uint64_t, std::size_t> open;  // (player, column) -> open head
-    auto cell_key = [](const ChartNote& n) {
+    auto cell_key = [](const chart::ChartNote& n) {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(n.player)) << 32) |
                static_cast<std::uint32_t>(n.column);
     };
     for (const std::size_t i : order) {
-        const ChartNote& note = notes[i];
+        const chart::ChartNote& note = notes[i];
         if (is_head(note.kind)) {
             if (note.tail_beat) continue;  // already joined by the caller
             const auto [it, inserted] = open.try_emplace(cell_key(note), i);
@@ -86,7 +86,7 @@ void pair_heads_with_tails(std::vector<ChartNote>& notes, const std::vector<std:
                 fate[it->second] = Fate::OrphanHead;  // a second head before the first was closed
                 it->second = i;
             }
-        } else if (note.kind == NoteKind::Tail) {
+        } else if (note.kind == chart::NoteKind::Tail) {
             const auto it = open.find(cell_key(note));
             if (it == open.end()) {
                 fate[i] = Fate::OrphanTail;
@@ -105,21 +105,21 @@ void pair_heads_with_tails(std::vector<ChartNote>& notes, const std::vector<std:
 
 // Keeps the indices of the notes given out, in order, and changes orphan heads
 // in place.
-NoteGroups group_notes(std::vector<ChartNote> notes, const GroupingOptions& options) {
+NoteGroups group_notes(std::vector<chart::ChartNote> notes, const GroupingOptions& options) {
     std::vector<std::size_t> order = ordered_indices(notes);
     std::vector<Fate> fate(notes.size(), Fate::Unchanged);
     pair_heads_with_tails(notes, order, fate, options.join_heads_to_tails);
 
     bool kept[256] = {};  // by kind: the filter as a table, looked up once per note
     for (int kind = 0; kind < 256; ++kind) {
-        kept[kind] = options.include_kinds.empty() || options.include_kinds.count(static_cast<NoteKind>(kind));
+        kept[kind] = options.include_kinds.empty() || options.include_kinds.count(static_cast<chart::NoteKind>(kind));
     }
-    auto included = [&](NoteKind kind) { return kept[static_cast<unsigned char>(kind)]; };
+    auto included = [&](chart::NoteKind kind) { return kept[static_cast<unsigned char>(kind)]; };
     auto given_out = [&](std::size_t i) {
         if (!included(notes[i].kind)) return false;  // the chart's kind decides, also for orphan heads
         switch (fate[i]) {
         case Fate::OrphanHead:
-            if (options.join_heads_to_tails) notes[i].kind = NoteKind::Tap;  // decided here: kept, as a tap
+            if (options.join_heads_to_tails) notes[i].kind = chart::NoteKind::Tap;  // decided here: kept, as a tap
             return true;
         case Fate::PairedTail:
             return !options.join_heads_to_tails;  // joined: consumed by its head

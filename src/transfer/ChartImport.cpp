@@ -2,7 +2,7 @@
 
 #include "convert/Conversions.h"
 #include "simfile/SimfileError.h"
-#include "simfile/SmSimfile.h"
+#include "simfile/SimfileReader.h"
 
 #include <new>
 

@@ -5,6 +5,7 @@
 #include "EditListProbe.h"
 #include "StderrCapture.h"
 #include "ZipReader.h"
+#include "service/ReplyValues.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 // demo service's delay and slow-download switches.
 #include "AppHarness.h"
 #include "StderrCapture.h"
+#include "service/ReplyValues.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <random>
 
 namespace qel::archive {
@@ -63,6 +64,51 @@ TEST_F(ZipWriterTest, WritesStoredEntriesInOrderWithSizesInTheLocalHeader) {
         // DOS time stamps have two-second steps; they are local time.
         EXPECT_GE(e.mtime, before - 2);
         EXPECT_LE(e.mtime, after + 2);
+    }
+}
+
+TEST_F(ZipWriterTest, StreamedEntriesGetTheirSizesAndCrcInTheLocalHeader) {
+    const fs::path path = dir / "streamed.zip";
+    const std::string music = random_bytes(300000);
+    {
+        ZipWriter zip(path);
+        zip.add_streamed_entry("song.mp3", [&](const EntrySink& sink) {
+            for (std::size_t at = 0; at < music.size(); at += 16384) sink(std::string_view(music).substr(at, 16384));
+        });
+        zip.add_streamed_entry("empty", [](const EntrySink&) {});
+        zip.close();
+    }
+    const auto entries = testing::read_zip(path);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].bytes, music);
+    EXPECT_EQ(entries[0].flags & 0x08, 0) << "no data descriptor";
+    EXPECT_EQ(entries[0].local_size, music.size());
+    EXPECT_EQ(entries[0].local_crc, testing::crc32_of(music));
+    EXPECT_EQ(entries[1].local_size, 0u);
+}
+
+TEST_F(ZipWriterTest, AStreamedEntryWhoseFillFailsIsCutOffAndTheFailurePassesOn) {
+    struct Interrupted {};  // not a std::exception
+    const std::function<void()> failures[] = {[] { throw std::runtime_error("download failed half-way"); },
+                                              [] { throw Interrupted{}; }};
+    for (std::size_t i = 0; i < std::size(failures); ++i) {
+        const fs::path path = dir / ("cut-" + std::to_string(i) + ".zip");
+        ZipWriter zip(path);
+        zip.add_entry("song.sm", "notes");
+        try {
+            zip.add_streamed_entry("song.mp3", [&](const EntrySink& sink) {
+                sink(std::string(200000, 'm'));
+                failures[i]();
+            });
+            ADD_FAILURE() << "nothing thrown";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "download failed half-way");
+        } catch (const Interrupted&) {}
+        EXPECT_FALSE(zip.is_open());
+        const auto entries = testing::read_zip(path);
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].bytes, "notes");
+        EXPECT_LT(fs::file_size(path), 1000u) << "the half entry is cut off";
     }
 }
 

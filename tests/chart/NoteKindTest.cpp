@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace qel {
+namespace qel::chart {
 namespace {
 
 TEST(NoteKind, EveryKindRoundTripsThroughItsCharacter) {
@@ -20,4 +20,4 @@ TEST(NoteKind, EmptyAndUnknownCharactersAreNotNotes) {
 }
 
 }  // namespace
-}  // namespace qel
+}  // namespace qel::chart

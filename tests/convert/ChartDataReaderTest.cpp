@@ -3,7 +3,7 @@
 // agreement with the tree walk is checked case by case in QelToSmTest.cpp.
 #include "convert/ChartDataReader.h"
 #include "convert/Conversions.h"
-#include "simfile/RegularFile.h"
+#include "files/RegularFile.h"
 #include "simfile/SimfileError.h"
 
 #include "TestNotes.h"
@@ -37,11 +37,11 @@ TEST(ReadChartData, WholeNumbersOfAnySizeAreExact) {
         R"({"noteData":[{},{"beat":[1180591620717411303424,295147905179352825856],"track":1},)"
         R"({"beat":[1180591620717411303425,-1180591620717411303424],"track":0,"len":[-295147905179352825856,-295147905179352825856]}],)"
         R"("tracks":2})");
-    const Rational step = Rational::parse("1180591620717411303425") / Rational::parse("-1180591620717411303424");
+    const chart::Rational step = chart::Rational::parse("1180591620717411303425") / chart::Rational::parse("-1180591620717411303424");
     ASSERT_EQ(read.notes.size(), 3u);
-    EXPECT_EQ(read.notes[0].beat, Rational(4) + step);
-    EXPECT_EQ(read.notes[1].beat, Rational(4) + step + 1);  // the tail: len 1
-    EXPECT_EQ(read.notes[2].beat, Rational(4));
+    EXPECT_EQ(read.notes[0].beat, chart::Rational(4) + step);
+    EXPECT_EQ(read.notes[1].beat, chart::Rational(4) + step + 1);  // the tail: len 1
+    EXPECT_EQ(read.notes[2].beat, chart::Rational(4));
     EXPECT_EQ(read.tracks, 2);
 
     // A tree holds such numbers as doubles only, so its reader refuses them.
@@ -62,7 +62,7 @@ TEST(ReadChartData, TextThatIsNotJsonIsASyntaxError) {
     for (const char* text : {"", "{", R"({"noteData":[{},{"track":0}],"tracks":4)", R"({"noteData":[]} x)"}) {
         std::string parser_message;
         try {
-            (void)ordered_json::parse(text);
+            [[maybe_unused]] const ordered_json parsed = ordered_json::parse(text);
         } catch (const ordered_json::exception& e) {
             parser_message = e.what();
         }
@@ -110,7 +110,7 @@ protected:
 
     std::string error_of_file() {
         try {
-            simfile::RegularFile file(path);
+            files::RegularFile file(path);
             (void)read_chart_data(file);
         } catch (const std::exception& e) {
             return e.what();
@@ -130,7 +130,7 @@ TEST_F(ReadChartDataFile, ReadsAcrossPiecesAsFromText) {
     }
     text += R"(],"tracks":4})";
     write(text);
-    simfile::RegularFile file(path);
+    files::RegularFile file(path);
     const ChartDataNotes from_file = read_chart_data(file);
     const ChartDataNotes from_text = read_chart_data(text);
     EXPECT_EQ(from_file.notes, from_text.notes);

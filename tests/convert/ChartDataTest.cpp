@@ -78,21 +78,21 @@ TEST(RationalFromJson, RejectsWhatIsNotTwoWholeNumbersWithNonZeroDenominator) {
 }
 
 TEST(RationalToJson, WritesLowestTermsAndRefusesToLoseDigits) {
-    EXPECT_EQ(rational_to_json(Rational(3, 2)).dump(), "[3,2]");
-    EXPECT_EQ(rational_to_json(Rational(-6, 4)).dump(), "[-3,2]");
-    EXPECT_EQ(rational_to_json(Rational(0)).dump(), "[0,1]");
+    EXPECT_EQ(rational_to_json(chart::Rational(3, 2)).dump(), "[3,2]");
+    EXPECT_EQ(rational_to_json(chart::Rational(-6, 4)).dump(), "[-3,2]");
+    EXPECT_EQ(rational_to_json(chart::Rational(0)).dump(), "[0,1]");
 
     const mpz_class int64_max(std::numeric_limits<long>::max());
     const mpz_class int64_min(std::numeric_limits<long>::min());
-    EXPECT_EQ(rational_to_json(Rational(int64_max, 1)).dump(), "[9223372036854775807,1]");
-    EXPECT_EQ(rational_to_json(Rational(int64_min, int64_max)).dump(), "[-9223372036854775808,9223372036854775807]");
-    EXPECT_THROW(rational_to_json(Rational(int64_max + 1, 1)), ChartDataError);
-    EXPECT_THROW(rational_to_json(Rational(int64_min - 1, 1)), ChartDataError);
-    EXPECT_THROW(rational_to_json(Rational(mpz_class(1), int64_max + 2)), ChartDataError);
+    EXPECT_EQ(rational_to_json(chart::Rational(int64_max, 1)).dump(), "[9223372036854775807,1]");
+    EXPECT_EQ(rational_to_json(chart::Rational(int64_min, int64_max)).dump(), "[-9223372036854775808,9223372036854775807]");
+    EXPECT_THROW(rational_to_json(chart::Rational(int64_max + 1, 1)), ChartDataError);
+    EXPECT_THROW(rational_to_json(chart::Rational(int64_min - 1, 1)), ChartDataError);
+    EXPECT_THROW(rational_to_json(chart::Rational(mpz_class(1), int64_max + 2)), ChartDataError);
 }
 
 TEST(RationalJson, WrittenPairsReadBackUnchanged) {
-    for (const Rational& value : {Rational(0), Rational(7, 3), Rational(-1, 48), Rational(1000000007, 192)}) {
+    for (const chart::Rational& value : {chart::Rational(0), chart::Rational(7, 3), chart::Rational(-1, 48), chart::Rational(1000000007, 192)}) {
         EXPECT_EQ(rational_from_json(rational_to_json(value), "x"), value) << value;
     }
 }

@@ -7,7 +7,8 @@
 #include "simfile/NoteDataReader.h"
 #include "simfile/NoteGroups.h"
 #include "simfile/SimfileError.h"
-#include "simfile/SmSimfile.h"
+#include "simfile/SimfileReader.h"
+#include "simfile/SimfileWriter.h"
 
 #include "TestNotes.h"
 
@@ -44,16 +45,16 @@ std::string read_bytes(const fs::path& path) {
 }
 
 // The notes the import keeps of a chart, as the grouping pass gives them.
-std::vector<ChartNote> kept_notes(const simfile::SmChart& chart) {
+std::vector<chart::ChartNote> kept_notes(const simfile::SmChart& chart) {
     simfile::GroupingOptions options;
-    options.include_kinds = {NoteKind::Tap, NoteKind::Mine, NoteKind::HoldHead, NoteKind::Tail};
+    options.include_kinds = {chart::NoteKind::Tap, chart::NoteKind::Mine, chart::NoteKind::HoldHead, chart::NoteKind::Tail};
     options.join_heads_to_tails = true;
     options.drop_orphan_tails = true;
     const simfile::NoteGroups groups = simfile::group_notes(simfile::read_note_data(chart).notes, options);
-    std::vector<ChartNote> notes;
+    std::vector<chart::ChartNote> notes;
     for (std::size_t index = 0; index < groups.size(); ++index) {
-        for (const ChartNote& note : groups.group(index)) {
-            if (note.kind != NoteKind::Tail) {
+        for (const chart::ChartNote& note : groups.group(index)) {
+            if (note.kind != chart::NoteKind::Tail) {
                 notes.push_back(note);
             }
         }
@@ -77,7 +78,7 @@ ordered_json through_sm_text(const ordered_json& chart_data, std::vector<std::st
 void check_chart(const simfile::SmChart& chart) {
     const ordered_json chart_data = convert_sm_to_qel(chart);
     EXPECT_EQ(chart_data["tracks"], simfile::read_note_data(chart).columns);
-    const std::vector<ChartNote> notes = test::absolute_notes(chart_data);
+    const std::vector<chart::ChartNote> notes = test::absolute_notes(chart_data);
     EXPECT_EQ(notes, kept_notes(chart));
 
     std::vector<std::string> warnings;

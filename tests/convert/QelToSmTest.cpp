@@ -17,17 +17,17 @@
 namespace qel::convert {
 namespace {
 
-ChartNote tap(Rational beat, int column, int player = 0) { return {beat, column, NoteKind::Tap, player, {}}; }
-ChartNote mine(Rational beat, int column, int player = 0) { return {beat, column, NoteKind::Mine, player, {}}; }
-ChartNote head(Rational beat, int column, Rational tail, int player = 0) {
-    return {beat, column, NoteKind::HoldHead, player, tail};
+chart::ChartNote tap(chart::Rational beat, int column, int player = 0) { return {beat, column, chart::NoteKind::Tap, player, {}}; }
+chart::ChartNote mine(chart::Rational beat, int column, int player = 0) { return {beat, column, chart::NoteKind::Mine, player, {}}; }
+chart::ChartNote head(chart::Rational beat, int column, chart::Rational tail, int player = 0) {
+    return {beat, column, chart::NoteKind::HoldHead, player, tail};
 }
-ChartNote tail(Rational beat, int column, int player = 0) { return {beat, column, NoteKind::Tail, player, {}}; }
+chart::ChartNote tail(chart::Rational beat, int column, int player = 0) { return {beat, column, chart::NoteKind::Tail, player, {}}; }
 
 struct NotesCase {
     const char* name;
     const char* chart_data;
-    std::vector<ChartNote> expected;  // in the order handed to the writer
+    std::vector<chart::ChartNote> expected;  // in the order handed to the writer
 };
 
 TEST(NotesFromQel, FollowTheReadingRulesAndAreStablySortedByBeat) {
@@ -40,13 +40,13 @@ TEST(NotesFromQel, FollowTheReadingRulesAndAreStablySortedByBeat) {
         {"distances add up",
          R"({"noteData":[{},{"beat":[1,1],"track":0},{"beat":[0,1],"track":1},)"
          R"({"beat":[3,2],"track":2}],"tracks":4})",
-         {tap(1, 0), tap(1, 1), tap(Rational(5, 2), 2)}},
+         {tap(1, 0), tap(1, 1), tap(chart::Rational(5, 2), 2)}},
         {"head(4) tail(5) tap(5): the tail made first stays first",
          R"({"noteData":[{},{"beat":[4,1],"track":0,"len":[1,1]},{"beat":[1,1],"track":1}],"tracks":4})",
          {head(4, 0, 5), tail(5, 0), tap(5, 1)}},
         {"hold 2 to 7/2 then a tap counted from the head",
          R"({"noteData":[{},{"beat":[2,1],"track":0,"len":[3,2]},{"beat":[1,1],"track":1}],"tracks":4})",
-         {head(2, 0, Rational(7, 2)), tap(3, 1), tail(Rational(7, 2), 0)}},
+         {head(2, 0, chart::Rational(7, 2)), tap(3, 1), tail(chart::Rational(7, 2), 0)}},
         {"zero-length hold puts its tail on the head's beat",
          R"({"noteData":[{},{"beat":[1,1],"track":3,"len":[0,1]}],"tracks":4})",
          {head(1, 3, 1), tail(1, 3)}},
@@ -61,13 +61,13 @@ TEST(NotesFromQel, FollowTheReadingRulesAndAreStablySortedByBeat) {
          {tap(0, 0, 1), tap(1, 1, 1)}},
         {"second player's hold: head and tail both for player 1",
          R"({"noteData":[{},{"beat":[1,1],"track":2,"len":[1,2],"pn":1}],"tracks":4})",
-         {head(1, 2, Rational(3, 2), 1), tail(Rational(3, 2), 2, 1)}},
+         {head(1, 2, chart::Rational(3, 2), 1), tail(chart::Rational(3, 2), 2, 1)}},
         {"steps back in beat are sorted",
          R"({"noteData":[{},{"beat":[3,1],"track":0},{"beat":[-2,1],"track":1},{"beat":[0,1],"track":2}],"tracks":4})",
          {tap(1, 1), tap(1, 2), tap(3, 0)}},
         {"pairs not in lowest terms, unknown members and member order ignored",
          R"({"tracks":4,"extra":1,"noteData":[{},{"track":1,"foo":"bar","beat":[2,4]}]})",
-         {tap(Rational(1, 2), 1)}},
+         {tap(chart::Rational(1, 2), 1)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,7 +79,7 @@ TEST(NotesFromQel, FollowTheReadingRulesAndAreStablySortedByBeat) {
 // Enough notes on one beat that an unstable sort would reorder them.
 TEST(NotesFromQel, ManyNotesOnOneBeatKeepTheirOrder) {
     ordered_json chart_data = ordered_json::parse(R"({"noteData":[{"version":1}],"tracks":64})");
-    std::vector<ChartNote> expected;
+    std::vector<chart::ChartNote> expected;
     for (int index = 0; index < 64; ++index) {
         const int column = (index * 37) % 64;
         chart_data["noteData"].push_back(ordered_json::parse(R"({"beat":[0,1]})"));
@@ -106,8 +106,8 @@ TEST(ConvertQelToSm, SetsMeterStepsTypeAndNoteDataOnly) {
 
     const simfile::NoteData read_back = simfile::read_note_data(chart);
     EXPECT_EQ(read_back.columns, 6);
-    const std::vector<ChartNote> expected = {{1, 4, NoteKind::HoldHead, 1, {}},
-                                             {Rational(5, 2), 4, NoteKind::Tail, 1, {}}};
+    const std::vector<chart::ChartNote> expected = {{1, 4, chart::NoteKind::HoldHead, 1, {}},
+                                             {chart::Rational(5, 2), 4, chart::NoteKind::Tail, 1, {}}};
     EXPECT_EQ(read_back.notes, expected);
 }
 

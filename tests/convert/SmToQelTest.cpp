@@ -69,11 +69,11 @@ TEST(ConvertSmToQel, DistancesAddUpToExactBeats) {
         "00000\n00100\n00000\n00000\n00000\n,\n"  // 5 rows: beat 4 + 4/5
         "0000\n0000\n0000\n0000\n0000\n0000\n0000\n1000\n";  // 8 rows: beat 8 + 7/2
     const ordered_json chart_data = convert_sm_to_qel(sm_chart("dance-single", note_data));
-    const std::vector<ChartNote> expected = {
-        {Rational(0), 0, NoteKind::Tap, 0, {}},
-        {Rational(8, 3), 1, NoteKind::Tap, 0, {}},
-        {Rational(24, 5), 2, NoteKind::Tap, 0, {}},
-        {Rational(23, 2), 0, NoteKind::Tap, 0, {}},
+    const std::vector<chart::ChartNote> expected = {
+        {chart::Rational(0), 0, chart::NoteKind::Tap, 0, {}},
+        {chart::Rational(8, 3), 1, chart::NoteKind::Tap, 0, {}},
+        {chart::Rational(24, 5), 2, chart::NoteKind::Tap, 0, {}},
+        {chart::Rational(23, 2), 0, chart::NoteKind::Tap, 0, {}},
     };
     EXPECT_EQ(test::absolute_notes(chart_data), expected);
     EXPECT_EQ(chart_data["noteData"][3]["beat"].dump(), "[32,15]");  // 24/5 - 8/3
@@ -84,14 +84,14 @@ TEST(ConvertSmToQel, DistancesAddUpToExactBeats) {
 TEST(QelFromNoteGroups, ConvertsEachGroupsNoteAndSkipsLoneTails) {
     const simfile::NoteGroups groups(
         {
-            {1, 0, NoteKind::Tap, 0, {}},
-            {2, 0, NoteKind::Tail, 0, {}},  // a tail by itself: skipped, beat stays 1
-            {3, 1, NoteKind::Tap, 0, {}},
-            {3, 2, NoteKind::HoldHead, 0, {}},  // a head without its tail beat has no length
-            {3, 3, NoteKind::RollHead, 0, Rational(4)},
-            {3, 3, NoteKind::Lift, 0, {}},
-            {4, 0, NoteKind::HoldHead, 1, Rational(5)},
-            {2, 3, NoteKind::Mine, 0, {}},  // a step back in beat
+            {1, 0, chart::NoteKind::Tap, 0, {}},
+            {2, 0, chart::NoteKind::Tail, 0, {}},  // a tail by itself: skipped, beat stays 1
+            {3, 1, chart::NoteKind::Tap, 0, {}},
+            {3, 2, chart::NoteKind::HoldHead, 0, {}},  // a head without its tail beat has no length
+            {3, 3, chart::NoteKind::RollHead, 0, chart::Rational(4)},
+            {3, 3, chart::NoteKind::Lift, 0, {}},
+            {4, 0, chart::NoteKind::HoldHead, 1, chart::Rational(5)},
+            {2, 3, chart::NoteKind::Mine, 0, {}},  // a step back in beat
         },
         {0, 1, 2, 3, 4, 5, 6, 7});
     const std::string expected =
@@ -103,8 +103,8 @@ TEST(QelFromNoteGroups, ConvertsEachGroupsNoteAndSkipsLoneTails) {
 
 TEST(QelFromNoteGroups, WritesTheWidestNumbersAndRefusesWiderOnes) {
     const std::int64_t max = INT64_MAX;
-    const Rational near_max = Rational(max) - Rational(1, max);
-    const simfile::NoteGroups widest({{Rational(max), 0, NoteKind::Tap, 0, {}}, {near_max, 0, NoteKind::Tap, 0, {}}},
+    const chart::Rational near_max = chart::Rational(max) - chart::Rational(1, max);
+    const simfile::NoteGroups widest({{chart::Rational(max), 0, chart::NoteKind::Tap, 0, {}}, {near_max, 0, chart::NoteKind::Tap, 0, {}}},
                                      {0, 1});
     EXPECT_EQ(qel_text_from_note_groups(widest, 1),
               R"({"noteData":[{"version":1},{"beat":[9223372036854775807,1],"track":0},)"
@@ -112,7 +112,7 @@ TEST(QelFromNoteGroups, WritesTheWidestNumbersAndRefusesWiderOnes) {
 
     // A distance of more than 64 bits cannot be written as a JSON pair.
     const simfile::NoteGroups too_far(
-        {{Rational(max), 0, NoteKind::Tap, 0, {}}, {-Rational(max), 0, NoteKind::Tap, 0, {}}}, {0, 1});
+        {{chart::Rational(max), 0, chart::NoteKind::Tap, 0, {}}, {-chart::Rational(max), 0, chart::NoteKind::Tap, 0, {}}}, {0, 1});
     try {
         (void)qel_text_from_note_groups(too_far, 1);
         ADD_FAILURE() << "no error";

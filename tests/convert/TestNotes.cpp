@@ -7,8 +7,8 @@ namespace qel::convert::test {
 
 namespace {
 
-Rational pair_value(const nlohmann::ordered_json& pair) {
-    return Rational(pair.at(0).get<long long>(), pair.at(1).get<long long>());
+chart::Rational pair_value(const nlohmann::ordered_json& pair) {
+    return chart::Rational(pair.at(0).get<long long>(), pair.at(1).get<long long>());
 }
 
 }  // namespace
@@ -24,18 +24,18 @@ simfile::SmChart sm_chart(const std::string& steps_type, const std::string& note
     return chart;
 }
 
-std::vector<ChartNote> absolute_notes(const nlohmann::ordered_json& chart_data) {
-    std::vector<ChartNote> notes;
+std::vector<chart::ChartNote> absolute_notes(const nlohmann::ordered_json& chart_data) {
+    std::vector<chart::ChartNote> notes;
     const auto& note_list = chart_data.at("noteData");
-    Rational beat;
+    chart::Rational beat;
     for (std::size_t index = 1; index < note_list.size(); ++index) {
         const auto& object = note_list[index];
         beat += pair_value(object.at("beat"));
-        ChartNote note{beat, object.at("track").get<int>(), NoteKind::Tap, object.contains("pn") ? 1 : 0, {}};
+        chart::ChartNote note{beat, object.at("track").get<int>(), chart::NoteKind::Tap, object.contains("pn") ? 1 : 0, {}};
         if (object.contains("mine")) {
-            note.kind = NoteKind::Mine;
+            note.kind = chart::NoteKind::Mine;
         } else if (object.contains("len")) {
-            note.kind = NoteKind::HoldHead;
+            note.kind = chart::NoteKind::HoldHead;
             note.tail_beat = beat + pair_value(object.at("len"));
         }
         notes.push_back(note);
@@ -44,9 +44,9 @@ std::vector<ChartNote> absolute_notes(const nlohmann::ordered_json& chart_data) 
     return notes;
 }
 
-void sort_notes(std::vector<ChartNote>& notes) {
-    const auto key = [](const ChartNote& n) { return std::tie(n.beat, n.player, n.column, n.kind, n.tail_beat); };
-    std::sort(notes.begin(), notes.end(), [&](const ChartNote& a, const ChartNote& b) { return key(a) < key(b); });
+void sort_notes(std::vector<chart::ChartNote>& notes) {
+    const auto key = [](const chart::ChartNote& n) { return std::tie(n.beat, n.player, n.column, n.kind, n.tail_beat); };
+    std::sort(notes.begin(), notes.end(), [&](const chart::ChartNote& a, const chart::ChartNote& b) { return key(a) < key(b); });
 }
 
 }  // namespace qel::convert::test

@@ -2,6 +2,8 @@
 // connection refuses what a new one refuses. Proxies from the environment.
 #include "ConnectProxy.h"
 #include "ServiceTestSupport.h"
+#include "service/ReplyValues.h"
+#include "service/Uuid.h"
 
 #include <stdlib.h>
 

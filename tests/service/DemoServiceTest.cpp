@@ -1,19 +1,13 @@
 // The demo service itself: what the program's tests and the demo rely on.
 #include "ServiceTestSupport.h"
+#include "service/ReplyValues.h"
+#include "service/Uuid.h"
 
 #include <zlib.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <map>
 #include <numeric>
 #include <set>
-
-extern char** environ;
 
 namespace qel::service::test {
 namespace {
@@ -123,50 +117,92 @@ TEST_F(DemoServiceTest, MusicCanBeMadeLarge) {
     EXPECT_EQ(music, service.music_bytes());
 }
 
-// The program: prints its root and CA file, serves, and ends cleanly on SIGTERM.
-TEST_F(DemoServiceTest, TheProgramServesUntilSigterm) {
-    const auto ca_out = std::filesystem::temp_directory_path() / ("qel-demo-ca-" + std::to_string(getpid()) + ".pem");
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string program = QEL_DEMO_SERVICE_PROGRAM;
-    const std::string ca_text = ca_out.string();
-    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--music-bytes"), const_cast<char*>("100000"),
-                    const_cast<char*>("--ca-out"),      const_cast<char*>(ca_text.c_str()), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-
-    std::map<std::string, std::string> printed;
-    FILE* stream = fdopen(out[0], "r");
-    char line[512];
-    while (!printed.count("username") && std::fgets(line, sizeof line, stream)) {
-        const std::string text(line);
-        const auto colon = text.find(": ");
-        if (colon != std::string::npos)
-            printed[text.substr(0, colon)] = text.substr(colon + 2, text.size() - colon - 3);
+// The chunk types of a PNG in order ("IHDR IDAT IEND "), each chunk's CRC checked.
+std::string png_chunk_types(const std::string& png) {
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    std::string types;
+    for (std::size_t at = 8; at < png.size();) {
+        const std::uint32_t length = read_u32(png, at);
+        const std::string typed = png.substr(at + 4, 4 + length);
+        EXPECT_EQ(read_u32(png, at + 8 + length),
+                  crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size())));
+        types += typed.substr(0, 4) + " ";
+        at += 12 + length;
     }
-    EXPECT_EQ(printed["account"], DemoService::demo_account);
-    EXPECT_EQ(printed["password"], DemoService::demo_password);
-    EXPECT_EQ(printed["ca-file"], ca_text);
-    EXPECT_EQ(printed["root"].rfind("https://127.0.0.1:", 0), 0u) << printed["root"];
+    return types;
+}
 
-    ClientOptions options;
-    options.service_root = printed["root"];
-    options.extra_ca_file = ca_out;
-    HttpsClient client(options);
-    EXPECT_GE(QelService(client).download_media("media/3/music.mp3").size(), 100000u);
+// An ID3v2 tag's length, header included: the size is in 7-bit bytes.
+std::size_t id3_tag_length(const std::string& mp3) {
+    EXPECT_EQ(mp3.substr(0, 3), "ID3");
+    std::size_t size = 0;
+    for (std::size_t i = 6; i < 10; ++i) size = (size << 7) | (static_cast<unsigned char>(mp3.at(i)) & 0x7F);
+    return 10 + size;
+}
 
-    kill(pid, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    std::fclose(stream);
-    std::filesystem::remove(ca_out);
+TEST_F(DemoServiceTest, SeedsGeneratedEditsFiveToASongWithMediaOfTheChosenSizes) {
+    demo::DemoOptions seeded;
+    seeded.seed_edits = 12;
+    seeded.music_bytes = 1u << 20;
+    seeded.cover_bytes = 16u << 10;
+    DemoService service(seeded);
+    HttpsClient client(options_for(service));
+    QelService calls(client);
+    const ordered_json login = calls.sign_in(DemoService::demo_account, DemoService::demo_password, make_uuid_v4());
+    const ordered_json list = calls.list_edits(login["auth_token"], login["account"]["id"]);
+    ASSERT_EQ(list["charts"].size(), 12u);
+    std::map<std::int64_t, int> edits_per_song;
+    for (const auto& edit : list["charts"]) ++edits_per_song[edit["song_id"].get<std::int64_t>()];
+    std::vector<int> counts;
+    for (const auto& [song, count] : edits_per_song) counts.push_back(count);
+    EXPECT_EQ(counts, (std::vector<int>{5, 5, 2}));
+    EXPECT_EQ(list["songs"].size(), 3u);
+    EXPECT_EQ(service.edits(DemoService::rival_gamer_id), demo().edits(DemoService::rival_gamer_id));
+    const ordered_json view = calls.view_chart(list["charts"][11]["id"], login["account"]["id"], login["auth_token"]);
+    EXPECT_GT(view["chart_data"]["noteData"].size(), 20u);
+
+    std::set<std::string> musics, covers;
+    for (const auto& [key, song] : list["songs"].items()) {
+        SCOPED_TRACE(key);
+        const std::string music = calls.download_media(song["music"]);
+        EXPECT_GE(music.size(), seeded.music_bytes);
+        EXPECT_EQ(music, service.music_of(song["id"]));
+        const std::size_t tag = id3_tag_length(music);
+        EXPECT_EQ((music.size() - tag) % 417, 0u);
+        EXPECT_EQ(music.substr(tag, 4), "\xFF\xFB\x90\x64");
+        const std::string cover = calls.download_media(song["cover"]);
+        EXPECT_GE(cover.size(), seeded.cover_bytes);
+        EXPECT_EQ(cover, service.cover_of(song["id"]));
+        EXPECT_EQ(png_chunk_types(cover), "IHDR tEXt IDAT tEXt IEND ");
+        musics.insert(music);
+        covers.insert(cover);
+    }
+    EXPECT_EQ(musics.size(), 3u) << "each song's music is its own";
+    EXPECT_EQ(covers.size(), 3u) << "each song's cover is its own";
+    EXPECT_EQ(png_chunk_types(service.cover_bytes()), "IHDR IDAT tEXt IEND ");
+    EXPECT_EQ(service.count_requests(demo::RequestKind::media), 6u);
+}
+
+TEST_F(DemoServiceTest, CountsRequestsByKind) {
+    HttpsClient client(options());
+    QelService service(client);
+    const Session session = sign_in_demo(service);
+    demo::Failures failures;
+    failures.redirects["/media/3/cover.png"] = {demo::RedirectTarget::same_origin, 302, ""};
+    demo().set_failures(failures);
+    service.sign_in(DemoService::demo_account, DemoService::demo_password, make_uuid_v4());
+    service.list_edits(session.auth_token, session.auth_gamer);
+    service.view_chart(101, session.auth_gamer, session.auth_token);
+    service.view_chart(102, session.auth_gamer, session.auth_token);
+    service.update_edit(201, ordered_json::parse(R"({"noteData":[{"version":1}],"tracks":4})"), session.auth_gamer,
+                        session.auth_token);  // refused: the rival's
+    service.download_media("media/3/music.mp3");
+    service.download_media("media/3/cover.png");  // and its redirect target
+    client.post_json("/no/such/call", ordered_json::object(), "test");
+    const std::pair<demo::RequestKind, std::size_t> expected[] = {
+        {demo::RequestKind::sign_in, 1},     {demo::RequestKind::edit_list, 1}, {demo::RequestKind::chart_view, 2},
+        {demo::RequestKind::edit_update, 1}, {demo::RequestKind::media, 3},     {demo::RequestKind::other, 1}};
+    for (const auto& [kind, count] : expected) EXPECT_EQ(demo().count_requests(kind), count) << demo::kind_name(kind);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Replies that nest too deep, decode too large or lack members: clear errors
 // naming the call, never a crash or a library code.
 #include "ServiceTestSupport.h"
-#include "service/JsonReply.h"
+#include "JsonReply.h"
 #include "service/ReplyRecord.h"
+#include "service/Uuid.h"
 
 namespace qel::service::test {
 namespace {

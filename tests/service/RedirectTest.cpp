@@ -1,6 +1,8 @@
 // Redirects: followed to https only, a bounded number, and a POST resent only
 // within the service root's origin.
 #include "ServiceTestSupport.h"
+#include "service/ReplyValues.h"
+#include "service/Uuid.h"
 
 namespace qel::service::test {
 namespace {

@@ -1,4 +1,6 @@
 #include "ServiceTestSupport.h"
+#include "service/ReplyValues.h"
+#include "service/Uuid.h"
 
 #include <curl/curl.h>
 

@@ -1,6 +1,8 @@
 // Certificates, host names, a missing service, and secrets kept out of every
 // failure description.
 #include "ServiceTestSupport.h"
+#include "service/ReplyValues.h"
+#include "service/Uuid.h"
 
 namespace qel::service::test {
 namespace {

@@ -1,6 +1,8 @@
 // How replies are read: JSON whatever the status, error statuses of media,
 // content codings and their size cap, waiting, and no cookies kept.
 #include "ServiceTestSupport.h"
+#include "service/ReplyValues.h"
+#include "service/Uuid.h"
 
 namespace qel::service::test {
 namespace {

@@ -6,7 +6,8 @@
 #include "simfile/NoteDataWriter.h"
 #include "simfile/NoteGroups.h"
 #include "simfile/SimfileError.h"
-#include "simfile/SmSimfile.h"
+#include "simfile/SimfileReader.h"
+#include "simfile/SimfileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,8 @@ std::vector<std::string> corpus_files() {
     return names;
 }
 
-std::vector<ChartNote> first_notes(const NoteGroups& groups) {
-    std::vector<ChartNote> notes;
+std::vector<chart::ChartNote> first_notes(const NoteGroups& groups) {
+    std::vector<chart::ChartNote> notes;
     for (std::size_t i = 0; i < groups.size(); ++i) notes.push_back(groups.group(i).front());
     return notes;
 }
@@ -122,10 +123,10 @@ TEST(CorpusManifest, FirstChartCountsMatch) {
         const NoteData data = read_note_data(sm.charts[0]);
         Counts actual{data.columns, 0, 0, 0};
         const NoteGroups groups = group_notes(data.notes, conversion_options());
-        for (const ChartNote& n : first_notes(groups)) {
-            actual.taps += n.kind == NoteKind::Tap;
-            actual.holds += n.kind == NoteKind::HoldHead;
-            actual.mines += n.kind == NoteKind::Mine;
+        for (const chart::ChartNote& n : first_notes(groups)) {
+            actual.taps += n.kind == chart::NoteKind::Tap;
+            actual.holds += n.kind == chart::NoteKind::HoldHead;
+            actual.mines += n.kind == chart::NoteKind::Mine;
         }
         if (expected.columns == 0) actual.columns = 0;  // the manifest leaves an empty chart's columns open
         EXPECT_EQ(actual, expected) << m[1];

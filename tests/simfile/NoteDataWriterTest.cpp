@@ -71,7 +71,7 @@ TEST(NoteDataWriter, SmallestRowCountPerMeasure) {
         {{"1/1000"}, {4000}},
     };
     for (const auto& c : cases) {
-        std::vector<ChartNote> in;
+        std::vector<chart::ChartNote> in;
         for (const auto& b : c.beats) in.push_back(test::note(b + " c0 1"));
         const std::vector<std::string> measures = split_measures(build_note_data(in, 4));
         std::vector<std::size_t> rows;
@@ -91,7 +91,7 @@ TEST(NoteDataWriter, WritesBackAnyMeasureTheReaderReads) {
     chart.note_data = text;
     const NoteData read = read_note_data(chart);
     ASSERT_EQ(read.notes.size(), 2u);
-    EXPECT_EQ(read.notes[0].beat, Rational(4, rows));
+    EXPECT_EQ(read.notes[0].beat, chart::Rational(4, rows));
     EXPECT_EQ(build_note_data(read.notes, read.columns), text);
 }
 

@@ -90,27 +90,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, Grouping, testing::ValuesIn(group_cases),
 TEST(NoteGroups, OrderIsStableForAnyInputOrder) {
     // Two players' runs (as read_note_data gives them) and a shuffled list
     // both come out in order of beat, player, column, with ties in input order.
-    std::vector<ChartNote> in;
+    std::vector<chart::ChartNote> in;
     std::mt19937 random(7);
     for (int i = 0; i < 400; ++i) {
-        ChartNote n;
-        n.beat = Rational(static_cast<long long>(random() % 40), 1 + static_cast<long long>(random() % 3));
+        chart::ChartNote n;
+        n.beat = chart::Rational(static_cast<long long>(random() % 40), 1 + static_cast<long long>(random() % 3));
         n.column = static_cast<int>(random() % 4);
         n.player = static_cast<int>(random() % 2);
-        n.kind = random() % 2 ? NoteKind::Tap : NoteKind::Mine;
+        n.kind = random() % 2 ? chart::NoteKind::Tap : chart::NoteKind::Mine;
         in.push_back(n);
     }
-    auto key_less = [](const ChartNote& a, const ChartNote& b) {
+    auto key_less = [](const chart::ChartNote& a, const chart::ChartNote& b) {
         if (a.beat != b.beat) return a.beat < b.beat;
         if (a.player != b.player) return a.player < b.player;
         return a.column < b.column;
     };
-    std::vector<ChartNote> runs = in;
-    std::stable_sort(runs.begin(), runs.end(), [](const ChartNote& a, const ChartNote& b) {
+    std::vector<chart::ChartNote> runs = in;
+    std::stable_sort(runs.begin(), runs.end(), [](const chart::ChartNote& a, const chart::ChartNote& b) {
         return a.player != b.player ? a.player < b.player : a.beat < b.beat;
     });
     for (const auto& input : {in, runs}) {
-        std::vector<ChartNote> expected = input;
+        std::vector<chart::ChartNote> expected = input;
         std::stable_sort(expected.begin(), expected.end(), key_less);
         const NoteGroups groups = group_notes(input, GroupingOptions{});
         ASSERT_EQ(groups.size(), expected.size());
@@ -124,12 +124,12 @@ TEST(NoteGroups, OrderIsStableForAnyInputOrder) {
 TEST(NoteGroups, GroupsTheNotesWithoutCopyingThem) {
     // The pass takes the notes by value: given an rvalue it changes them in
     // place and gives out references into the same storage.
-    std::vector<ChartNote> in = notes({"1 c0 1", "0 c1 2", "2 c1 3"});
-    const ChartNote* storage = in.data();
+    std::vector<chart::ChartNote> in = notes({"1 c0 1", "0 c1 2", "2 c1 3"});
+    const chart::ChartNote* storage = in.data();
     const NoteGroups groups = group_notes(std::move(in), conversion_options());
     ASSERT_EQ(groups.size(), 2u);
     EXPECT_EQ(&groups.note(0), storage + 1);  // the head, now carrying its tail's beat
-    EXPECT_EQ(groups.note(0).tail_beat, Rational(2));
+    EXPECT_EQ(groups.note(0).tail_beat, chart::Rational(2));
     EXPECT_EQ(&groups.note(1), storage);
     EXPECT_EQ(groups.group(1).size(), 1u);
 }

@@ -4,7 +4,8 @@
 #include "simfile/NoteDataReader.h"
 #include "simfile/NoteDataWriter.h"
 #include "simfile/NoteGroups.h"
-#include "simfile/SmSimfile.h"
+#include "simfile/SimfileReader.h"
+#include "simfile/SimfileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -26,18 +27,18 @@ SmChart chart_with(const std::string& steps_type, std::string note_data) {
 
 // Random notes of every kind, both players, on grids of many sizes; at most
 // one note per cell, so nothing collides.
-std::vector<ChartNote> random_notes(unsigned seed, int count, int columns) {
+std::vector<chart::ChartNote> random_notes(unsigned seed, int count, int columns) {
     const long long grids[] = {1, 2, 3, 4, 5, 6, 7, 8, 12, 16, 24, 48, 64, 96};
-    const NoteKind kinds[] = {NoteKind::Tap,      NoteKind::HoldHead, NoteKind::Tail,
-                              NoteKind::RollHead, NoteKind::Mine,     NoteKind::Lift,
-                              NoteKind::Fake,     NoteKind::Keysound, NoteKind::Attack};
+    const chart::NoteKind kinds[] = {chart::NoteKind::Tap,      chart::NoteKind::HoldHead, chart::NoteKind::Tail,
+                              chart::NoteKind::RollHead, chart::NoteKind::Mine,     chart::NoteKind::Lift,
+                              chart::NoteKind::Fake,     chart::NoteKind::Keysound, chart::NoteKind::Attack};
     std::mt19937 random(seed);
     std::set<std::string> cells;
-    std::vector<ChartNote> notes;
+    std::vector<chart::ChartNote> notes;
     while (static_cast<int>(notes.size()) < count) {
-        ChartNote n;
+        chart::ChartNote n;
         const long long grid = grids[random() % std::size(grids)];
-        n.beat = Rational(static_cast<long long>(random() % (40 * grid)), grid);
+        n.beat = chart::Rational(static_cast<long long>(random() % (40 * grid)), grid);
         n.column = static_cast<int>(random() % static_cast<unsigned>(columns));
         n.player = static_cast<int>(random() % 2);
         n.kind = kinds[random() % std::size(kinds)];
@@ -50,7 +51,7 @@ std::vector<ChartNote> random_notes(unsigned seed, int count, int columns) {
 
 TEST(NoteRoundTrip, BuildThenReadGivesTheSameNotes) {
     for (unsigned seed = 1; seed <= 20; ++seed) {
-        const std::vector<ChartNote> in = random_notes(seed, 300, 8);
+        const std::vector<chart::ChartNote> in = random_notes(seed, 300, 8);
         const NoteData back = read_note_data(chart_with("dance-routine", build_note_data(in, 8)));
         EXPECT_EQ(back.columns, 8);
         EXPECT_EQ(note_texts(back.notes), note_texts(in_text_order(in))) << "seed " << seed;
@@ -59,7 +60,7 @@ TEST(NoteRoundTrip, BuildThenReadGivesTheSameNotes) {
 
 TEST(NoteRoundTrip, UnknownStepsTypeKeepsItsColumnsThroughWriting) {
     for (int columns : {1, 3, 7, 13}) {
-        const std::vector<ChartNote> in = random_notes(99, 50, columns);
+        const std::vector<chart::ChartNote> in = random_notes(99, 50, columns);
         const NoteData back = read_note_data(chart_with("qel-single", build_note_data(in, columns)));
         EXPECT_EQ(back.columns, columns);
         EXPECT_EQ(note_texts(back.notes), note_texts(in_text_order(in)));
@@ -69,13 +70,13 @@ TEST(NoteRoundTrip, UnknownStepsTypeKeepsItsColumnsThroughWriting) {
 
 TEST(NoteRoundTrip, GroupedHoldsReadBackAsTheSameGroups) {
     GroupingOptions options;
-    options.include_kinds = {NoteKind::Tap, NoteKind::Mine, NoteKind::HoldHead, NoteKind::Tail};
+    options.include_kinds = {chart::NoteKind::Tap, chart::NoteKind::Mine, chart::NoteKind::HoldHead, chart::NoteKind::Tail};
     options.join_heads_to_tails = true;
     options.drop_orphan_tails = true;
     for (unsigned seed = 1; seed <= 20; ++seed) {
-        const std::vector<ChartNote> raw = random_notes(seed, 300, 4);
+        const std::vector<chart::ChartNote> raw = random_notes(seed, 300, 4);
         const NoteGroups groups = group_notes(raw, options);
-        std::vector<ChartNote> kept;
+        std::vector<chart::ChartNote> kept;
         for (std::size_t i = 0; i < groups.size(); ++i) kept.push_back(groups.group(i).front());
         const NoteData back = read_note_data(chart_with("dance-routine", build_note_data(kept, 4)));
         const NoteGroups again = group_notes(back.notes, options);
@@ -84,7 +85,7 @@ TEST(NoteRoundTrip, GroupedHoldsReadBackAsTheSameGroups) {
 }
 
 TEST(NoteRoundTrip, SimfileWithNotesReadsBack) {
-    const std::vector<ChartNote> in = random_notes(5, 500, 8);
+    const std::vector<chart::ChartNote> in = random_notes(5, 500, 8);
     SmSimfile sm;
     sm.set_property("TITLE", "Round trip");
     sm.charts.push_back(chart_with("dance-routine", build_note_data(in, 8)));

@@ -1,7 +1,7 @@
 // Reading .ssc text: header properties, then one chart per #NOTEDATA section.
 #include "simfile/NoteDataReader.h"
 #include "simfile/SimfileError.h"
-#include "simfile/SmSimfile.h"
+#include "simfile/SimfileReader.h"
 
 #include <gtest/gtest.h>
 

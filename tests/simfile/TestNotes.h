@@ -12,16 +12,16 @@
 
 namespace qel::simfile::test {
 
-std::string note_text(const ChartNote& note);
-std::vector<std::string> note_texts(const std::vector<ChartNote>& notes);
+std::string note_text(const chart::ChartNote& note);
+std::vector<std::string> note_texts(const std::vector<chart::ChartNote>& notes);
 std::vector<std::string> group_texts(const NoteGroups& groups);  // first note of each group
 
 // Parses note_text's form back into a note.
-ChartNote note(const std::string& text);
-std::vector<ChartNote> notes(const std::vector<std::string>& texts);
+chart::ChartNote note(const std::string& text);
+std::vector<chart::ChartNote> notes(const std::vector<std::string>& texts);
 
 // Sorted by player, beat, column, kind: the order read_note_data gives.
-std::vector<ChartNote> in_text_order(std::vector<ChartNote> notes);
+std::vector<chart::ChartNote> in_text_order(std::vector<chart::ChartNote> notes);
 
 // The settings the conversion to chart data runs the grouping pass with.
 GroupingOptions conversion_options();

@@ -2,7 +2,8 @@
 // and how a file that gives none fails.
 #include "transfer/ChartImport.h"
 
-#include "simfile/FileReading.h"
+#include "files/FileReading.h"
+#include "files/FileError.h"
 #include "simfile/SimfileError.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,8 @@ TEST_F(ChartImport, FailsNamingTheFileAndLineWithoutFallingBackToAnotherChart) {
         try {
             import_quietly(path);
             ADD_FAILURE() << "no error for " << path;
+        } catch (const files::FileError& e) {  // the file cannot be read
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
         } catch (const simfile::SimfileError& e) {
             EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
         }
@@ -126,6 +129,9 @@ TEST_F(ChartImport, RunningOutOfMemoryIsAClearError) {
                 limit_address_space_to(extra);
                 try {
                     chart_data_from_simfile(file, [](const std::string&) {});
+                } catch (const files::FileError& e) {
+                    std::fprintf(stderr, "%s\n", e.what());
+                    std::exit(3);
                 } catch (const simfile::SimfileError& e) {
                     std::fprintf(stderr, "%s\n", e.what());
                     std::exit(3);

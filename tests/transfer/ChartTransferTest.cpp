@@ -8,9 +8,11 @@
 #include "convert/Conversions.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
+#include "service/Uuid.h"
+#include "service/ReplyValues.h"
 #include "simfile/NoteDataReader.h"
 #include "simfile/NoteGroups.h"
-#include "simfile/SmSimfile.h"
+#include "simfile/SimfileReader.h"
 
 #include <gtest/gtest.h>
 
@@ -37,14 +39,14 @@ std::string run_convert_tool(const fs::path& sm_file) {
 }
 
 // The notes that reach the service, as absolute places, whatever their order.
-using Placed = std::tuple<std::string, int, NoteKind, std::string, int>;
+using Placed = std::tuple<std::string, int, chart::NoteKind, std::string, int>;
 std::multiset<Placed> kept_notes(const simfile::SmChart& chart) {
     const auto data = simfile::read_note_data(chart);
     const auto groups = simfile::group_notes(data.notes, convert::sm_to_qel_grouping());
     std::multiset<Placed> placed;
     for (std::size_t i = 0; i < groups.size(); ++i) {
-        const ChartNote& n = groups.group(i).front();
-        if (n.kind == NoteKind::Tail) continue;
+        const chart::ChartNote& n = groups.group(i).front();
+        if (n.kind == chart::NoteKind::Tail) continue;
         placed.emplace(n.beat.to_string(), n.column, n.kind, n.tail_beat ? n.tail_beat->to_string() : "", n.player);
     }
     return placed;

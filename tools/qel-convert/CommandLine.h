@@ -14,11 +14,12 @@ public:
 
 // What the user asked qel-convert to do.
 struct CommandLine {
-    enum class Action { Help, Version, ToQel, ToSm };
+    enum class Action { Help, Version, ToQel, ToSm, Stats };
 
     Action action = Action::Help;
     std::string input_path;
-    int chart_number = 1;  // to-qel: 1 is the first chart
+    int chart_number = 1;  // to-qel, stats: 1 is the first chart
+    bool json = false;  // stats
     std::string meter;  // to-sm
     std::string style;  // to-sm
 };

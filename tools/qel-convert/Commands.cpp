@@ -1,10 +1,15 @@
 #include "Commands.h"
 
+#include "ChartSource.h"
+#include "FiguresReport.h"
+
 #include "convert/ChartDataReader.h"
 #include "convert/Conversions.h"
-#include "simfile/FileReading.h"
+#include "files/FileError.h"
+#include "files/FileReading.h"
 #include "simfile/SimfileError.h"
-#include "simfile/SmSimfile.h"
+#include "simfile/SimfileReader.h"
+#include "simfile/SimfileWriter.h"
 
 #include <algorithm>
 #include <charconv>
@@ -38,6 +43,9 @@ CommandOutput naming_the_file(const std::string& path, Command command) {
         return command();
     } catch (const CommandError&) {
         throw;
+    } catch (const files::FileError& e) {
+        const std::string message = e.what();
+        throw message.starts_with(path + ":") ? CommandError(message) : file_error(path, message);
     } catch (const simfile::SimfileError& e) {
         const std::string message = e.what();
         throw message.starts_with(path + ":") ? CommandError(message) : file_error(path, message);
@@ -69,7 +77,7 @@ CommandOutput sm_file_to_qel(const std::string& path, int chart_number) {
     return naming_the_file(path, [&] {
         CommandOutput output;
         const auto collect = [&output](const std::string& warning) { output.warnings.push_back(warning); };
-        const simfile::SmSimfile simfile = simfile::read_simfile(simfile::read_file_bytes(path), path);
+        const simfile::SmSimfile simfile = simfile::read_simfile(files::read_file_bytes(path), path);
         output.text = convert::convert_sm_to_qel_text(simfile::select_chart(simfile, chart_number, path), collect);
         output.text += '\n';
         return output;
@@ -85,10 +93,22 @@ CommandOutput qel_file_to_sm(const std::string& path, const std::string& meter, 
         simfile::SmSimfile simfile;
         {
             // Read piece by piece: the file's text is never held whole.
-            simfile::RegularFile file(path);
+            files::RegularFile file(path);
             simfile.charts.push_back(convert::convert_qel_text_to_sm(file, meter_json(meter), style, collect));
         }
         output.text = simfile::write_simfile(simfile);
+        return output;
+    });
+}
+
+CommandOutput chart_stats(const std::string& path, int chart_number, bool json) {
+    return naming_the_file(path, [&] {
+        CommandOutput output;
+        const auto collect = [&output](const std::string& warning) { output.warnings.push_back(warning); };
+        const ChartSource source = read_chart_source(path, chart_number, collect);
+        const figures::ChartFigures figures =
+            figures::chart_figures(source.notes, source.timing ? &*source.timing : nullptr);
+        output.text = json ? figures_json(figures) : figures_text(figures);
         return output;
     });
 }

@@ -30,4 +30,9 @@ CommandOutput sm_file_to_qel(const std::string& path, int chart_number);
 // Throws CommandError.
 CommandOutput qel_file_to_sm(const std::string& path, const std::string& meter, const std::string& style);
 
+// The figures of the `chart_number`-th chart of an SM or SSC simfile or of
+// chart data (ChartSource.h), as lines of text or one JSON object
+// (FiguresReport.h). Throws CommandError.
+CommandOutput chart_stats(const std::string& path, int chart_number, bool json);
+
 }  // namespace qel::tools

@@ -1,7 +1,9 @@
-// qel-convert: converts between SM simfiles and the service's chart data.
+// qel-convert: converts between SM simfiles and the service's chart data,
+// and prints the figures of a chart.
 // Prints the whole result or, on failure, one line on the standard error
 // stream and nothing on the standard output (exit status 1). A command line
-// that cannot be understood exits with status 2, as GNU programs do.
+// that cannot be understood exits with status 2, so that scripts can tell a
+// mistake in the call from a conversion that failed.
 
 #include "CommandLine.h"
 #include "Commands.h"
@@ -39,6 +41,9 @@ int usage_fail(const std::string& message) {
 CommandOutput run(const CommandLine& line) {
     if (line.action == CommandLine::Action::ToQel) {
         return sm_file_to_qel(line.input_path, line.chart_number);
+    }
+    if (line.action == CommandLine::Action::Stats) {
+        return chart_stats(line.input_path, line.chart_number, line.json);
     }
     return qel_file_to_sm(line.input_path, line.meter, line.style);
 }

@@ -1,0 +1,15 @@
+#include "transfer/MediaDownload.h"
+
+#include "service/QelService.h"
+
+namespace qel::transfer {
+
+archive::MediaBody download_media_body(service::QelService& service, const std::string& media_path,
+                                       const service::RequestHooks& hooks, std::size_t memory_limit) {
+    archive::MediaBody body(memory_limit);
+    service.download_media_to(
+        media_path, [&body](std::string_view bytes) { body.append(bytes); }, hooks);
+    return body;
+}
+
+}  // namespace qel::transfer

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "simfile/WarningSink.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+namespace qel::transfer {
+
+// Reads the simfile (SM or SSC) at `path` and converts its first chart, the
+// first chart parameter in the file, to chart data; further charts are
+// ignored. Throws files::FileError naming the file when it cannot be read,
+// and simfile::SimfileError naming the file (and the line where one applies)
+// when it cannot be parsed, holds no chart, its first chart cannot be read
+// (never another chart instead), or memory runs out. Warnings about notes that are left out go to `warn`.
+nlohmann::ordered_json chart_data_from_simfile(const std::filesystem::path& path,
+                                               const simfile::WarningSink& warn = simfile::stderr_warnings());
+
+}  // namespace qel::transfer

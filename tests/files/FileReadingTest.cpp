@@ -1,0 +1,89 @@
+// read_file_bytes and RegularFile read regular files only, up to 64 MiB.
+#include "files/FileReading.h"
+#include "files/FileError.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include <sys/stat.h>
+
+namespace qel::files {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileReading : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("qel-file-reading-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path write(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        return dir / name;
+    }
+
+    // The reason of read_file_bytes' error, checking that it names the file.
+    std::string failure(const fs::path& path) {
+        try {
+            read_file_bytes(path);
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.file(), path.string());
+            return e.reason();
+        }
+        ADD_FAILURE() << "no error for " << path;
+        return "";
+    }
+
+    fs::path dir;
+};
+
+TEST_F(FileReading, ReadsAWholeFileAlsoThroughALink) {
+    std::string bytes(200'000, 'x');
+    bytes[0] = '\0';
+    bytes.back() = '\xFF';
+    const fs::path file = write("song.sm", bytes);
+    EXPECT_EQ(read_file_bytes(file), bytes);
+    fs::create_symlink(file, dir / "link.sm");
+    EXPECT_EQ(read_file_bytes(dir / "link.sm"), bytes);
+    EXPECT_EQ(read_file_bytes(write("empty.sm", "")), "");
+}
+
+TEST_F(FileReading, RefusesWhatIsNotARegularFile) {
+    ASSERT_EQ(::mkfifo((dir / "fifo.sm").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "zero.sm");
+    fs::create_symlink(dir / "nowhere.sm", dir / "dangling.sm");
+    EXPECT_NE(failure(dir / "fifo.sm").find("not a regular file"), std::string::npos);  // and does not block
+    EXPECT_NE(failure(dir / "zero.sm").find("not a regular file"), std::string::npos);
+    EXPECT_NE(failure(dir).find("is a folder"), std::string::npos);
+    EXPECT_NE(failure(dir / "nowhere.sm").find("cannot open the file"), std::string::npos);
+    EXPECT_NE(failure(dir / "dangling.sm").find("cannot open the file"), std::string::npos);
+}
+
+TEST_F(FileReading, RefusesFilesLargerThan64MiB) {
+    const fs::path limit = write("limit.sm", "");
+    fs::resize_file(limit, max_file_bytes);  // sparse: costs no disk space
+    EXPECT_EQ(read_file_bytes(limit).size(), max_file_bytes);
+    fs::resize_file(limit, max_file_bytes + 1);
+    EXPECT_NE(failure(limit).find("larger than 64 MiB"), std::string::npos);
+}
+
+TEST_F(FileReading, RegularFileGivesItsBytesInPieces) {
+    std::string bytes(300'000, 'x');
+    for (std::size_t i = 0; i < bytes.size(); i += 7) bytes[i] = static_cast<char>(i);
+    RegularFile file(write("song.sm", bytes));
+    EXPECT_EQ(file.size_at_open(), bytes.size());
+    std::string read;
+    char piece[4096];
+    while (const std::size_t n = file.read_some(piece, sizeof piece)) read.append(piece, n);
+    EXPECT_EQ(read, bytes);
+    EXPECT_EQ(file.read_some(piece, sizeof piece), 0u);
+}
+
+}  // namespace
+}  // namespace qel::files

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "chart/ChartNote.h"
+#include "figures/ChartTiming.h"
+#include "simfile/NoteDataWriter.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qel::tools {
+
+// One chart of a file as the figures take it: its notes, holds joined to
+// their tails, and its timing when the file has one.
+struct ChartSource {
+    std::vector<chart::ChartNote> notes;
+    std::optional<figures::ChartTiming> timing;
+};
+
+// True for chart data: text whose first character, after a UTF-8 byte-order
+// mark and blanks, is '{'. Simfiles start with '#' or a comment.
+bool is_chart_data(std::string_view bytes);
+
+// The `chart_number`-th chart (from 1) of an SM or SSC simfile or of chart
+// data (which holds one chart and no timing). A simfile's timing is its
+// #BPMS, #STOPS (or the older #FREEZES) and #OFFSET; a simfile without #BPMS
+// has none. Throws SimfileError, ChartDataError, TimingError and
+// std::invalid_argument for a chart number chart data does not have; the
+// note reader's warnings go to `warn`.
+ChartSource read_chart_source(const std::string& path, int chart_number, const simfile::WarningSink& warn);
+
+}  // namespace qel::tools
