@@ -1,7 +1,7 @@
 #include "figures/ChartFigures.h"
 
 #include "DecimalNumber.h"
-#include "StreamBreakdown.h"
+#include "figures/StreamBreakdown.h"
 
 #include <gmpxx.h>
 

@@ -1,4 +1,4 @@
-#include "StreamBreakdown.h"
+#include "figures/StreamBreakdown.h"
 
 namespace qel::figures {
 

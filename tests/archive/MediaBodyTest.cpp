@@ -76,12 +76,12 @@ TEST_F(MediaBodyTest, KeepsItsBytesInMemoryOrInAnUnnamedFileAndWritesThemIntoArc
             zip.add_entry("before", "x");
             zip.add_entry("song.mp3", moved);
             zip.close();
-            const auto entries = testing::read_zip(dir / name);
+            const auto entries = test_support::read_zip(dir / name);
             ASSERT_EQ(entries.size(), 2u);
             EXPECT_EQ(entries[1].bytes, bytes);
             EXPECT_EQ(entries[1].method, 0);
             EXPECT_EQ(entries[1].local_size, bytes.size());
-            EXPECT_EQ(entries[1].local_crc, testing::crc32_of(bytes));
+            EXPECT_EQ(entries[1].local_crc, test_support::crc32_of(bytes));
         }
     }
 }

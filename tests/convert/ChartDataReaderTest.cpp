@@ -6,29 +6,29 @@
 #include "files/RegularFile.h"
 #include "simfile/SimfileError.h"
 
+#include "TempFolder.h"
 #include "TestNotes.h"
+#include "ThrownError.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <sstream>
+#include <stdexcept>
 
 namespace qel::convert {
 namespace {
+
+using ::testing::HasSubstr;
 
 std::string nested(std::size_t depth, const std::string& inner) {
     return std::string(depth, '[') + inner + std::string(depth, ']');
 }
 
+// The message of the reader's error for `text` (a syntax, chart data or nesting error).
 std::string error_of(const std::string& text) {
-    try {
-        (void)read_chart_data(text);
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no error";
+    return test_support::message_of<std::runtime_error>([&] { (void)read_chart_data(text); });
 }
 
 TEST(ReadChartData, WholeNumbersOfAnySizeAreExact) {
@@ -60,12 +60,8 @@ TEST(ReadChartData, TextThatIsNotJsonIsASyntaxError) {
     // Reported as the JSON parser reports it, also when a note before the
     // fault is already wrong: the text as a whole is not chart data.
     for (const char* text : {"", "{", R"({"noteData":[{},{"track":0}],"tracks":4)", R"({"noteData":[]} x)"}) {
-        std::string parser_message;
-        try {
-            [[maybe_unused]] const ordered_json parsed = ordered_json::parse(text);
-        } catch (const ordered_json::exception& e) {
-            parser_message = e.what();
-        }
+        const std::string parser_message =
+            test_support::message_of<ordered_json::exception>([&] { return ordered_json::parse(text); });
         EXPECT_THROW(read_chart_data(text), ChartDataSyntaxError) << text;
         EXPECT_EQ(error_of(text), parser_message) << text;
     }
@@ -98,27 +94,18 @@ TEST(ReadChartData, FromAStreamAsFromText) {
 
 // A file is read in pieces of 1 MiB: notes, numbers and errors that straddle
 // a piece's end must come out as from the whole text.
-class ReadChartDataFile : public testing::Test {
+class ReadChartDataFile : public test_support::TempFolderTest {
 protected:
-    void SetUp() override {
-        path = std::filesystem::temp_directory_path() /
-               ("qel-chart-data-" + std::to_string(std::random_device{}()) + ".json");
-    }
-    void TearDown() override { std::filesystem::remove(path); }
-
-    void write(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    void write(const std::string& text) { dir.write(path.filename().string(), text); }
 
     std::string error_of_file() {
-        try {
+        return test_support::message_of<std::runtime_error>([&] {
             files::RegularFile file(path);
             (void)read_chart_data(file);
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "no error";
+        });
     }
 
-    std::filesystem::path path;
+    const std::filesystem::path path = dir / "chart-data.json";
 };
 
 TEST_F(ReadChartDataFile, ReadsAcrossPiecesAsFromText) {
@@ -146,7 +133,7 @@ TEST_F(ReadChartDataFile, ErrorsAsFromText) {
         EXPECT_EQ(error_of_file(), error_of(text));
     }
     std::filesystem::remove(path);
-    EXPECT_NE(error_of_file().find("cannot open the file"), std::string::npos);
+    EXPECT_THAT(error_of_file(), HasSubstr("cannot open the file"));
 }
 
 TEST(ConvertQelTextToSm, NoTracksAndNoNotesGiveAnEmptyChart) {

@@ -2,11 +2,13 @@
 #include "files/FileReading.h"
 #include "files/FileError.h"
 
+#include "TempFolder.h"
+#include "ThrownError.h"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 
 #include <sys/stat.h>
 
@@ -14,33 +16,19 @@ namespace qel::files {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::HasSubstr;
 
-class FileReading : public testing::Test {
+class FileReading : public test_support::TempFolderTest {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("qel-file-reading-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    fs::path write(const std::string& name, const std::string& bytes) {
-        std::ofstream(dir / name, std::ios::binary) << bytes;
-        return dir / name;
-    }
+    fs::path write(const std::string& name, const std::string& bytes) { return dir.write(name, bytes); }
 
     // The reason of read_file_bytes' error, checking that it names the file.
-    std::string failure(const fs::path& path) {
-        try {
-            read_file_bytes(path);
-        } catch (const FileError& e) {
+    static std::string failure(const fs::path& path) {
+        return test_support::thrown<FileError>([&] { read_file_bytes(path); }, [&](const FileError& e) {
             EXPECT_EQ(e.file(), path.string());
             return e.reason();
-        }
-        ADD_FAILURE() << "no error for " << path;
-        return "";
+        });
     }
-
-    fs::path dir;
 };
 
 TEST_F(FileReading, ReadsAWholeFileAlsoThroughALink) {
@@ -58,11 +46,11 @@ TEST_F(FileReading, RefusesWhatIsNotARegularFile) {
     ASSERT_EQ(::mkfifo((dir / "fifo.sm").c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", dir / "zero.sm");
     fs::create_symlink(dir / "nowhere.sm", dir / "dangling.sm");
-    EXPECT_NE(failure(dir / "fifo.sm").find("not a regular file"), std::string::npos);  // and does not block
-    EXPECT_NE(failure(dir / "zero.sm").find("not a regular file"), std::string::npos);
-    EXPECT_NE(failure(dir).find("is a folder"), std::string::npos);
-    EXPECT_NE(failure(dir / "nowhere.sm").find("cannot open the file"), std::string::npos);
-    EXPECT_NE(failure(dir / "dangling.sm").find("cannot open the file"), std::string::npos);
+    EXPECT_THAT(failure(dir / "fifo.sm"), HasSubstr("not a regular file"));  // and does not block
+    EXPECT_THAT(failure(dir / "zero.sm"), HasSubstr("not a regular file"));
+    EXPECT_THAT(failure(dir), HasSubstr("is a folder"));
+    EXPECT_THAT(failure(dir / "nowhere.sm"), HasSubstr("cannot open the file"));
+    EXPECT_THAT(failure(dir / "dangling.sm"), HasSubstr("cannot open the file"));
 }
 
 TEST_F(FileReading, RefusesFilesLargerThan64MiB) {
@@ -70,7 +58,7 @@ TEST_F(FileReading, RefusesFilesLargerThan64MiB) {
     fs::resize_file(limit, max_file_bytes);  // sparse: costs no disk space
     EXPECT_EQ(read_file_bytes(limit).size(), max_file_bytes);
     fs::resize_file(limit, max_file_bytes + 1);
-    EXPECT_NE(failure(limit).find("larger than 64 MiB"), std::string::npos);
+    EXPECT_THAT(failure(limit), HasSubstr("larger than 64 MiB"));
 }
 
 TEST_F(FileReading, RegularFileGivesItsBytesInPieces) {

@@ -3,6 +3,8 @@
 #include "simfile/SimfileError.h"
 #include "simfile/SimfileReader.h"
 
+#include "ThrownError.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -81,12 +83,7 @@ TEST(SscReader, KnownByContentWhateverTheName) {
 
 // The message of select_chart's error for chart 1.
 std::string first_chart_error(const std::string& text) {
-    try {
-        select_chart(read_simfile(text, "song.ssc"), 1, "song.ssc");
-        return "";
-    } catch (const SimfileError& e) {
-        return e.what();
-    }
+    return test_support::message_of<SimfileError>([&] { select_chart(read_simfile(text, "song.ssc"), 1, "song.ssc"); });
 }
 
 TEST(SscReader, ChartsThatCannotBeReadKeepTheirPlace) {

@@ -47,7 +47,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    static std::vector<std::string> names_of(const std::vector<testing::ZipEntry>& entries) {
+    static std::vector<std::string> names_of(const std::vector<test_support::ZipEntry>& entries) {
         std::vector<std::string> names;
         for (const auto& entry : entries) names.push_back(entry.name);
         return names;
@@ -69,8 +69,8 @@ TEST_F(ExportStreamingTest, ALargeMusicFileGivesTheSameArchiveStreamedOrFromBodi
     EXPECT_FALSE(cover.in_file());
     write_export_archive(dir / "bodies.zip", sim, {music, cover});
 
-    const auto streamed = testing::read_zip(dir / "streamed.zip");
-    const auto from_bodies = testing::read_zip(dir / "bodies.zip");
+    const auto streamed = test_support::read_zip(dir / "streamed.zip");
+    const auto from_bodies = test_support::read_zip(dir / "bodies.zip");
     ASSERT_EQ(names_of(streamed), (std::vector<std::string>{"song.sm", "song.mp3", "cdtitle.png"}));
     ASSERT_EQ(names_of(from_bodies), names_of(streamed));
     EXPECT_GE(streamed[1].bytes.size(), large_music_bytes);
@@ -83,7 +83,7 @@ TEST_F(ExportStreamingTest, ALargeMusicFileGivesTheSameArchiveStreamedOrFromBodi
             EXPECT_EQ(entry->flags & 0x08, 0) << "no data descriptor";
             EXPECT_EQ(entry->local_size, entry->bytes.size());
             EXPECT_EQ(entry->local_compressed_size, entry->bytes.size());
-            EXPECT_EQ(entry->local_crc, testing::crc32_of(entry->bytes));
+            EXPECT_EQ(entry->local_crc, test_support::crc32_of(entry->bytes));
         }
         EXPECT_TRUE(from_bodies[i].bytes == streamed[i].bytes) << streamed[i].name;
     }
@@ -109,7 +109,7 @@ TEST_F(ExportStreamingTest, ADownloadCutHalfWayLeavesOnlyTheCompletedEntries) {
             EXPECT_TRUE(error.is_transient()) << error.what();
         }
         EXPECT_EQ(demo_->failures().transient.at(path).count, 0) << "the download was made";
-        EXPECT_EQ(names_of(testing::read_zip(out)), c.entries);
+        EXPECT_EQ(names_of(test_support::read_zip(out)), c.entries);
     }
     EXPECT_LT(fs::file_size(dir / "music.zip"), 100'000u) << "the half of the music written is cut off";
 }

@@ -76,7 +76,6 @@ DemoRouter::DemoRouter(DemoData& data, const DemoMediaFiles& media) : data_(data
 
 HttpReply DemoRouter::route(const LoggedRequest& request, const Failures& failures) {
     const std::string path = request.path.substr(0, request.path.find('?'));
-    const bool is_post = request.method == "POST";
     const auto transient = failures.transient.find(path);
     const bool failing = transient != failures.transient.end() && transient->second.count > 0;
     const bool cutting = failing && transient->second.status == 0;
@@ -88,7 +87,6 @@ HttpReply DemoRouter::route(const LoggedRequest& request, const Failures& failur
         reply.headers.emplace_back("Content-Encoding", "gzip");
     }
     if (cutting) reply.cut_after = (reply.head.size() + reply.body->size()) / 2;
-    if (!is_post) reply.piece_pause = failures.media_piece_pause;
     if (failures.set_cookie)
         reply.headers.emplace_back("Set-Cookie",
                                    "qel_session=demo-cookie-" + std::to_string(port_) + "; Path=/; Secure; HttpOnly");

@@ -4,8 +4,8 @@
 #include "DemoMediaFiles.h"
 #include "DemoService.h"
 
-#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,10 +20,13 @@ struct HttpReply {
     std::string content_type;
     std::shared_ptr<const std::string> body;  // shared, so a large music file is never copied
     std::vector<std::pair<std::string, std::string>> headers;
-    std::chrono::milliseconds piece_pause{0};  // > 0: body sent in pieces of 64 KiB, pausing before each
     std::string head{};  // sent before `body`: the body on the wire is head + *body
     // The connection is cut after this many bytes of the body (which is announced whole).
     std::optional<std::size_t> cut_after{};
+    // > 0: the body stops after this many bytes until wait_for_release()
+    // returns (false: give the rest up, the service stops).
+    std::size_t held_after_bytes = 0;
+    std::function<bool()> wait_for_release{};
 };
 
 // Decides the reply to one request: the failure switches first, then the

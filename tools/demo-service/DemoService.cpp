@@ -40,9 +40,13 @@ struct DemoService::State {
     DemoRouter router{data, media};
     DemoServer server{certificates.server_certificate(), certificates.server_key(), options.port};
 
+    // Waits until held replies may go; false when the service stops meanwhile.
+    bool wait_for_release(std::unique_lock<std::mutex>& lock);
+
     mutable std::mutex mutex;
-    std::condition_variable stopping_changed;
-    bool stopping = false;  // cuts every delay short, so stop() never waits for one
+    std::condition_variable changed;  // on stopping and on a release
+    bool stopping = false;  // cuts every delay and hold short, so stop() never waits for one
+    bool released = false;  // held replies may go
     Failures failures;
     std::vector<LoggedRequest> log;
     std::mutex log_file_mutex;
@@ -56,6 +60,25 @@ DemoService::State::State(DemoOptions chosen) : options(std::move(chosen)), fail
         throw std::runtime_error("demo service: cannot open the request log " + options.request_log.string());
 }
 
+namespace {
+
+// Long enough for any test on the busiest machine; short enough that a test
+// that forgets to release fails within its time limit.
+constexpr std::chrono::minutes longest_hold{1};
+
+bool starts_with_any(const std::string& path, const std::vector<std::string>& prefixes) {
+    for (const std::string& prefix : prefixes)
+        if (path.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+bool DemoService::State::wait_for_release(std::unique_lock<std::mutex>& lock) {
+    changed.wait_for(lock, longest_hold, [this] { return stopping || released; });
+    return !stopping;
+}
+
 HttpReply DemoService::State::handle(const LoggedRequest& request) {
     Failures in_force;
     {
@@ -63,9 +86,17 @@ HttpReply DemoService::State::handle(const LoggedRequest& request) {
         log.push_back(request);
         in_force = failures;
         count_down_transient(request);
-        stopping_changed.wait_for(lock, in_force.delay, [this] { return stopping; });
+        changed.wait_for(lock, in_force.delay, [this] { return stopping; });
+        if (starts_with_any(request.path, in_force.held_paths)) wait_for_release(lock);
     }
     HttpReply reply = router.route(request, in_force);
+    if (request.method == "GET" && in_force.media_held_after_bytes > 0) {
+        reply.held_after_bytes = in_force.media_held_after_bytes;
+        reply.wait_for_release = [this] {
+            std::unique_lock lock(mutex);
+            return wait_for_release(lock);
+        };
+    }
     if (log_file.is_open()) write_log_line(request, reply);
     return reply;
 }
@@ -99,7 +130,7 @@ void DemoService::stop() {
         std::lock_guard lock(state_->mutex);
         state_->stopping = true;
     }
-    state_->stopping_changed.notify_all();
+    state_->changed.notify_all();
     state_->server.stop();
 }
 
@@ -138,6 +169,15 @@ Failures DemoService::failures() const {
 void DemoService::set_failures(Failures failures) {
     std::lock_guard lock(state_->mutex);
     state_->failures = std::move(failures);
+    state_->released = false;
+}
+
+void DemoService::release_held_replies() {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->released = true;
+    }
+    state_->changed.notify_all();
 }
 
 ordered_json DemoService::songs() const { return state_->data.all_songs(); }

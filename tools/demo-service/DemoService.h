@@ -104,9 +104,13 @@ struct Failures {
     bool gzip = false;  // every reply body gzip-coded (Content-Encoding: gzip)
     bool set_cookie = false;  // every reply carries Set-Cookie: qel_session=...
     std::chrono::milliseconds delay{0};  // wait before every reply (cut short by stop())
-    // A slow download: every GET reply body is sent in pieces of 64 KiB with
-    // this pause before each (0: at once).
-    std::chrono::milliseconds media_piece_pause{0};
+    // Replies held back until DemoService::release_held_replies(): a test acts
+    // while the client is sure to be waiting, however busy the machine is.
+    // The reply to a request whose path (as sent) starts with one of these
+    // waits before it is sent...
+    std::vector<std::string> held_paths;
+    // ...and every GET reply body stops after this many bytes (0: never).
+    std::size_t media_held_after_bytes = 0;
 };
 
 struct DemoOptions {
@@ -161,7 +165,13 @@ public:
     void clear_requests();
 
     Failures failures() const;
+    // Also takes back an earlier release_held_replies().
     void set_failures(Failures failures);
+    // Lets the replies held back by the failure switches go, and those of
+    // later requests too, until the failures are set again. Held replies
+    // also go when the service stops, and by themselves after a minute, so
+    // that a test that never lets them go fails instead of hanging.
+    void release_held_replies();
 
     // The seeded data as the edit list reply would give it.
     ordered_json songs() const;  // object: song id text -> song record

@@ -1,20 +1,12 @@
 #include "CommandLine.h"
 
-#include <charconv>
+#include "chart-input/ChartSource.h"
+
 #include <optional>
 
 namespace qel::tools {
 
 namespace {
-
-int parse_chart_number(const std::string& text) {
-    int number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || end != text.data() + text.size() || number < 1) {
-        throw UsageError("--chart needs a chart number from 1, got '" + text + "'");
-    }
-    return number;
-}
 
 CommandLine::Action parse_action(const std::string& command) {
     if (command == "to-qel") {
@@ -33,6 +25,11 @@ CommandLine::Action parse_action(const std::string& command) {
 
 CommandLine parse_command_line(std::span<const std::string> arguments) {
     CommandLine line;
+    if (!arguments.empty() && arguments.front() == "render") {
+        line.action = CommandLine::Action::Render;
+        line.render_arguments.assign(arguments.begin() + 1, arguments.end());
+        return line;
+    }
     for (const std::string& argument : arguments) {
         if (argument == "--help" || argument == "-h") {
             line.action = CommandLine::Action::Help;
@@ -93,6 +90,7 @@ std::string help_text() {
            "  qel-convert to-qel FILE.sm [--chart N]\n"
            "  qel-convert to-sm CHART.json --meter M --style S\n"
            "  qel-convert stats FILE [--chart N] [--json]\n"
+           "  qel-convert render FILE [--chart N] -o OUT.png|OUT.svg\n"
            "  qel-convert --help | --version\n"
            "\n"
            "to-qel  Prints the chart data of the first chart of the SM simfile FILE.sm\n"
@@ -107,6 +105,8 @@ std::string help_text() {
            "        from a simfile with #BPMS also the length in seconds and the notes\n"
            "        per second of each measure and at the peak. One \"name: value\" line\n"
            "        each, or with --json one JSON object.\n"
+           "render  Draws a chart of FILE as an image: runs qel-render, installed beside\n"
+           "        qel-convert, with the arguments that follow (see qel-render --help).\n"
            "\n"
            "  -h, --help  print this help and exit\n"
            "  --version   print version information and exit\n"

@@ -1,9 +1,8 @@
 #include "Commands.h"
 
-#include "ChartSource.h"
 #include "FiguresReport.h"
+#include "chart-input/ChartSource.h"
 
-#include "convert/ChartDataReader.h"
 #include "convert/Conversions.h"
 #include "files/FileError.h"
 #include "files/FileReading.h"
@@ -14,49 +13,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <new>
 
 namespace qel::tools {
 
 namespace {
 
 using convert::ordered_json;
-
-CommandError file_error(const std::string& path, const std::string& reason) {
-    return CommandError(path + ": " + reason);
-}
-
-// nlohmann's messages start with "[json.exception.parse_error.101] "; the
-// rest says where and what.
-std::string without_exception_tag(const std::string& message) {
-    const auto end_of_tag = message.find("] ");
-    return message.starts_with("[json.exception.") && end_of_tag != std::string::npos ? message.substr(end_of_tag + 2)
-                                                                                      : message;
-}
-
-// Runs `command`, turning every failure into a CommandError that names the
-// file (the reader's messages already do, with the line where one applies;
-// the writer's do not).
-template <class Command>
-CommandOutput naming_the_file(const std::string& path, Command command) {
-    try {
-        return command();
-    } catch (const CommandError&) {
-        throw;
-    } catch (const files::FileError& e) {
-        const std::string message = e.what();
-        throw message.starts_with(path + ":") ? CommandError(message) : file_error(path, message);
-    } catch (const simfile::SimfileError& e) {
-        const std::string message = e.what();
-        throw message.starts_with(path + ":") ? CommandError(message) : file_error(path, message);
-    } catch (const convert::ChartDataSyntaxError& e) {
-        throw file_error(path, "not valid JSON: " + without_exception_tag(e.what()));
-    } catch (const std::bad_alloc&) {
-        throw file_error(path, "not enough memory to read and convert the file");
-    } catch (const std::exception& e) {
-        throw file_error(path, e.what());
-    }
-}
 
 // All digits (that fit 64 bits) is a number, anything else a text; either way
 // the meter reaches the SM file as the same digits.

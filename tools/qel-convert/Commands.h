@@ -1,16 +1,11 @@
 #pragma once
 
-#include <stdexcept>
+#include "chart-input/CommandError.h"
+
 #include <string>
 #include <vector>
 
 namespace qel::tools {
-
-// A conversion that failed; the message names the input file and the problem.
-class CommandError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The full output of a successful command, printed only once it is complete,
 // and the reader's or writer's warnings, printed after it.

@@ -7,6 +7,7 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
+#include "RenderCommand.h"
 
 #include <algorithm>
 #include <exception>
@@ -54,6 +55,9 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
     try {
         const CommandLine line = parse_command_line(arguments);
+        if (line.action == CommandLine::Action::Render) {
+            return fail(exec_qel_render(line.render_arguments));
+        }
         if (line.action == CommandLine::Action::Help || line.action == CommandLine::Action::Version) {
             std::cout << (line.action == CommandLine::Action::Help ? help_text() : version_text()) << std::flush;
             return std::cout ? 0 : fail("cannot write the output");

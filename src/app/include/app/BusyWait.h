@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "app/WaitLine.h"
 #include "service/HttpsClient.h"
 
 namespace qel::app {
@@ -61,6 +62,14 @@ public:
             wait.end();
             return result;
         }
+    }
+
+    // The same, with a line in the middle of the window that says what it
+    // waits for (WaitLine) for as long as the request runs.
+    template <typename Request>
+    static auto during(QWidget* window, const QString& waiting_for, Request&& request) {
+        const WaitLine line(window, waiting_for);
+        return during(window, std::forward<Request>(request));
     }
 
 protected:

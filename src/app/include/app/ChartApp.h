@@ -31,13 +31,17 @@ public:
     // failure goes to stderr and a fresh sign-in screen is shown instead.
     void login_success(const QString& username, const ordered_json& auth_token, const ordered_json& auth_gamer);
 
-    // The edit list screen's "Logout": shows a fresh sign-in screen. Nothing
-    // is sent to the service.
+    // The edit list screen's "Logout": closes the screen's chart viewers and
+    // shows a fresh sign-in screen. Nothing is sent to the service.
     void logout();
 
     // The screens built most recently; null once released.
     QPointer<LoginFrame> login_frame;
     QPointer<MainFrame> main_frame;
+
+protected:
+    // A close of the window closes the chart viewers with it.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void show_login_frame();

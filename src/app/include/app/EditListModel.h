@@ -13,9 +13,6 @@ namespace qel::app {
 
 using nlohmann::ordered_json;
 
-// Headings of the edit list's columns, left to right.
-QStringList edit_column_headings();
-
 // The rows of the edit list: the eight headed columns of texts, one row per
 // edit record, in the order of the records. Filled once, in one pass; read
 // only. Every callback runs on the event loop's thread.

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTreeView;
 
@@ -19,10 +20,12 @@ class EditListModel;
 using nlohmann::ordered_json;
 
 // The edit list screen: a greeting, the signed-in user's edits (row i shows
-// edits[i]) and the buttons "Logout", "Import chart" and "Export chart". It
-// keeps the sign-in credentials for the chart actions. The list is requested
-// once, while the screen is built; a failure there is thrown from the
-// constructor.
+// edits[i]; "You have no edits yet." in the list when there are none) and the
+// buttons "Logout", "Import chart" and "Export chart". A double-click or
+// Enter on a row, or "View chart" in a row's context menu, opens a chart
+// viewer for that row's edit; the viewers belong to the screen. It keeps the
+// sign-in credentials for the chart actions. The list is requested once,
+// while the screen is built; a failure there is thrown from the constructor.
 class MainFrame final : public QWidget {
     Q_OBJECT
 
@@ -39,6 +42,10 @@ public:
 
     void import_chart();
     void export_chart();
+    // Opens a chart viewer for the edit in row `row`, as a guarded action.
+    void view_chart(int row);
+    // Closes every chart viewer opened from this screen.
+    void close_viewers();
 
     AppContext context() const { return context_; }
 
@@ -51,18 +58,24 @@ public:
     QPushButton* logout_button = nullptr;
     QPushButton* import_button = nullptr;
     QPushButton* export_button = nullptr;
+    QLabel* empty_label = nullptr;  // only when the list is empty
+    QMenu* row_menu = nullptr;  // a row's context menu
 
 protected:
     void showEvent(QShowEvent* event) override;  // gives the list the focus
+    bool eventFilter(QObject* watched, QEvent* event) override;  // Enter on a row
 
 private:
     ordered_json request_edit_list();
     void fill_tree(ordered_json reply);
+    void show_empty_list_text();
+    void build_row_menu();
     QLayout* build_button_row(std::function<void()> logout);
     QPushButton* make_button(const QString& name, const QString& text, const QString& action,
                              std::function<void()> run);
 
     AppContext context_;
+    int menu_row_ = -1;  // the row whose context menu is open
 };
 
 }  // namespace qel::app

@@ -7,7 +7,8 @@
 namespace qel::app {
 
 // The real dialogs: QMessageBox, Qt's own QFileDialog and a progress window.
-// The file dialogs keep nothing on disk. Each kind has a folder of its own for
+// The file dialogs open at 900x600 in the detail view (sizes and dates
+// shown) and keep nothing on disk. Each kind has a folder of its own for
 // the run: open dialogs (the import's) and save dialogs (the export's) start in
 // the user's home folder, then where that kind of dialog was left last.
 class QtDialogs final : public Dialogs {

@@ -17,4 +17,9 @@ namespace qel::transfer {
 nlohmann::ordered_json chart_data_from_simfile(const std::filesystem::path& path,
                                                const simfile::WarningSink& warn = simfile::stderr_warnings());
 
+// The same with the `chart_number`-th chart of the file (from 1, in file
+// order, charts that cannot be read counted too) instead of the first.
+nlohmann::ordered_json chart_data_from_simfile(const std::filesystem::path& path, int chart_number,
+                                               const simfile::WarningSink& warn);
+
 }  // namespace qel::transfer
