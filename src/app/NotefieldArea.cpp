@@ -90,7 +90,9 @@ void NotefieldArea::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     const QRectF area = viewport()->rect();
     const double left = std::max(0.0, std::floor((area.width() - painter_.width()) / 2));
-    if (left > 0) painter.fillRect(area, style_.background);
+    // The painter fills its target, from `left` to the right edge; the strip
+    // left of it is filled here.
+    if (left > 0) painter.fillRect(QRectF(0, area.top(), left, area.height()), style_.background);
     drawing::NotefieldView view;
     view.first_beat = first_beat();
     view.pixels_per_beat = pixels_per_beat_;

@@ -113,7 +113,9 @@ private:
         const FileDigest digest = sha256_of_file(file.path());
         entry.size = digest.size;
         entry.sha256 = digest.sha256;
-        entry.saved = std::time(nullptr);
+        // An even second: FAT file systems (USB sticks) keep modification
+        // times to two seconds, and a later run compares the file's with it.
+        entry.saved = std::time(nullptr) & ~std::time_t{1};
         file.set_modified(entry.saved);
         throw_if_stop_requested();
         file.commit(settings_.folder / entry.file, TemporaryFile::Existing::replace);

@@ -123,7 +123,10 @@ std::map<std::string, std::string> Manifest::file_names() const {
 }
 
 void Manifest::save(const std::filesystem::path& folder) const {
-    std::string text = "{\"edits\": [\n";
+    // One buffer for every save: a run rewrites the manifest once per archive,
+    // and fresh memory for each text would cost more than the writing.
+    std::string& text = text_;
+    text.assign("{\"edits\": [\n");
     for (const Line& line : lines_) {
         text += "  ";
         text += line.json;

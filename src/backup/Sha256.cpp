@@ -1,9 +1,12 @@
 #include "backup/Sha256.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <openssl/evp.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <new>
@@ -51,25 +54,34 @@ std::string sha256_hex(std::string_view bytes) {
 }
 
 FileDigest sha256_of_file(const std::filesystem::path& path) {
-    const auto failed = [&path] {
-        return std::filesystem::filesystem_error("cannot read", path, std::error_code(errno, std::generic_category()));
+    const auto failed = [&path](int error) {
+        return std::filesystem::filesystem_error("cannot read", path, std::error_code(error, std::generic_category()));
     };
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw failed();
-    Sha256 digest;
+    if (fd < 0) throw failed(errno);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        const auto error = failed(errno);
+        ::close(fd);
+        throw error;
+    }
     FileDigest result;
-    std::unique_ptr<char[]> buffer(new char[1 << 20]);
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer.get(), 1 << 20);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const auto error = failed();
+    result.size = static_cast<std::uintmax_t>(status.st_size);
+    Sha256 digest;
+    // The file was just written: its pages are in memory, and mapping them
+    // costs less than copying them out. A piece at a time, so that memory
+    // does not grow with the file.
+    constexpr std::uintmax_t piece = std::uintmax_t{8} << 20;
+    for (std::uintmax_t offset = 0; offset < result.size; offset += piece) {
+        const auto length = static_cast<std::size_t>(std::min(piece, result.size - offset));
+        void* mapped = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, static_cast<off_t>(offset));
+        if (mapped == MAP_FAILED) {
+            const auto error = failed(errno);
             ::close(fd);
             throw error;
         }
-        if (got == 0) break;
-        digest.update(std::string_view(buffer.get(), static_cast<std::size_t>(got)));
-        result.size += static_cast<std::uintmax_t>(got);
+        digest.update(std::string_view(static_cast<const char*>(mapped), length));
+        ::munmap(mapped, length);
     }
     ::close(fd);
     result.sha256 = digest.hex();

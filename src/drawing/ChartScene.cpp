@@ -45,7 +45,7 @@ std::vector<Item> drawn_items(const std::vector<chart::ChartNote>& notes, int co
         item.note.kind = note.kind;
         item.note.rhythm = rhythm_of_beat(note.beat);
         item.note.player = note.player == 0 ? 0 : 1;
-        item.note.column = static_cast<std::uint16_t>(note.column);
+        item.note.column = note.column;
         item.joined = !is_head(note.kind) || note.tail_beat.has_value();
         items.push_back(item);
     }
@@ -65,10 +65,14 @@ ChartScene::ChartScene(const std::vector<chart::ChartNote>& notes, int columns, 
     const std::vector<Item> items = drawn_items(notes, columns_, outside_columns_);
     // Each (player, column) lane's head that waits for its Tail note.
     constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
-    std::vector<std::size_t> waiting(2 * static_cast<std::size_t>(columns_), none);
+    // Sized by the columns the notes use, not the chart's: chart data may
+    // claim any number of columns.
+    std::size_t lanes = 0;
+    for (const Item& item : items) lanes = std::max(lanes, static_cast<std::size_t>(item.note.column) + 1);
+    std::vector<std::size_t> waiting(2 * lanes, none);
     notes_.reserve(items.size());
     for (const Item& item : items) {
-        std::size_t& lane = waiting[item.note.player * static_cast<std::size_t>(columns_) + item.note.column];
+        std::size_t& lane = waiting[item.note.player * lanes + item.note.column];
         if (item.note.kind == NoteKind::Tail) {
             if (lane != none) notes_[lane].tail = item.note.beat;
             lane = none;

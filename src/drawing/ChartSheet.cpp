@@ -2,6 +2,7 @@
 
 #include "drawing/DensityGraphPainter.h"
 #include "drawing/FiguresTable.h"
+#include "drawing/NoteLegend.h"
 #include "drawing/NotefieldPainter.h"
 
 #include <QFont>
@@ -69,25 +70,39 @@ void ChartSheet::lay_out(double pixels_per_beat) {
     pixels_per_beat_ = pixels_per_beat;
     const NotefieldPainter notefield(scene_, style_);
     column_width_ = notefield.width() + column_gap;
-    const double measure_height = 4 * pixels_per_beat;
+    figures_height_ = FiguresTable(figure_rows(figures_)).height(figures_width) + section_gap +
+                      NoteLegend(style_).height(figures_width);
+
+    // columns * column width = aspect * measures per column * measure height,
+    // with columns = measures / measures per column, gives about the measures
+    // per column; of the whole groups of four on either side, the one whose
+    // page comes closer to the aspect is taken.
     const auto measures = static_cast<double>(measures_);
+    const double wanted = std::sqrt(measures * column_width_ / (aspect * 4 * pixels_per_beat));
+    const double fewer = std::min(std::max(4.0, std::floor(wanted / 4) * 4), measures);
+    const double more = std::min(std::max(4.0, std::ceil(wanted / 4) * 4), measures);
+    const auto off_aspect = [](const QSizeF& page) {
+        return std::abs(std::log(page.width() / page.height() / aspect));
+    };
+    const QSizeF fewer_page = page_size(fewer);
+    const QSizeF more_page = page_size(more);
+    set_measures_per_column(off_aspect(fewer_page) <= off_aspect(more_page) ? fewer : more);
+}
 
-    // cols * width = aspect * per_column * height with cols = measures /
-    // per_column; rounded up to whole groups of four measures.
-    const double wanted = std::sqrt(measures * column_width_ / (aspect * measure_height));
-    double per_column = std::max(4.0, std::ceil(wanted / 4) * 4);
-    per_column = std::min(per_column, measures);
-    measures_per_column_ = static_cast<std::int64_t>(per_column);
-    const double columns = std::ceil(measures / per_column);
-    column_count_ = static_cast<std::int64_t>(columns);
-    column_height_ = per_column * measure_height + 2 * column_padding;
-
-    figures_height_ = FiguresTable(figure_rows(figures_)).height(figures_width);
+QSizeF ChartSheet::page_size(double per_column) const {
+    const double columns = std::ceil(static_cast<double>(measures_) / per_column);
+    const double column_height = per_column * 4 * pixels_per_beat_ + 2 * column_padding;
     const double columns_width =
         std::max({columns * column_width_ - column_gap, 320.0, caption_width() - section_gap - figures_width});
-    const double body_height = std::max(graph_height + section_gap + column_height_, figures_height_);
-    size_ = QSizeF(std::ceil(margin + columns_width + section_gap + figures_width + margin),
-                   std::ceil(margin + caption_height + body_height + margin));
+    const double body_height = std::max(graph_height + section_gap + column_height, figures_height_);
+    return {std::ceil(margin + columns_width + section_gap + figures_width + margin),
+            std::ceil(margin + caption_height + body_height + margin)};
+}
+
+void ChartSheet::set_measures_per_column(double per_column) {
+    measures_per_column_ = static_cast<std::int64_t>(per_column);
+    column_count_ = static_cast<std::int64_t>(std::ceil(static_cast<double>(measures_) / per_column));
+    size_ = page_size(per_column);
 }
 
 void ChartSheet::paint(QPainter& painter) const {
@@ -100,8 +115,12 @@ void ChartSheet::paint(QPainter& painter) const {
     const DensityGraphPainter graph(figures_);
     graph.paint(painter, QRectF(margin, top, columns_width, graph_height));
     paint_columns(painter);
-    FiguresTable(figure_rows(figures_))
-        .paint(painter, QRectF(margin + columns_width + section_gap, top, figures_width, figures_height_));
+    const double figures_left = margin + columns_width + section_gap;
+    const double table_height =
+        FiguresTable(figure_rows(figures_)).paint(painter, QRectF(figures_left, top, figures_width, figures_height_));
+    const NoteLegend legend(style_);
+    legend.paint(painter,
+                 QRectF(figures_left, top + table_height + section_gap, figures_width, legend.height(figures_width)));
     painter.restore();
 }
 

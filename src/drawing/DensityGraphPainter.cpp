@@ -1,6 +1,6 @@
 #include "drawing/DensityGraphPainter.h"
 
-#include "figures/StreamBreakdown.h"
+#include "figures/ChartFigures.h"
 
 #include <QFont>
 

@@ -44,11 +44,13 @@ double NotefieldPainter::lane_left(int column) const {
 }
 
 int NotefieldPainter::column_at(double x) const {
-    for (int column = 0; column < scene_.columns(); ++column) {
-        const double left = lane_left(column);
-        if (x >= left && x < left + style_.lane_width) return column;
-    }
-    return -1;
+    const int pad = scene_.second_pad_column();
+    const bool second_pad = pad > 0 && x >= lane_left(pad);
+    const double offset = x - lane_left(second_pad ? pad : 0);
+    if (offset < 0) return -1;
+    const auto column = (second_pad ? pad : 0) + static_cast<long long>(std::floor(offset / style_.lane_width));
+    if (pad > 0 && !second_pad && column >= pad) return -1;  // the gap between the pads
+    return column < scene_.columns() ? static_cast<int>(column) : -1;
 }
 
 double NotefieldPainter::note_height(double pixels_per_beat) const {
@@ -74,7 +76,11 @@ void NotefieldPainter::paint(QPainter& painter, const QRectF& target, const Note
 }
 
 void NotefieldPainter::paint_lanes(QPainter& painter, const QRectF& area) const {
-    for (int column = 0; column < scene_.columns(); ++column) {
+    // Only the lanes that start inside the target: a chart may claim far
+    // more columns than any target shows.
+    const double room = std::max(0.0, area.width() - style_.number_margin);
+    const int shown = static_cast<int>(std::min<double>(scene_.columns(), std::ceil(room / style_.lane_width) + 1));
+    for (int column = 0; column < shown; ++column) {
         const QRectF lane(area.left() + lane_left(column), area.top(), style_.lane_width, area.height());
         painter.fillRect(lane, column % 2 == 0 ? style_.lane_even : style_.lane_odd);
     }
@@ -120,7 +126,7 @@ void NotefieldPainter::paint_lines(QPainter& painter, const QRectF& target, cons
         if (measure % number_every != 0 || static_cast<double>(measure) * 4 >= to) continue;
         // Below its line, so that the first measure's number stays inside.
         const QRectF box(target.left(), y, style_.number_margin - 5, style_.number_pixel_size * 1.5);
-        painter.drawText(box, Qt::AlignRight | Qt::AlignTop, QString::number(measure + 1));
+        painter.drawText(box, Qt::AlignRight | Qt::AlignTop, QString::number(measure));
     }
     painter.setPen(QPen(style_.measure_line, 1));
     painter.drawLines(measures.constData(), static_cast<int>(measures.size()));

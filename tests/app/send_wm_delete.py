@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Asks a window to close the way a window manager does when the user clicks
 its close button: a WM_PROTOCOLS client message carrying WM_DELETE_WINDOW,
-sent to the window itself (libX11 through ctypes). Then waits until the
-program has taken the message in: a _NET_WM_PING sent right after it is
-answered only once the program has handled the messages before it.
+sent to the window itself (libX11 through ctypes).
 
 Usage: send_wm_delete.py WINDOW_ID [SECONDS]
-Fails when the answer has not come within SECONDS (default 60).
+With SECONDS, also waits until the program has taken the message in: a
+_NET_WM_PING sent right after it is answered only once the program has
+handled the messages before it. Fails when the answer has not come within
+SECONDS. (Only for a program that goes on running after the message: one
+that ends at once may never answer.)
 """
 import ctypes
 import select
@@ -81,7 +83,7 @@ def wait_for_ping_answer(xlib, display, window, protocols, ping, seconds):
 
 def main():
     window = int(sys.argv[1], 0)
-    seconds = int(sys.argv[2]) if len(sys.argv) > 2 else 60
+    seconds = int(sys.argv[2]) if len(sys.argv) > 2 else None
     xlib = load_xlib()
     declare(xlib)
     display = xlib.XOpenDisplay(None)
@@ -92,9 +94,11 @@ def main():
     # The answer to a ping goes to the root window.
     xlib.XSelectInput(display, xlib.XDefaultRootWindow(display), STRUCTURE_NOTIFY_MASK | SUBSTRUCTURE_NOTIFY_MASK)
     send_protocol_message(xlib, display, window, protocols, xlib.XInternAtom(display, b"WM_DELETE_WINDOW", False))
-    send_protocol_message(xlib, display, window, protocols, ping)
+    if seconds is not None:
+        send_protocol_message(xlib, display, window, protocols, ping)
     xlib.XFlush(display)
-    wait_for_ping_answer(xlib, display, window, protocols, ping, seconds)
+    if seconds is not None:
+        wait_for_ping_answer(xlib, display, window, protocols, ping, seconds)
     xlib.XCloseDisplay(display)
 
 

@@ -15,6 +15,7 @@ app_binary=$1
 service_binary=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$(dirname "$0")/session_cleanup.sh"
+source "$(dirname "$0")/wait_until.sh"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -22,19 +23,10 @@ fail() {
     exit 1
 }
 
-# Waits up to $2 tenths of a second for the command $1 to succeed.
-wait_for() {
-    local tries=$2
-    for _ in $(seq "$tries"); do
-        eval "$1" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 "$service_binary" >"$work/service.out" 2>"$work/service.err" &
 service_pid=$!
-wait_for '[[ -n $(sed -n "s/^ca-file: //p" "$work/service.out") ]]' 100 || fail "the demo service did not start"
+wait_until "$generous_seconds" '[[ -n $(sed -n "s/^ca-file: //p" "$work/service.out") ]]' ||
+    fail "the demo service did not start"
 root=$(sed -n 's/^root: //p' "$work/service.out")
 ca_file=$(sed -n 's/^ca-file: //p' "$work/service.out")
 account=$(sed -n 's/^account: //p' "$work/service.out")
@@ -43,18 +35,23 @@ password=$(sed -n 's/^password: //p' "$work/service.out")
 "$app_binary" "$root" "$ca_file" >"$work/app.out" 2>"$work/app.err" &
 app_pid=$!
 
-window_id() { xwininfo -name "$1" 2>/dev/null | sed -n 's/.*Window id: \(0x[0-9a-fA-F]*\).*/\1/p'; }
+# The id of the window named $1 once it is mapped; nothing while there is none.
+window_id() {
+    local info
+    info=$(xwininfo -name "$1" 2>/dev/null) && [[ $info == *"Map State: IsViewable"* ]] &&
+        sed -n 's/.*Window id: \(0x[0-9a-fA-F]*\).*/\1/p' <<<"$info"
+}
 window=
-wait_for 'window=$(window_id "QEL Tools"); [[ -n $window ]]' 100 || fail "no window named \"QEL Tools\""
+wait_until "$generous_seconds" 'window=$(window_id "QEL Tools"); [[ -n $window ]]' || fail "no window named \"QEL Tools\""
 # Without a window manager nobody hands out the input focus: take it.
 xdotool windowfocus --sync "$window"
 press() { xdotool key --delay 60 "$@"; }
 bottom() { python3 "$here/window_content.py" "$1" | cut -d" " -f6; }
 digest() { python3 "$here/window_digest.py" "$1"; }
 
-wait_for '(( $(bottom "$window") > 0 && $(bottom "$window") < 300 ))' 100 || fail "no sign-in screen"
+wait_until "$generous_seconds" '(( $(bottom "$window") > 0 && $(bottom "$window") < 300 ))' || fail "no sign-in screen"
 xdotool type --delay 40 "$account"; press Tab; xdotool type --delay 40 "$password"; press Tab space
-wait_for '(( $(bottom "$window") > 600 ))' 200 || fail "the edit list was not shown"
+wait_until "$generous_seconds" '(( $(bottom "$window") > 600 ))' || fail "the edit list was not shown"
 
 # 1. The list spans the window less 20 px on either side, eight equal columns;
 # the lines of text in the "Song" column are its heading, then the rows.
@@ -77,29 +74,39 @@ popups() {
 [[ -z $(popups) ]] || fail "a popup is open before the pointer moved: $(popups)"
 # Row 3 is "Paper Moon ((Extended Mix))", wider than its cell.
 xdotool mousemove --window "$window" $(( song_left + column / 2 )) "$(row_y 3)"
-wait_for '[[ -n $(popups) ]]' 100 || fail "no tooltip appeared over a cut-off cell"
+wait_until "$generous_seconds" '[[ -n $(popups) ]]' || fail "no tooltip appeared over a cut-off cell"
 read -r _ tip_width < <(popups | head -n 1)
 (( tip_width > column )) || fail "the tooltip ($tip_width px) is not wider than the cell ($column px)"
 echo "tooltip over a cut-off cell: $tip_width px wide, the cell $column px"
 xdotool mousemove --window "$window" $(( width / 2 )) 5
-wait_for '[[ -z $(popups) ]]' 100 || fail "the tooltip stayed after the pointer left"
+wait_until "$generous_seconds" '[[ -z $(popups) ]]' || fail "the tooltip stayed after the pointer left"
 
 # 2. Enter on the first row opens its viewer.
 # Focus gives the list a current row without selecting it; Down then Up
 # selects the first row whichever it was.
 press Down Up Return
 viewer=
-wait_for 'viewer=$(window_id "Ocean Waves - Ocean (Remix)"); [[ -n $viewer ]]' 100 || fail "no chart viewer opened"
+wait_until "$generous_seconds" 'viewer=$(window_id "Ocean Waves - Ocean (Remix)"); [[ -n $viewer ]]' || fail "no chart viewer opened"
 xdotool windowfocus --sync "$viewer"
-wait_for '(( $(bottom "$viewer") > 0 ))' 100 || fail "the viewer shows nothing"
-top=$(digest "$viewer")
+wait_until "$generous_seconds" '(( $(bottom "$viewer") > 0 ))' || fail "the viewer shows nothing"
+# What the viewer shows once two readings in a row agree.
+last=
+steady() {
+    local now
+    now=$(digest "$viewer")
+    [[ $now == "$last" ]] && return 0
+    last=$now
+    return 1
+}
+wait_until "$generous_seconds" steady || fail "the viewer keeps changing"
+top=$last
 press Next
-wait_for '[[ $(digest "$viewer") != "$top" ]]' 100 || fail "Page Down did not scroll the notefield"
+wait_until "$generous_seconds" '[[ $(digest "$viewer") != "$top" ]]' || fail "Page Down did not scroll the notefield"
 press Home
-wait_for '[[ $(digest "$viewer") == "$top" ]]' 100 || fail "Home did not scroll back to the top"
+wait_until "$generous_seconds" '[[ $(digest "$viewer") == "$top" ]]' || fail "Home did not scroll back to the top"
 echo "viewer opened by Enter, scrolled by Page Down and back by Home"
 press Escape
-wait_for '[[ -z $(window_id "Ocean Waves - Ocean (Remix)") ]]' 100 || fail "Esc did not close the viewer"
+wait_until "$generous_seconds" '[[ -z $(window_id "Ocean Waves - Ocean (Remix)") ]]' || fail "Esc did not close the viewer"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended with the viewer"
 echo "viewer closed by Esc"
 
@@ -107,9 +114,9 @@ echo "viewer closed by Esc"
 # the program.
 xdotool windowfocus --sync "$window"
 xdotool mousemove --window "$window" $(( song_left + column / 2 )) "$(row_y 2)" click --repeat 2 --delay 80 1
-wait_for '[[ -n $(window_id "Midnight Run - Night Drive") ]]' 100 || fail "a double-click opened no viewer"
+wait_until "$generous_seconds" '[[ -n $(window_id "Midnight Run - Night Drive") ]]' || fail "a double-click opened no viewer"
 python3 "$here/send_wm_delete.py" "$window"
-wait_for '! kill -0 "$app_pid" 2>/dev/null' 100 || fail "the program still runs after its window was closed"
+wait_until "$generous_seconds" '! kill -0 "$app_pid" 2>/dev/null' || fail "the program still runs after its window was closed"
 status=0
 wait "$app_pid" || status=$?
 app_pid=

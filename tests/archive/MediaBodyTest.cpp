@@ -3,6 +3,7 @@
 #include "archive/MediaBody.h"
 #include "archive/ZipWriter.h"
 
+#include "TempFolder.h"
 #include "ZipReader.h"
 
 #include <gtest/gtest.h>
@@ -32,17 +33,11 @@ std::string read_all(const MediaBody& body) {
     return bytes;
 }
 
-class MediaBodyTest : public ::testing::Test {
+class MediaBodyTest : public test_support::TempFolderTest {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("mediabody-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir / "spool");
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { fs::create_directories(dir / "spool"); }
 
     bool spool_is_empty() const { return fs::is_empty(dir / "spool"); }
-
-    fs::path dir;
 };
 
 TEST_F(MediaBodyTest, KeepsItsBytesInMemoryOrInAnUnnamedFileAndWritesThemIntoArchives) {

@@ -2,6 +2,8 @@
 #include "backup/Manifest.h"
 #include "backup/TemporaryFile.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,16 +15,9 @@ namespace fs = std::filesystem;
 
 class ManifestTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("qel-manifest-test-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
     void write(const std::string& text) { std::ofstream(folder / Manifest::file_name) << text; }
 
-    fs::path folder;
+    test_support::TempFolder folder;
 };
 
 ManifestEntry entry(ordered_json id, std::string file) {

@@ -143,6 +143,16 @@ TEST_F(NotefieldPainterTest, KindsAndPlayersAreToldApart) {
     EXPECT_EQ(image.pixelColor(static_cast<int>(divider), static_cast<int>(view_.y_of(0, 9.5))), style_.pad_divider);
 }
 
+TEST_F(NotefieldPainterTest, APositionMapsBackToItsColumn) {
+    for (int column = 0; column < 8; ++column) {
+        EXPECT_EQ(painter_.column_at(painter_.lane_left(column) + 1), column);
+        EXPECT_EQ(painter_.column_at(painter_.lane_left(column) + style_.lane_width - 1), column);
+    }
+    EXPECT_EQ(painter_.column_at(style_.number_margin - 1), -1);
+    EXPECT_EQ(painter_.column_at(painter_.lane_left(4) - style_.pad_gap / 2), -1);
+    EXPECT_EQ(painter_.column_at(painter_.width() + 1), -1);
+}
+
 TEST_F(NotefieldPainterTest, ABodyWhoseHeadIsAboveTheViewIsStillDrawn) {
     const QImage image = paint(11);
     EXPECT_EQ(at(image, 11.5, 1), style_.hold_body);

@@ -28,7 +28,7 @@ fail() {
 }
 
 # What the package installs comes from the build: bring it up to date.
-cmake --build "$build" --target qeltools qel-convert qel-edits man-qeltools man-qel-convert man-qel-edits >/dev/null
+cmake --build "$build" --target qeltools qel-convert qel-edits qel-render man-qeltools man-qel-convert man-qel-edits man-qel-render >/dev/null
 (cd "$work" && cpack -G DEB -B "$work/out" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1) ||
     { cat "$work/cpack.log" >&2; fail "cpack failed"; }
 debs=("$work"/out/*.deb)
@@ -51,6 +51,7 @@ done
 expected+=(
     ./usr/share/man/man1/qel-convert.1.gz
     ./usr/share/man/man1/qel-edits.1.gz
+    ./usr/share/man/man1/qel-render.1.gz
     ./usr/share/man/man1/qeltools.1.gz
     "./usr/share/metainfo/$desktop_id.metainfo.xml"
 )
@@ -61,7 +62,7 @@ diff -u "$work/expected" "$work/files" || fail "the package's files differ from 
 # Dependencies: found by dpkg-shlibdeps, resolvable by apt.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
-for needed in libqt6widgets6 libcurl4 libgmp10 libminizip1 libicu72 libssl3 ca-certificates; do
+for needed in libqt6widgets6 libqt6svg6 libcurl4 libgmp10 libminizip1 libicu72 libssl3 ca-certificates; do
     [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed"
 done
 [[ $(dpkg-deb -f "$deb" Package) == qeltools ]] || fail "the package is not named qeltools"
@@ -88,6 +89,15 @@ echo "qel-convert --version: ${version%%$'\n'*}"
 version=$("$root/usr/bin/qel-edits" --version)
 echo "qel-edits --version: ${version%%$'\n'*}"
 [[ $version == "qel-edits (QEL Tools) "* ]] || fail "unexpected --version output: $version"
+# A chart drawn with no display, by qel-render and through qel-convert render,
+# which finds qel-render beside it.
+printf '#NOTES:dance-single::Easy:1::\n1000\n0100\n0010\n0001\n;\n' >"$work/chart.sm"
+env -u DISPLAY "$root/usr/bin/qel-render" "$work/chart.sm" -o "$work/chart.png" || fail "qel-render failed"
+env -u DISPLAY "$root/usr/bin/qel-convert" render "$work/chart.sm" -o "$work/chart.svg" ||
+    fail "qel-convert render failed"
+[[ $(head -c 8 "$work/chart.png" | od -An -tx1 | tr -d ' ') == 89504e470d0a1a0a ]] || fail "qel-render wrote no PNG"
+grep -q '<svg' "$work/chart.svg" || fail "qel-convert render wrote no SVG"
+echo "qel-render: PNG and SVG drawn"
 
 "$root/usr/bin/qeltools" >"$work/app.out" 2>"$work/app.err" &
 app_pid=$!

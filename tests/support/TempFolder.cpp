@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 TempFolder::TempFolder() {
     std::string pattern = (fs::temp_directory_path() / "qel-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
-        throw fs::filesystem_error("cannot make a scratch folder", pattern, std::error_code(errno, std::generic_category()));
+        throw fs::filesystem_error("cannot make a scratch folder", pattern,
+                                   std::error_code(errno, std::generic_category()));
     path_ = pattern;
 }
 

@@ -2,8 +2,8 @@
 // and how a file that gives none fails.
 #include "transfer/ChartImport.h"
 
-#include "files/FileReading.h"
 #include "files/FileError.h"
+#include "files/FileReading.h"
 #include "simfile/SimfileError.h"
 
 #include "CorpusFiles.h"

@@ -4,14 +4,13 @@
 #include "transfer/MediaDownload.h"
 
 #include "DemoService.h"
+#include "TempFolder.h"
 #include "ZipReader.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
 #include "service/Uuid.h"
 
 #include <gtest/gtest.h>
-
-#include <random>
 
 namespace qel::transfer {
 namespace {
@@ -21,7 +20,7 @@ using demo::DemoService;
 
 constexpr std::size_t large_music_bytes = 40'000'000;
 
-class ExportStreamingTest : public ::testing::Test {
+class ExportStreamingTest : public test_support::TempFolderTest {
 protected:
     static void SetUpTestSuite() {
         demo::DemoOptions options;
@@ -42,10 +41,7 @@ protected:
         const auto view = service->view_chart(demo_->edits(DemoService::demo_gamer_id).at(0).at("id"), gamer, token);
         song = view.at("song");
         sim = make_export_simfile(song, view.at("chart"), view.at("chart_data"));
-        dir = fs::temp_directory_path() / ("export-streaming-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     static std::vector<std::string> names_of(const std::vector<test_support::ZipEntry>& entries) {
         std::vector<std::string> names;
@@ -58,7 +54,6 @@ protected:
     std::unique_ptr<service::QelService> service;
     ordered_json song;
     simfile::SmSimfile sim;
-    fs::path dir;
 };
 
 TEST_F(ExportStreamingTest, ALargeMusicFileGivesTheSameArchiveStreamedOrFromBodies) {

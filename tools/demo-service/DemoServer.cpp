@@ -49,8 +49,8 @@ void write_reply(const HttpReply& reply, httplib::Response& response) {
     const std::size_t stop = reply.cut_after.value_or(size);
     response.set_content_provider(
         size, reply.content_type,
-        [head = reply.head, body, stop, held_after = reply.held_after_bytes,
-         wait_for_release = reply.wait_for_release](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        [head = reply.head, body, stop, held_after = reply.held_after_bytes, wait_for_release = reply.wait_for_release](
+            std::size_t offset, std::size_t length, httplib::DataSink& sink) {
             if (offset >= stop) return false;
             length = std::min(length, stop - offset);
             if (offset < held_after)

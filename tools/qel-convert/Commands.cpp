@@ -6,7 +6,6 @@
 #include "convert/Conversions.h"
 #include "files/FileError.h"
 #include "files/FileReading.h"
-#include "simfile/SimfileError.h"
 #include "simfile/SimfileReader.h"
 #include "simfile/SimfileWriter.h"
 

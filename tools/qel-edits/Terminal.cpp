@@ -20,7 +20,9 @@ namespace {
 class TerminalFile {
 public:
     TerminalFile() : fd_(::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY)) {
-        if (fd_ < 0) throw TerminalError(std::string("no terminal to ask on (") + std::strerror(errno) + ")");
+        if (fd_ < 0)
+            throw TerminalError(std::string("no terminal to ask for the account and password on (") +
+                                std::strerror(errno) + "); give them with --account and --password-stdin");
     }
     ~TerminalFile() { ::close(fd_); }
     TerminalFile(const TerminalFile&) = delete;

@@ -32,16 +32,20 @@ std::vector<std::string> render_chart(const RenderCommandLine& line) {
     ChartSource input = naming_the_file(path, [&] { return read_chart_source(path, line.chart_number, warn); });
     const figures::ChartFigures figures = naming_the_file(
         path, [&] { return figures::chart_figures(input.notes, input.timing ? &*input.timing : nullptr); });
-    const drawing::ChartScene scene(input.notes, input.columns,
-                                    drawing::second_pad_column(input.steps_type, input.columns));
+    const drawing::ChartScene scene = naming_the_file(path, [&] {
+        return drawing::ChartScene(input.notes, input.columns,
+                                   drawing::second_pad_column(input.steps_type, input.columns));
+    });
     input.notes = {};
     const drawing::SheetCaption caption = sheet_caption(input, path);
     const drawing::ChartSheet sheet(scene, figures, caption);
 
     const QSizeF size = sheet.size();
     if (!(size.width() * size.height() <= max_image_pixels)) {
-        throw file_error(path, "chart " + std::to_string(line.chart_number) + " (" + std::to_string(figures.measures) +
-                                   " measures) would need an image of " + size_text(size) + ", more than the " +
+        const std::string measures =
+            std::to_string(figures.measures) + (figures.measures == 1 ? " measure" : " measures");
+        throw file_error(path, "chart " + std::to_string(line.chart_number) + " (" + measures +
+                                   ") would need an image of " + size_text(size) + ", more than the " +
                                    std::to_string(static_cast<int>(max_image_pixels / 1e6)) +
                                    " megapixels qel-render draws");
     }

@@ -1,16 +1,20 @@
 // The demo service as a program: its banner, its options and its exit statuses.
 #include "DemoCommandLine.h"
 #include "ServiceTestSupport.h"
+#include "TempFolder.h"
 #include "service/Uuid.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <thread>
 
 extern char** environ;
 
@@ -18,6 +22,35 @@ namespace qel::service::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// How long the program may take to print its banner or to end after
+// SIGTERM: far beyond what a busy machine needs, so that a program that does
+// neither fails the test instead of hanging it.
+constexpr std::chrono::seconds program_deadline{60};
+
+// The "name: value" lines that `fd` gives up to the one named `last`, or
+// fewer when the output ends or the deadline passes first.
+std::map<std::string, std::string> read_banner(int fd, const std::string& last) {
+    const auto deadline = std::chrono::steady_clock::now() + program_deadline;
+    std::map<std::string, std::string> banner;
+    std::string text;
+    while (!banner.count(last)) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd readable{fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0) break;
+        char buffer[512];
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+        for (std::size_t end; (end = text.find('\n')) != std::string::npos; text.erase(0, end + 1)) {
+            const std::string line = text.substr(0, end);
+            const auto colon = line.find(": ");
+            if (colon != std::string::npos) banner[line.substr(0, colon)] = line.substr(colon + 2);
+        }
+    }
+    return banner;
+}
 
 // qel-demo-service started with `arguments`; its banner ("root: ...", ...)
 // read up to the "username" line. Stopped with SIGTERM.
@@ -37,26 +70,31 @@ public:
         const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
-        stream_ = fdopen(out[0], "r");
+        out_ = out[0];
         if (spawned != 0) throw std::runtime_error("cannot start " + program);
-        char line[512];
-        while (!banner.count("username") && std::fgets(line, sizeof line, stream_)) {
-            const std::string text(line);
-            const auto colon = text.find(": ");
-            if (colon != std::string::npos)
-                banner[text.substr(0, colon)] = text.substr(colon + 2, text.size() - colon - 3);
-        }
+        banner = read_banner(out_, "username");
+        if (!banner.count("username")) ADD_FAILURE() << "the program printed no whole banner";
     }
     ~DemoProgram() {
         if (pid_ > 0) stop();
-        std::fclose(stream_);
+        close(out_);
     }
 
-    // SIGTERM, then the exit status as waitpid gives it.
+    // SIGTERM, then the exit status as waitpid gives it. A program still
+    // running after the deadline fails the test and is killed.
     int stop() {
         kill(pid_, SIGTERM);
+        const auto deadline = std::chrono::steady_clock::now() + program_deadline;
         int status = 0;
-        waitpid(pid_, &status, 0);
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ADD_FAILURE() << "the program still runs " << program_deadline.count() << " s after SIGTERM";
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         pid_ = -1;
         return status;
     }
@@ -65,7 +103,7 @@ public:
 
 private:
     pid_t pid_ = -1;
-    FILE* stream_ = nullptr;
+    int out_ = -1;
 };
 
 // Runs the program to its end; its exit status and what it printed on stdout and stderr.
@@ -86,15 +124,7 @@ ClientOptions client_of(const DemoProgram& program) {
     return options;
 }
 
-class DemoProgramTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("qel-demo-program-" + std::to_string(getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
-};
+using DemoProgramTest = test_support::TempFolderTest;
 
 // The program: prints its root and CA file, serves, and ends cleanly on SIGTERM.
 TEST_F(DemoProgramTest, TheProgramServesUntilSigterm) {

@@ -67,6 +67,7 @@ private:
     };
     std::vector<Line> lines_;
     std::map<std::string, std::size_t> by_id_;
+    mutable std::string text_;  // the text last written
 };
 
 // `when` as "YYYY-MM-DDTHH:MM:SSZ" (UTC), and back; nullopt for another text.

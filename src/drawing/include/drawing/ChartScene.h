@@ -20,7 +20,7 @@ struct SceneNote {
     chart::NoteKind kind = chart::NoteKind::Tap;
     Rhythm rhythm = Rhythm::Quarter;
     std::uint8_t player = 0;  // 0 first player, 1 second player
-    std::uint16_t column = 0;
+    int column = 0;
 
     bool has_body() const { return tail > beat; }
 };

@@ -50,6 +50,8 @@ public:
 private:
     double caption_width() const;
     void lay_out(double pixels_per_beat);
+    QSizeF page_size(double measures_per_column) const;
+    void set_measures_per_column(double measures_per_column);
     void paint_caption(QPainter& painter) const;
     void paint_columns(QPainter& painter) const;
     NotefieldView column_view(std::int64_t column) const;  // the measures of a page column
@@ -65,7 +67,6 @@ private:
     std::int64_t measures_per_column_ = 1;
     std::int64_t column_count_ = 1;
     double column_width_ = 0;  // a notefield and the gap after it
-    double column_height_ = 0;  // the tallest column, its padding included
     double figures_height_ = 0;
     QSizeF size_;
 };

@@ -9,10 +9,10 @@
 namespace qel::drawing {
 
 // Draws a part of a chart's notefield: from left to right a margin with the
-// measure numbers, then one lane per column (the two pads of a double chart
-// apart, with a divider between them). Beats run downwards. Painting costs
-// only what lies inside the target: the notes come from the scene's sorted
-// lists by binary search.
+// measure numbers (from 0, as the figures count measures), then one lane per
+// column (the two pads of a double chart apart, with a divider between them).
+// Beats run downwards. Painting costs only what lies inside the target: the
+// notes come from the scene's sorted lists by binary search.
 class NotefieldPainter {
 public:
     // Both must outlive the painter.

@@ -14,6 +14,10 @@
 
 namespace qel::figures {
 
+// A measure with at least this many notes is a measure of 16th-note stream
+// (the breakdown's runs; the density graph shows them apart).
+inline constexpr int stream_measure_notes = 16;
+
 // Figures of one chart; README.md ("Chart figures") defines each.
 struct ChartFigures {
     std::int64_t notes = 0, holds = 0, rolls = 0, mines = 0;

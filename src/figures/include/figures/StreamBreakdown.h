@@ -1,12 +1,11 @@
 #pragma once
 
+#include "figures/ChartFigures.h"
+
 #include <string>
 #include <vector>
 
 namespace qel::figures {
-
-// A measure with at least this many notes is a measure of 16th-note stream.
-inline constexpr int stream_measure_notes = 16;
 
 // The stream breakdown of a chart from its notes per measure, e.g.
 // "16 (2) 32 (8) 4": each run of consecutive stream measures as its number of

@@ -2,7 +2,7 @@
 
 #include "chart/ChartNote.h"
 #include "figures/ChartTiming.h"
-#include "simfile/NoteDataWriter.h"
+#include "simfile/WarningSink.h"
 
 #include <optional>
 #include <string>
