@@ -1,7 +1,8 @@
 #include "CaBundle.h"
 
-#include "CurlLibrary.h"
 #include "service/HttpsClient.h"
+
+#include <curl/curl.h>
 
 #include <fstream>
 #include <memory>
@@ -24,10 +25,9 @@ bool read_file(const std::filesystem::path& path, std::string& text) {
 }  // namespace
 
 std::filesystem::path system_ca_bundle_path() {
-    const CurlLibrary& curl = curl_library();
-    std::unique_ptr<CURL, decltype(curl.easy_cleanup)> handle(curl.easy_init(), curl.easy_cleanup);
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), &curl_easy_cleanup);
     char* path = nullptr;
-    if (handle && curl.easy_getinfo(handle.get(), CURLINFO_CAINFO, &path) == CURLE_OK && path != nullptr) return path;
+    if (handle && curl_easy_getinfo(handle.get(), CURLINFO_CAINFO, &path) == CURLE_OK && path != nullptr) return path;
     return fallback_bundle;
 }
 

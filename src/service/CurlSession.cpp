@@ -2,14 +2,25 @@
 
 #include "CaBundle.h"
 
-namespace qel::service {
+#include <mutex>
 
-CurlSession::CurlSession(const ClientOptions& options) : curl_(curl_library()), options_(options) {
-    easy_ = curl_.easy_init();
-    multi_ = curl_.multi_init();
+namespace qel::service {
+namespace {
+
+void init_curl_once() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+CurlSession::CurlSession(const ClientOptions& options) : options_(options) {
+    init_curl_once();
+    easy_ = curl_easy_init();
+    multi_ = curl_multi_init();
     if (!easy_ || !multi_) {
-        curl_.easy_cleanup(easy_);
-        curl_.multi_cleanup(multi_);
+        curl_easy_cleanup(easy_);
+        curl_multi_cleanup(multi_);
         throw ServiceError("cannot create the curl handles of the HTTPS client");
     }
 }
@@ -17,8 +28,8 @@ CurlSession::CurlSession(const ClientOptions& options) : curl_(curl_library()), 
 CurlSession::~CurlSession() {
     // The easy handle is never left in the multi handle (CurlTransfer removes
     // it after each exchange); the multi handle closes the kept connections.
-    curl_.easy_cleanup(easy_);
-    curl_.multi_cleanup(multi_);
+    curl_easy_cleanup(easy_);
+    curl_multi_cleanup(multi_);
 }
 
 const std::string& CurlSession::ca_bundle(const std::string& call) {
@@ -34,7 +45,7 @@ const std::string& CurlSession::ca_bundle(const std::string& call) {
 
 void CurlSession::count_connections() {
     long made = 0;
-    if (curl_.easy_getinfo(easy_, CURLINFO_NUM_CONNECTS, &made) == CURLE_OK && made > 0)
+    if (curl_easy_getinfo(easy_, CURLINFO_NUM_CONNECTS, &made) == CURLE_OK && made > 0)
         connections_opened_ += static_cast<std::size_t>(made);
 }
 

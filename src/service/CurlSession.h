@@ -1,7 +1,8 @@
 #pragma once
 
-#include "CurlLibrary.h"
 #include "service/HttpsClient.h"
+
+#include <curl/curl.h>
 
 #include <cstddef>
 #include <memory>
@@ -10,11 +11,11 @@
 namespace qel::service {
 
 // What a client keeps from one request to the next, made at its first
-// request (libcurl is loaded then): one easy handle in one multi handle, so
-// that consecutive requests to an origin reuse their TLS connection (and the
-// multi handle's cached store of the system's CAs), and the trusted CA text,
-// built once. No cookie engine is ever switched on, so nothing a reply sets is
-// sent again.
+// request (with libcurl's global set-up): one easy handle in one
+// multi handle, so that consecutive requests to an origin reuse their TLS
+// connection (and the multi handle's cached store of the system's CAs), and
+// the trusted CA text, built once. No cookie engine is ever switched on, so
+// nothing a reply sets is sent again.
 class CurlSession {
 public:
     explicit CurlSession(const ClientOptions& options);
@@ -36,7 +37,6 @@ public:
     std::size_t connections_opened() const { return connections_opened_; }
 
 private:
-    const CurlLibrary& curl_;
     const ClientOptions& options_;
     CURL* easy_ = nullptr;
     CURLM* multi_ = nullptr;

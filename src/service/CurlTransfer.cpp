@@ -13,7 +13,7 @@ namespace {
 constexpr std::chrono::milliseconds wait_hook_interval{20};
 
 struct ListDeleter {
-    void operator()(curl_slist* list) const { curl_library().slist_free_all(list); }
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
 // Removes the easy handle from the multi handle on every path out of drive();
@@ -21,10 +21,9 @@ struct ListDeleter {
 class MultiMembership {
 public:
     MultiMembership(CURLM* multi, CURL* easy) : multi_(multi), easy_(easy) {
-        if (curl_library().multi_add_handle(multi, easy) != CURLM_OK)
-            throw ServiceError("cannot start a curl transfer");
+        if (curl_multi_add_handle(multi, easy) != CURLM_OK) throw ServiceError("cannot start a curl transfer");
     }
-    ~MultiMembership() { curl_library().multi_remove_handle(multi_, easy_); }
+    ~MultiMembership() { curl_multi_remove_handle(multi_, easy_); }
     MultiMembership(const MultiMembership&) = delete;
     MultiMembership& operator=(const MultiMembership&) = delete;
 
@@ -59,13 +58,12 @@ CurlTransfer::CurlTransfer(CurlSession& session, const ClientOptions& options, c
     : session_(session), options_(options), hooks_(hooks), call_(std::move(call)) {}
 
 TransferReply CurlTransfer::run(const TransferRequest& request) {
-    const CurlLibrary& curl = curl_library();
     CURL* easy = session_.easy();
-    curl.easy_reset(easy);  // options of the last exchange gone; connections kept
+    curl_easy_reset(easy);  // options of the last exchange gone; connections kept
     std::unique_ptr<curl_slist, ListDeleter> headers;
     if (request.body) {
         for (const char* line : {"Content-Type: application/json", "Accept: application/json", "Expect:"})
-            headers.reset(curl.slist_append(headers.release(), line));
+            headers.reset(curl_slist_append(headers.release(), line));
     }
     max_body_bytes_ = request.max_body_bytes ? request.max_body_bytes : options_.max_body_bytes;
     sink_ = request.sink;
@@ -84,68 +82,66 @@ TransferReply CurlTransfer::run(const TransferRequest& request) {
     if (write_failure_) std::rethrow_exception(write_failure_);
 
     TransferReply reply;
-    curl.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &reply.status);
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &reply.status);
     if (code != CURLE_OK) fail(code, reply.status, request.url);
     char* location = nullptr;
-    if (curl.easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
+    if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
         reply.redirect_url = location;
     curl_off_t retry_after = 0;
-    if (curl.easy_getinfo(easy, CURLINFO_RETRY_AFTER, &retry_after) == CURLE_OK && retry_after > 0)
+    if (curl_easy_getinfo(easy, CURLINFO_RETRY_AFTER, &retry_after) == CURLE_OK && retry_after > 0)
         reply.retry_after = std::chrono::seconds(retry_after);
     reply.body = std::move(body_);
     return reply;
 }
 
 void CurlTransfer::configure(CURL* easy, const TransferRequest& request, curl_slist* headers) {
-    const CurlLibrary& curl = curl_library();
-    curl.easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-    curl.easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
-    curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
-    curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);  // redirects are checked and followed by the caller
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);  // redirects are checked and followed by the caller
     // No CURLOPT_PROXY: curl takes https_proxy / HTTPS_PROXY / no_proxy from
     // the environment and tunnels TLS to the origin through CONNECT, so the
     // origin's certificate is verified end to end as without a proxy.
-    curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl.easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     if (const std::string& bundle = session_.ca_bundle(call_); !bundle.empty()) {
         curl_blob blob{const_cast<char*>(bundle.data()), bundle.size(), CURL_BLOB_NOCOPY};
-        curl.easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
     }
-    curl.easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_body_bytes_));
-    curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, options_.connect_timeout_seconds);
-    curl.easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl.easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, options_.low_speed_seconds);
-    curl.easy_setopt(easy, CURLOPT_USERAGENT, "QEL-Tools/0.1");
-    curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, error_buffer_);
-    curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlTransfer::on_write);
-    curl.easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_body_bytes_));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, options_.connect_timeout_seconds);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, options_.low_speed_seconds);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "QEL-Tools/0.1");
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_buffer_);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlTransfer::on_write);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     if (request.body) {
-        curl.easy_setopt(easy, CURLOPT_POST, 1L);
-        curl.easy_setopt(easy, CURLOPT_POSTFIELDS, request.body->data());
-        curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
-        curl.easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body->data());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     } else {
-        curl.easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     }
 }
 
 CURLcode CurlTransfer::drive(CURL* easy) {
-    const CurlLibrary& curl = curl_library();
     CURLM* multi = session_.multi();
     MultiMembership membership(multi, easy);
     const int poll_ms = static_cast<int>(wait_hook_interval.count());
     for (int running = 1; running;) {
-        CURLMcode status = curl.multi_perform(multi, &running);
-        if (status == CURLM_OK && running) status = curl.multi_poll(multi, nullptr, 0, poll_ms, nullptr);
-        if (status != CURLM_OK) throw ServiceError(call_ + ": " + curl.multi_strerror(status));
+        CURLMcode status = curl_multi_perform(multi, &running);
+        if (status == CURLM_OK && running) status = curl_multi_poll(multi, nullptr, 0, poll_ms, nullptr);
+        if (status != CURLM_OK) throw ServiceError(call_ + ": " + curl_multi_strerror(status));
         call_hooks();  // not inside a curl callback: its exceptions may pass
     }
     int left = 0;
-    while (CURLMsg* message = curl.multi_info_read(multi, &left)) {
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
         if (message->msg == CURLMSG_DONE) return message->data.result;
     }
     return CURLE_OK;
@@ -180,13 +176,12 @@ std::size_t CurlTransfer::on_write(char* data, std::size_t size, std::size_t cou
 }
 
 void CurlTransfer::start_body() {
-    const CurlLibrary& curl = curl_library();
     // The length is that of the coded body when a content coding is in use.
     curl_off_t length = -1;
-    if (curl.easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
+    if (curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
         announced_size_ = static_cast<std::uint64_t>(length);
     long status = 0;
-    curl.easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
     if (sink_ && status >= 400 && status <= 599) {
         target_ = BodyTarget::dropped;
     } else if (sink_ && !is_redirect_status(status)) {
@@ -214,7 +209,7 @@ void CurlTransfer::fail(CURLcode code, long status, const std::string& url) cons
         throw ServiceError(
             call_ + ": reply from " + where + " is larger than " + std::to_string(max_body_bytes_) + " bytes" + http,
             {status, false, std::nullopt});
-    std::string text = call_ + ": request to " + where + " failed: " + curl_library().easy_strerror(code);
+    std::string text = call_ + ": request to " + where + " failed: " + curl_easy_strerror(code);
     if (error_buffer_[0] != '\0') text += std::string(" (") + error_buffer_ + ")";
     throw ServiceError(text + http, {status, is_transient_code(code), std::nullopt});
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "CurlLibrary.h"
 #include "service/HttpsClient.h"
+
+#include <curl/curl.h>
 
 #include <chrono>
 #include <cstddef>

@@ -96,7 +96,7 @@ std::string HttpsClient::get_bytes(const std::string& path, const std::string& c
 void HttpsClient::get_streamed(const std::string& path, const std::string& call, const BodyWriter& write,
                                const RequestHooks& hooks) {
     TransferRequest request{options_.service_root + path, nullptr, options_.max_body_bytes, &write};
-    const TransferReply reply = exchange(*session_, options_, hooks, call, request);
+    const TransferReply reply = exchange(session(call), options_, hooks, call, request);
     check_download_status(reply, request, call);
     // A redirect status without a target to follow is a final reply: its body
     // was held back in case it was not.

@@ -1,6 +1,6 @@
 #include "Origin.h"
 
-#include "CurlLibrary.h"
+#include <curl/curl.h>
 
 #include <algorithm>
 #include <cctype>
@@ -10,15 +10,14 @@ namespace qel::service {
 namespace {
 
 struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_library().url_cleanup(url); }
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
 };
 
 std::optional<std::string> url_part(CURLU* url, CURLUPart part, unsigned int flags) {
     char* text = nullptr;
-    const CurlLibrary& curl = curl_library();
-    if (curl.url_get(url, part, &text, flags) != CURLUE_OK || text == nullptr) return std::nullopt;
+    if (curl_url_get(url, part, &text, flags) != CURLUE_OK || text == nullptr) return std::nullopt;
     std::string value(text);
-    curl.free(text);
+    curl_free(text);
     return value;
 }
 
@@ -33,11 +32,10 @@ std::string lower(std::string text) {
 std::string Origin::text() const { return scheme + "://" + host + ":" + port; }
 
 std::optional<Origin> origin_of(const std::string& url) {
-    const CurlLibrary& curl = curl_library();
-    std::unique_ptr<CURLU, UrlDeleter> handle(curl.url());
+    std::unique_ptr<CURLU, UrlDeleter> handle(curl_url());
     if (!handle) return std::nullopt;
     // Any scheme is parsed here; the caller decides which ones it accepts.
-    if (curl.url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+    if (curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
         return std::nullopt;
     auto scheme = url_part(handle.get(), CURLUPART_SCHEME, 0);
     auto host = url_part(handle.get(), CURLUPART_HOST, 0);
@@ -47,11 +45,10 @@ std::optional<Origin> origin_of(const std::string& url) {
 }
 
 std::string url_for_message(const std::string& url) {
-    const CurlLibrary& curl = curl_library();
-    std::unique_ptr<CURLU, UrlDeleter> handle(curl.url());
+    std::unique_ptr<CURLU, UrlDeleter> handle(curl_url());
     const auto origin = origin_of(url);
     if (!handle || !origin ||
-        curl.url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS) !=
+        curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS) !=
             CURLUE_OK)
         return "(a URL that cannot be parsed)";
     return origin->text() + url_part(handle.get(), CURLUPART_PATH, 0).value_or("/");

@@ -73,8 +73,9 @@ class CurlSession;
 // consecutive requests to an origin share one TLS connection; certificates
 // always verified, redirects followed to https only, no cookies kept between
 // requests, proxies taken from the standard environment variables. Making a
-// client costs nothing: libcurl is loaded and its handles made at the first
-// request, so a program can make its client before its first screen.
+// client costs next to nothing: libcurl's global set-up, the handles and the
+// trusted CA text wait for the first request, so a program can make its
+// client before its first screen without paying for them.
 class HttpsClient {
 public:
     explicit HttpsClient(ClientOptions options);
@@ -106,8 +107,8 @@ public:
     std::size_t connections_opened() const;
 
 private:
-    // The session, made at the first request; a failure to make it (libcurl
-    // missing) is a ServiceError naming `call`.
+    // The session, made at the first request; a failure to make it is a
+    // ServiceError naming `call`.
     CurlSession& session(const std::string& call);
 
     ClientOptions options_;
