@@ -10,7 +10,7 @@
 #include "app/NotefieldArea.h"
 #include "app/ViewedChart.h"
 #include "convert/Conversions.h"
-#include "simfile/SmSimfile.h"
+#include "simfile/SimfileReader.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
