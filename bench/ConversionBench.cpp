@@ -7,7 +7,8 @@
 // bench/qel-convert-bench times the whole program as users run it.
 #include "GeneratedChart.h"
 
-#include "convert/Conversions.h"
+#include "convert/QelToSm.h"
+#include "convert/SmToQel.h"
 #include "simfile/NoteDataReader.h"
 #include "simfile/SmSimfile.h"
 

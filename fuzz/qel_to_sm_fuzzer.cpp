@@ -2,7 +2,7 @@
 // reader. Only the project's own error types may come out; anything else is a
 // finding.
 #include "convert/ChartDataReader.h"
-#include "convert/Conversions.h"
+#include "convert/QelToSm.h"
 #include "simfile/NoteDataReader.h"
 #include "simfile/SimfileError.h"
 #include "simfile/SmSimfile.h"

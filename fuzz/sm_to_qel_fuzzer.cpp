@@ -4,7 +4,7 @@
 // must neither fail nor warn, and must give the same chart data: whatever the
 // reader accepts, the writer writes back exactly. Anything else (a crash, a
 // sanitizer report, another exception, a refusal, a difference) is a finding.
-#include "convert/Conversions.h"
+#include "convert/SmToQel.h"
 #include "simfile/SimfileError.h"
 #include "simfile/SmSimfile.h"
 

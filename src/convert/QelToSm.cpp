@@ -1,6 +1,6 @@
 // The service's chart data -> SM chart.
 
-#include "convert/Conversions.h"
+#include "convert/QelToSm.h"
 
 #include "convert/ChartDataReader.h"
 #include "convert/NoteObject.h"

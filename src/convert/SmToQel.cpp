@@ -1,6 +1,6 @@
 // SM chart -> the service's chart data.
 
-#include "convert/Conversions.h"
+#include "convert/SmToQel.h"
 
 #include "simfile/NoteDataReader.h"
 #include "simfile/NoteGroups.h"

@@ -1,7 +1,7 @@
 #include "transfer/ChartExport.h"
 
 #include "archive/ZipWriter.h"
-#include "convert/Conversions.h"
+#include "convert/QelToSm.h"
 #include "convert/Offset.h"
 #include "service/QelService.h"
 #include "service/ReplyRecord.h"

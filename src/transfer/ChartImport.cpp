@@ -1,6 +1,6 @@
 #include "transfer/ChartImport.h"
 
-#include "convert/Conversions.h"
+#include "convert/SmToQel.h"
 #include "simfile/SimfileError.h"
 #include "simfile/SmSimfile.h"
 

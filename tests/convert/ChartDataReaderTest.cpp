@@ -2,7 +2,7 @@
 // (whole numbers of any size), text that is not JSON, and nesting limits. Its
 // agreement with the tree walk is checked case by case in QelToSmTest.cpp.
 #include "convert/ChartDataReader.h"
-#include "convert/Conversions.h"
+#include "convert/QelToSm.h"
 #include "simfile/RegularFile.h"
 #include "simfile/SimfileError.h"
 

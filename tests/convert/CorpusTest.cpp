@@ -2,7 +2,8 @@
 // exactly the notes the grouping pass keeps, and chart data -> SM text -> chart
 // data gives the same notes back.
 
-#include "convert/Conversions.h"
+#include "convert/QelToSm.h"
+#include "convert/SmToQel.h"
 
 #include "simfile/NoteDataReader.h"
 #include "simfile/NoteGroups.h"

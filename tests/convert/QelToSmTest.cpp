@@ -2,7 +2,7 @@
 // SM writer, the chart's fields, and the errors for unreadable chart data.
 
 #include "convert/ChartDataReader.h"
-#include "convert/Conversions.h"
+#include "convert/QelToSm.h"
 
 #include "simfile/NoteDataReader.h"
 #include "simfile/SimfileError.h"

@@ -1,7 +1,7 @@
 // SM chart -> chart data: beat distances, kinds, hold lengths, players and
 // the exact member order on the wire.
 
-#include "convert/Conversions.h"
+#include "convert/SmToQel.h"
 #include "simfile/SimfileError.h"
 
 #include "TestNotes.h"

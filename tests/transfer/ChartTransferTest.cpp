@@ -5,7 +5,7 @@
 
 #include "DemoService.h"
 #include "ZipReader.h"
-#include "convert/Conversions.h"
+#include "convert/SmToQel.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
 #include "simfile/NoteDataReader.h"

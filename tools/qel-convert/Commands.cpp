@@ -1,7 +1,8 @@
 #include "Commands.h"
 
 #include "convert/ChartDataReader.h"
-#include "convert/Conversions.h"
+#include "convert/QelToSm.h"
+#include "convert/SmToQel.h"
 #include "simfile/FileReading.h"
 #include "simfile/SimfileError.h"
 #include "simfile/SmSimfile.h"
