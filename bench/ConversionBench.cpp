@@ -1,7 +1,8 @@
 // Reading + the conversion to chart data text, and the streaming conversion of
 // chart data text to SM + writing, of generated charts of 10k, 100k and 1M
 // notes, beside a memchr line count over the same bytes as a floor; also the
-// tree forms that the import and the export use. Bytes/s and notes/s are
+// export's form (a tree written out as text, then converted) and the import's
+// tree form. Bytes/s and notes/s are
 // reported per run; compare the per-note cost across sizes to check that the
 // cost grows linearly. This runs in one warm process and writes no output:
 // bench/qel-convert-bench times the whole program as users run it.
@@ -15,7 +16,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <istream>
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -93,18 +96,36 @@ void write_chart(const simfile::SmChart& chart) {
     benchmark::DoNotOptimize(text);
 }
 
+// A stream over text held elsewhere, read without a copy (as a file's pieces
+// or a string moved into a string stream are).
+class TextBuffer : public std::streambuf {
+public:
+    explicit TextBuffer(const std::string& text) {
+        char* begin = const_cast<char*>(text.data());  // only ever read
+        setg(begin, begin, begin + text.size());
+    }
+};
+
 void BM_ConvertToSmAndWrite(benchmark::State& state) {
     const Fixture& f = fixture(static_cast<std::size_t>(state.range(0)));
     const auto ignore = [](const std::string&) {};
-    for (auto _ : state) write_chart(convert::convert_qel_text_to_sm(f.chart_data_text, 12, "single", ignore));
+    for (auto _ : state) {
+        TextBuffer buffer(f.chart_data_text);
+        std::istream text(&buffer);
+        write_chart(convert::convert_qel_text_to_sm(text, 12, "single", ignore));
+    }
     report(state, f);
 }
 
-// The export's form: the chart data already parsed into a tree.
+// The export's form: the chart data of the reply's tree, written out as text
+// and converted.
 void BM_ConvertTreeToSmAndWrite(benchmark::State& state) {
     const Fixture& f = fixture(static_cast<std::size_t>(state.range(0)));
     const auto ignore = [](const std::string&) {};
-    for (auto _ : state) write_chart(convert::convert_qel_to_sm(f.chart_data, 12, "single", ignore));
+    for (auto _ : state) {
+        std::istringstream text(f.chart_data.dump());
+        write_chart(convert::convert_qel_text_to_sm(text, 12, "single", ignore));
+    }
     report(state, f);
 }
 

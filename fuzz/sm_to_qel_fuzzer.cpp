@@ -4,12 +4,14 @@
 // must neither fail nor warn, and must give the same chart data: whatever the
 // reader accepts, the writer writes back exactly. Anything else (a crash, a
 // sanitizer report, another exception, a refusal, a difference) is a finding.
+#include "convert/QelToSm.h"
 #include "convert/SmToQel.h"
 #include "simfile/SimfileError.h"
 #include "simfile/SmSimfile.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -31,7 +33,8 @@ void round_trip(const simfile::SmChart& chart) {
     if (convert::convert_sm_to_qel(chart, quiet).dump() != chart_data) __builtin_trap();
 
     simfile::SmSimfile back;
-    back.charts.push_back(convert::convert_qel_text_to_sm(chart_data, 1, "single", finding));
+    std::istringstream chart_data_text(chart_data);
+    back.charts.push_back(convert::convert_qel_text_to_sm(chart_data_text, 1, "single", finding));
     const simfile::SmSimfile reread = simfile::read_simfile(simfile::write_simfile(back), "written.sm");
     if (reread.charts.size() != 1) __builtin_trap();
     if (convert::convert_sm_to_qel_text(reread.charts.front(), finding) != chart_data) __builtin_trap();

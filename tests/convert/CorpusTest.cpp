@@ -67,7 +67,7 @@ std::vector<chart::ChartNote> kept_notes(const simfile::SmChart& chart) {
 ordered_json through_sm_text(const ordered_json& chart_data, std::vector<std::string>& warnings) {
     const auto collect = [&warnings](const std::string& warning) { warnings.push_back(warning); };
     simfile::SmSimfile simfile;
-    simfile.charts.push_back(convert_qel_to_sm(chart_data, 10, "single", collect));
+    simfile.charts.push_back(test::qel_text_to_sm(chart_data.dump(), 10, "single", collect));
     const simfile::SmSimfile read_back = simfile::read_simfile(simfile::write_simfile(simfile), "exported.sm");
     if (read_back.charts.size() != 1) {
         throw std::runtime_error("the exported simfile does not hold exactly one chart");

@@ -223,5 +223,20 @@ TEST_F(ChartTransferTest, ExportSimfileNeedsTheSongAndChartMembers) {
     EXPECT_ANY_THROW(make_export_simfile(view.at("song"), view.at("chart"), ordered_json::object()));
 }
 
+// The chart data reaches the reader as the text of the reply's tree, which
+// holds a whole number beyond 64 bits only as a floating-point value: refused
+// as such, naming the member.
+TEST_F(ChartTransferTest, ExportRefusesChartDataItCannotReadExactly) {
+    const auto view = service->view_chart(edit.at("id"), gamer, token);
+    const ordered_json chart_data =
+        ordered_json::parse(R"({"noteData":[{},{"beat":[1180591620717411303424,1],"track":0}],"tracks":4})");
+    try {
+        make_export_simfile(view.at("song"), view.at("chart"), chart_data);
+        ADD_FAILURE() << "no error";
+    } catch (const convert::ChartDataError& e) {
+        EXPECT_STREQ(e.what(), "noteData[1].beat[0]: the number 1.1805916207174113e+21 is too large to be read exactly");
+    }
+}
+
 }  // namespace
 }  // namespace qel::transfer

@@ -1,15 +1,18 @@
 #include "Commands.h"
 
-#include "convert/ChartDataReader.h"
+#include "RegularFileBuffer.h"
+
 #include "convert/QelToSm.h"
 #include "convert/SmToQel.h"
 #include "simfile/FileReading.h"
+#include "simfile/RegularFile.h"
 #include "simfile/SimfileError.h"
 #include "simfile/SmSimfile.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <istream>
 #include <new>
 
 namespace qel::tools {
@@ -87,7 +90,10 @@ CommandOutput qel_file_to_sm(const std::string& path, const std::string& meter, 
         {
             // Read piece by piece: the file's text is never held whole.
             simfile::RegularFile file(path);
-            simfile.charts.push_back(convert::convert_qel_text_to_sm(file, meter_json(meter), style, collect));
+            RegularFileBuffer pieces(file);
+            std::istream text(&pieces);
+            text.exceptions(std::ios::badbit);  // a failed read throws its own error, not a stream failure
+            simfile.charts.push_back(convert::convert_qel_text_to_sm(text, meter_json(meter), style, collect));
         }
         output.text = simfile::write_simfile(simfile);
         return output;
