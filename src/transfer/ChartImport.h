@@ -2,19 +2,19 @@
 
 #include "simfile/NoteDataWriter.h"
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
+#include <string>
 
 namespace qel::transfer {
 
 // Reads the simfile (SM or SSC) at `path` and converts its first chart, the
-// first chart parameter in the file, to chart data; further charts are
-// ignored. Throws simfile::SimfileError naming the file (and the line where
-// one applies) when the file cannot be read or parsed, holds no chart, its
-// first chart cannot be read (never another chart instead), or memory runs
-// out. Warnings about notes that are left out go to `warn`.
-nlohmann::ordered_json chart_data_from_simfile(const std::filesystem::path& path,
-                                               const simfile::WarningSink& warn = simfile::stderr_warnings());
+// first chart parameter in the file, to chart data as compact JSON text, to
+// be sent as it is; further charts are ignored. Throws simfile::SimfileError
+// naming the file (and the line where one applies) when the file cannot be
+// read or parsed, holds no chart, its first chart cannot be read (never
+// another chart instead), or memory runs out. Warnings about notes that are
+// left out go to `warn`.
+std::string chart_data_from_simfile(const std::filesystem::path& path,
+                                    const simfile::WarningSink& warn = simfile::stderr_warnings());
 
 }  // namespace qel::transfer

@@ -50,10 +50,9 @@ TEST_F(ConnectionTest, AReusedConnectionStillRefusesWhatANewOneRefuses) {
     demo().set_failures(failures);
     EXPECT_TRUE(
         contains(service_error_of([&] { service.list_edits(session.auth_token, session.auth_gamer); }), "not https"));
-    EXPECT_TRUE(contains(service_error_of([&] {
-                             service.update_edit(101, ordered_json::object(), session.auth_gamer, session.auth_token);
-                         }),
-                         "another origin"));
+    EXPECT_TRUE(contains(
+        service_error_of([&] { service.update_edit(101, JsonText{"{}"}, session.auth_gamer, session.auth_token); }),
+        "another origin"));
     service.view_chart(101, session.auth_gamer, session.auth_token);
 
     const auto requests = logged();

@@ -73,7 +73,7 @@ TEST_F(DemoServiceTest, CredentialsAndOwnershipAreChecked) {
     QelService service(client);
     const Session session = sign_in_demo(service);
     const ordered_json before = demo().stored_chart_data(201).value();
-    const ordered_json chart = ordered_json::parse(R"({"noteData":[{"version":1}],"tracks":4})");
+    const JsonText chart{R"({"noteData":[{"version":1}],"tracks":4})"};
     EXPECT_FALSE(counts_as_success(service.update_edit(201, chart, session.auth_gamer, session.auth_token)));
     EXPECT_FALSE(counts_as_success(service.update_edit(101, chart, session.auth_gamer, "forged")));
     EXPECT_FALSE(counts_as_success(service.update_edit(101, chart, DemoService::rival_gamer_id, session.auth_token)));

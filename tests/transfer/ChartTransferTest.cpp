@@ -5,7 +5,7 @@
 
 #include "DemoService.h"
 #include "ZipReader.h"
-#include "convert/SmToQel.h"
+#include "convert/ChartData.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
 #include "simfile/NoteDataReader.h"
@@ -36,11 +36,16 @@ std::string run_convert_tool(const fs::path& sm_file) {
     return out;
 }
 
-// The notes that reach the service, as absolute places, whatever their order.
+// The notes that reach the service, as absolute places, whatever their order:
+// taps, mines and holds (heads joined to their tails), no tail left alone.
 using Placed = std::tuple<std::string, int, chart::NoteKind, std::string, int>;
 std::multiset<Placed> kept_notes(const simfile::SmChart& chart) {
-    const auto data = simfile::read_note_data(chart);
-    const auto groups = simfile::group_notes(data.notes, convert::sm_to_qel_grouping());
+    simfile::GroupingOptions options;
+    options.include_kinds = {chart::NoteKind::Tap, chart::NoteKind::Mine, chart::NoteKind::HoldHead,
+                             chart::NoteKind::Tail};
+    options.join_heads_to_tails = true;
+    options.drop_orphan_tails = true;
+    const auto groups = simfile::group_notes(simfile::read_note_data(chart).notes, options);
     std::multiset<Placed> placed;
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const chart::ChartNote& n = groups.group(i).front();
@@ -67,7 +72,8 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     void import_file(const fs::path& sm_file) {
-        const auto reply = service->update_edit(edit.at("id"), chart_data_from_simfile(sm_file), gamer, token);
+        const service::JsonText chart_data{chart_data_from_simfile(sm_file)};
+        const auto reply = service->update_edit(edit.at("id"), chart_data, gamer, token);
         ASSERT_TRUE(service::counts_as_success(reply));
     }
 
@@ -234,7 +240,8 @@ TEST_F(ChartTransferTest, ExportRefusesChartDataItCannotReadExactly) {
         make_export_simfile(view.at("song"), view.at("chart"), chart_data);
         ADD_FAILURE() << "no error";
     } catch (const convert::ChartDataError& e) {
-        EXPECT_STREQ(e.what(), "noteData[1].beat[0]: the number 1.1805916207174113e+21 is too large to be read exactly");
+        EXPECT_STREQ(e.what(),
+                     "noteData[1].beat[0]: the number 1.1805916207174113e+21 is too large to be read exactly");
     }
 }
 
