@@ -1,8 +1,7 @@
 // Reading + the conversion to chart data text, and the streaming conversion of
 // chart data text to SM + writing, of generated charts of 10k, 100k and 1M
 // notes, beside a memchr line count over the same bytes as a floor; also the
-// export's form (a tree written out as text, then converted) and the import's
-// tree form. Bytes/s and notes/s are
+// export's form (the reply's tree written out as text, then converted). Bytes/s and notes/s are
 // reported per run; compare the per-note cost across sizes to check that the
 // cost grows linearly. This runs in one warm process and writes no output:
 // bench/qel-convert-bench times the whole program as users run it.
@@ -77,17 +76,6 @@ void BM_ReadAndConvertToQel(benchmark::State& state) {
     report(state, f);
 }
 
-// The import's form: the chart data as a tree, to embed in its request.
-void BM_ReadAndConvertToQelTree(benchmark::State& state) {
-    const Fixture& f = fixture(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state) {
-        const auto sim = simfile::read_simfile(f.text, "generated.sm");
-        auto chart_data = convert::convert_sm_to_qel(sim.charts.front());
-        benchmark::DoNotOptimize(chart_data);
-    }
-    report(state, f);
-}
-
 void write_chart(const simfile::SmChart& chart) {
     simfile::SmSimfile sim;
     sim.set_property("TITLE", "Generated");
@@ -133,7 +121,6 @@ void BM_ConvertTreeToSmAndWrite(benchmark::State& state) {
 
 BENCHMARK(BM_LineCountFloor)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndConvertToQel)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadAndConvertToQelTree)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertToSmAndWrite)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertTreeToSmAndWrite)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 

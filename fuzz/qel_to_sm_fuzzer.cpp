@@ -1,4 +1,5 @@
-// Chart data JSON text -> conversion to an SM chart -> SM text -> reader. Only the project's own error types may come out; anything else is a
+// Chart data JSON text -> conversion to an SM chart -> SM text -> reader.
+// Only the project's own error types may come out; anything else is a
 // finding.
 #include "convert/QelToSm.h"
 #include "simfile/NoteDataReader.h"

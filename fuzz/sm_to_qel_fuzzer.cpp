@@ -9,6 +9,8 @@
 #include "simfile/SimfileError.h"
 #include "simfile/SmSimfile.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -29,8 +31,9 @@ void round_trip(const simfile::SmChart& chart) {
     } catch (const simfile::SimfileError&) {
         return;  // the reader refused the chart's note data
     }
-    // The tree form, which the import sends, holds the same bytes.
-    if (convert::convert_sm_to_qel(chart, quiet).dump() != chart_data) __builtin_trap();
+    // The import sends the text as it is: it must be JSON, written as a tree
+    // of the same data would be.
+    if (nlohmann::ordered_json::parse(chart_data).dump() != chart_data) __builtin_trap();
 
     simfile::SmSimfile back;
     std::istringstream chart_data_text(chart_data);

@@ -1,8 +1,8 @@
 #include "transfer/ChartExport.h"
 
 #include "archive/ZipWriter.h"
-#include "convert/QelToSm.h"
 #include "convert/Offset.h"
+#include "convert/QelToSm.h"
 #include "service/QelService.h"
 #include "service/ReplyRecord.h"
 

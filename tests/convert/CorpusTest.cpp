@@ -2,7 +2,6 @@
 // exactly the notes the grouping pass keeps, and chart data -> SM text -> chart
 // data gives the same notes back.
 
-#include "convert/QelToSm.h"
 #include "convert/SmToQel.h"
 
 #include "simfile/NoteDataReader.h"
@@ -72,11 +71,11 @@ ordered_json through_sm_text(const ordered_json& chart_data, std::vector<std::st
     if (read_back.charts.size() != 1) {
         throw std::runtime_error("the exported simfile does not hold exactly one chart");
     }
-    return convert_sm_to_qel(read_back.charts.front());
+    return ordered_json::parse(convert_sm_to_qel_text(read_back.charts.front()));
 }
 
 void check_chart(const simfile::SmChart& chart) {
-    const ordered_json chart_data = convert_sm_to_qel(chart);
+    const ordered_json chart_data = ordered_json::parse(convert_sm_to_qel_text(chart));
     EXPECT_EQ(chart_data["tracks"], simfile::read_note_data(chart).columns);
     const std::vector<chart::ChartNote> notes = test::absolute_notes(chart_data);
     EXPECT_EQ(notes, kept_notes(chart));
