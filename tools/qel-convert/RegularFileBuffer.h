@@ -26,6 +26,7 @@ private:
     simfile::RegularFile& file_;
     std::unique_ptr<char[]> piece_;
     std::size_t bytes_read_ = 0;
+    bool at_end_ = false;
 };
 
 }  // namespace qel::tools
