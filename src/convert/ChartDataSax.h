@@ -7,8 +7,8 @@
 // "pn" only count as present; everything else is skipped unread. A value of
 // an unexpected shape is captured whole, for the error message. Errors in the
 // notes are kept until the end, so that text that is not JSON is reported as
-// such, whatever fault in its notes comes before. Event handling is in ChartDataSax.cpp,
-// what becomes of the values in ChartDataReader.cpp.
+// such, whatever fault in its notes comes before. Event handling is in
+// ChartDataSax.cpp, what becomes of the values in ChartDataReader.cpp.
 
 #include "convert/ChartDataReader.h"
 #include "convert/JsonCapture.h"
