@@ -10,7 +10,8 @@
 #include "convert/QelToSm.h"
 #include "convert/SmToQel.h"
 #include "simfile/NoteDataReader.h"
-#include "simfile/SmSimfile.h"
+#include "simfile/SimfileReader.h"
+#include "simfile/SimfileWriter.h"
 
 #include <benchmark/benchmark.h>
 

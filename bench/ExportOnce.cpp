@@ -1,17 +1,22 @@
 // One export of the demo account's first edit, as the program does it, for
 // the export benchmark: sign in, chart view, simfile, archive with downloads.
-//   qel-export-once ROOT CA_FILE OUT.zip      writes the archive
-//   qel-export-once ROOT CA_FILE --media-urls  prints the two media URLs
+//   qel-export-once ROOT CA_FILE OUT.zip           downloads streamed into their entries
+//   qel-export-once ROOT CA_FILE OUT.zip --bodies  downloads into media bodies first, as a backup does
+//   qel-export-once ROOT CA_FILE --media-urls      prints the two media URLs
+#include "archive/MediaBody.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
+#include "service/Uuid.h"
 #include "transfer/ChartExport.h"
+#include "transfer/MediaDownload.h"
 
 #include <iostream>
 
 int main(int argc, char** argv) {
     using namespace qel;
-    if (argc != 4) {
-        std::cerr << "usage: qel-export-once ROOT CA_FILE (OUT.zip | --media-urls)\n";
+    const bool bodies = argc == 5 && std::string(argv[4]) == "--bodies";
+    if (argc != 4 && !bodies) {
+        std::cerr << "usage: qel-export-once ROOT CA_FILE (OUT.zip [--bodies] | --media-urls)\n";
         return 2;
     }
     try {
@@ -29,7 +34,13 @@ int main(int argc, char** argv) {
             return 0;
         }
         const auto sim = transfer::make_export_simfile(song, view.at("chart"), view.at("chart_data"));
-        transfer::write_export_archive(argv[3], sim, song, service);
+        if (bodies) {
+            const archive::MediaBody music = transfer::download_media_body(service, song.at("music"));
+            const archive::MediaBody cover = transfer::download_media_body(service, song.at("cover"));
+            transfer::write_export_archive(argv[3], sim, {music, cover});
+        } else {
+            transfer::write_export_archive(argv[3], sim, song, service);
+        }
         std::cerr << "qel-export-once: 5 requests over " << client.connections_opened() << " TLS connection(s)\n";
     } catch (const std::exception& e) {
         std::cerr << "qel-export-once: " << e.what() << "\n";

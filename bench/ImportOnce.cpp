@@ -3,6 +3,8 @@
 //   qel-import-once ROOT CA_FILE FILE.sm
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
+#include "service/ReplyValues.h"
+#include "service/Uuid.h"
 #include "transfer/ChartImport.h"
 
 #include <iostream>

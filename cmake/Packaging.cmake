@@ -10,7 +10,9 @@ set(CPACK_PACKAGE_DESCRIPTION
     "their edits with their songs, imports the first chart of an SM simfile into an\n"
     "edit and exports an edit as a ZIP archive with its simfile, music and cover.\n"
     "The package also holds qel-convert, a command-line converter between SM\n"
-    "simfiles and the service's chart data.")
+    "simfiles and the service's chart data; qel-edits, which lists, exports,\n"
+    "imports and backs up the edits from the command line; and qel-render, which\n"
+    "draws a chart as an image.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)

@@ -4,7 +4,8 @@
 #include "convert/QelToSm.h"
 #include "simfile/NoteDataReader.h"
 #include "simfile/SimfileError.h"
-#include "simfile/SmSimfile.h"
+#include "simfile/SimfileReader.h"
+#include "simfile/SimfileWriter.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,7 +7,8 @@
 #include "convert/QelToSm.h"
 #include "convert/SmToQel.h"
 #include "simfile/SimfileError.h"
-#include "simfile/SmSimfile.h"
+#include "simfile/SimfileReader.h"
+#include "simfile/SimfileWriter.h"
 
 #include <nlohmann/json.hpp>
 

@@ -4,6 +4,7 @@
 #include "app/LoginFrame.h"
 #include "app/MainFrame.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QScopeGuard>
 
@@ -36,8 +37,14 @@ void ChartApp::login_success(const QString& username, const ordered_json& auth_t
 }
 
 void ChartApp::logout() {
+    if (main_frame) main_frame->close_viewers();
     take_out_screen();
     show_login_frame();
+}
+
+void ChartApp::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted() && main_frame) main_frame->close_viewers();
 }
 
 void ChartApp::show_login_frame() {

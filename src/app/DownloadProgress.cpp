@@ -1,4 +1,4 @@
-#include "app/DownloadProgress.h"
+#include "DownloadProgress.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #include "app/EditListModel.h"
 
-#include "app/EditRows.h"
-#include "app/SongIndex.h"
+#include "editlist/EditRows.h"
+#include "editlist/SongIndex.h"
 
 #include <stdexcept>
 #include <string>
@@ -9,27 +9,31 @@
 
 namespace qel::app {
 
-QStringList edit_column_headings() {
-    return {QStringLiteral("Display ID"), QStringLiteral("Artist"),   QStringLiteral("Song"),
-            QStringLiteral("Edit name"),  QStringLiteral("Style"),    QStringLiteral("Difficulty"),
-            QStringLiteral("Tags"),       QStringLiteral("Published")};
+namespace {
+
+QStringList headings() {
+    QStringList texts;
+    for (const std::string& heading : editlist::edit_column_headings()) texts.append(QString::fromStdString(heading));
+    return texts;
 }
 
+}  // namespace
+
 EditListModel::EditListModel(QObject* parent)
-    : QAbstractTableModel(parent), headings_(edit_column_headings()), columns_(static_cast<int>(headings_.size())) {}
+    : QAbstractTableModel(parent), headings_(headings()), columns_(static_cast<int>(headings_.size())) {}
 
 void EditListModel::fill(const ordered_json& edits, const ordered_json& songs) {
-    const SongIndex song_index(songs);
+    const editlist::SongIndex song_index(songs);
     std::vector<QString> cells;
     cells.reserve(edits.size() * static_cast<std::size_t>(columns_));
     for (std::size_t row = 0; row < edits.size(); ++row) {
-        QStringList texts;
+        editlist::EditRow texts;
         try {
-            texts = edit_row_texts(edits[row], song_index);
+            texts = editlist::edit_row_texts(edits[row], song_index);
         } catch (const std::exception& failure) {
             throw std::runtime_error(failure.what() + std::string(" (edit ") + std::to_string(row) + " of the list)");
         }
-        for (QString& text : texts) cells.push_back(std::move(text));
+        for (const std::string& text : texts) cells.push_back(QString::fromStdString(text));
     }
     if (cells.empty()) return;
     const int first = rowCount();

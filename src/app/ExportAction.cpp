@@ -1,12 +1,13 @@
-#include "app/ExportAction.h"
+#include "ExportAction.h"
 
 #include "app/BusyWait.h"
 #include "app/Dialogs.h"
-#include "app/DownloadProgress.h"
+#include "DownloadProgress.h"
 #include "app/MainFrame.h"
 #include "service/QelService.h"
 #include "service/ReplyRecord.h"
 #include "transfer/ChartExport.h"
+#include "transfer/ExportName.h"
 
 #include <QFile>
 
@@ -14,39 +15,19 @@
 
 namespace qel::app {
 
-namespace {
-
-// The edit's name as text: a text unchanged, a number as its digits (as the
-// edit list shows it).
-QString name_member(const service::ReplyRecord& record, const char* member) {
-    const ordered_json& value = record.at(member);
-    if (value.is_string()) return QString::fromStdString(value.get<std::string>());
-    if (value.is_number()) return QString::fromStdString(value.dump());
-    throw service::ReplyError(std::string("chart view: \"") + member + "\" is neither text nor a number");
-}
-
-// The edit's name as a file name to propose: the name comes from the service,
-// so a "/" in it must not steer the dialog into another folder.
-QString proposed_file_name(QString name) {
-    name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    if (name == QLatin1String(".") || name == QLatin1String("..")) name.prepend(QLatin1Char('_'));
-    return name;
-}
-
-}  // namespace
-
 void run_export(MainFrame& frame) {
     const AppContext context = frame.context();
     const ordered_json edit_id =
         service::ReplyRecord(frame.get_selected_edit(), "edit list", "the edit record").at("id");
-    const ordered_json reply_value = BusyWait::during(frame.window(), [&](const service::RequestHooks& hooks) {
-        return context.service.view_chart(edit_id, frame.auth_gamer, frame.auth_token, hooks);
-    });
+    const ordered_json reply_value = BusyWait::during(
+        frame.window(), MainFrame::tr("Loading the chart\u2026"), [&](const service::RequestHooks& hooks) {
+            return context.service.view_chart(edit_id, frame.auth_gamer, frame.auth_token, hooks);
+        });
     // From here on the reply's own records are used, not the list's.
     const service::ReplyRecord reply(reply_value, "chart view", "the reply");
     const service::ReplyRecord chart = reply.record("chart");
     const ordered_json& song = reply.record("song").value();
-    const QString proposed_name = proposed_file_name(name_member(chart, "edit_filename"));
+    const QString proposed_name = QString::fromStdString(transfer::proposed_export_name(chart.value()));
 
     const QString path =
         context.dialogs.save_file(&frame, MainFrame::tr("Export edit as..."), MainFrame::tr("Zip files (*.zip)"),

@@ -1,9 +1,10 @@
-#include "app/ImportAction.h"
+#include "ImportAction.h"
 
 #include "app/BusyWait.h"
 #include "app/Dialogs.h"
 #include "app/MainFrame.h"
 #include "service/QelService.h"
+#include "service/ReplyValues.h"
 #include "service/ReplyRecord.h"
 #include "transfer/ChartImport.h"
 
@@ -25,9 +26,10 @@ void run_import(MainFrame& frame) {
     // The edit is looked up only now, after the file was read and converted.
     const ordered_json edit_id =
         service::ReplyRecord(frame.get_selected_edit(), "edit list", "the edit record").at("id");
-    const ordered_json reply = BusyWait::during(frame.window(), [&](const service::RequestHooks& hooks) {
-        return context.service.update_edit(edit_id, chart_data, frame.auth_gamer, frame.auth_token, hooks);
-    });
+    const ordered_json reply = BusyWait::during(
+        frame.window(), MainFrame::tr("Sending the chart\u2026"), [&](const service::RequestHooks& hooks) {
+            return context.service.update_edit(edit_id, chart_data, frame.auth_gamer, frame.auth_token, hooks);
+        });
     if (service::counts_as_success(reply)) {
         context.dialogs.show_info(&frame, MainFrame::tr("Success"), MainFrame::tr("Successfully imported chart."));
     } else {

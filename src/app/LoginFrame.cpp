@@ -4,6 +4,8 @@
 #include "app/BusyWait.h"
 #include "app/Dialogs.h"
 #include "service/QelService.h"
+#include "service/Uuid.h"
+#include "service/ReplyValues.h"
 #include "service/ReplyRecord.h"
 
 #include <QLabel>
@@ -123,7 +125,7 @@ ordered_json LoginFrame::send_sign_in() {
     const std::string account = account_entry->text().toStdString();
     const std::string password = password_entry->text().toStdString();
     const std::string uuid = service::make_uuid_v4();
-    return BusyWait::during(window(), [&](const service::RequestHooks& hooks) {
+    return BusyWait::during(window(), tr("Signing in\u2026"), [&](const service::RequestHooks& hooks) {
         return context_.service.sign_in(account, password, uuid, hooks);
     });
 }

@@ -2,17 +2,21 @@
 
 #include "app/ActionGuard.h"
 #include "app/BusyWait.h"
+#include "app/ChartViewer.h"
 #include "app/EditListModel.h"
 #include "app/EditTree.h"
-#include "app/ExportAction.h"
-#include "app/ImportAction.h"
+#include "ExportAction.h"
+#include "ImportAction.h"
+#include "ViewChartAction.h"
 #include "service/QelService.h"
 #include "service/ReplyRecord.h"
 
 #include <QFont>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTreeView>
@@ -60,6 +64,10 @@ MainFrame::MainFrame(QWidget* parent, AppContext context, const QString& usernam
     connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { run_guarded(QStringLiteral("Selection"), [this] { on_tree_select(); }); });
     on_tree_select();
+
+    connect(tree, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) { view_chart(index.row()); });
+    tree->installEventFilter(this);
+    build_row_menu();
 }
 
 ordered_json MainFrame::request_edit_list() {
@@ -76,6 +84,30 @@ void MainFrame::fill_tree(ordered_json reply) {
     // The records are taken out of the reply, not copied.
     edits = std::move(reply["charts"]);
     edit_model->fill(edits, songs);
+    if (edits.empty()) show_empty_list_text();
+}
+
+void MainFrame::show_empty_list_text() {
+    // In the middle of the list's white area, below the headings.
+    empty_label = new QLabel(tr("You have no edits yet."), tree->viewport());
+    empty_label->setObjectName(QStringLiteral("empty_label"));
+    empty_label->setAlignment(Qt::AlignCenter);
+    auto* centred = new QVBoxLayout(tree->viewport());
+    centred->addWidget(empty_label);
+}
+
+void MainFrame::build_row_menu() {
+    row_menu = new QMenu(this);
+    row_menu->setObjectName(QStringLiteral("row_menu"));
+    row_menu->addAction(tr("View chart"), this, [this] { view_chart(menu_row_); });
+    // A right click selects the row under the pointer before the menu opens.
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& where) {
+        const QModelIndex index = tree->indexAt(where);
+        if (!index.isValid()) return;
+        menu_row_ = index.row();
+        row_menu->popup(tree->viewport()->mapToGlobal(where));
+    });
 }
 
 QLayout* MainFrame::build_button_row(std::function<void()> logout) {
@@ -138,8 +170,30 @@ void MainFrame::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) tree->setFocus(Qt::OtherFocusReason);
 }
 
+bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
+    // Enter on the current row opens it, when that row is selected.
+    if (watched == tree && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const QModelIndex current = tree->currentIndex();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && current.isValid() &&
+            tree->selectionModel()->isRowSelected(current.row())) {
+            view_chart(current.row());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void MainFrame::import_chart() { run_import(*this); }
 
 void MainFrame::export_chart() { run_export(*this); }
+
+void MainFrame::view_chart(int row) {
+    run_guarded(QStringLiteral("View chart"), [this, row] { run_view_chart(*this, row); });
+}
+
+void MainFrame::close_viewers() {
+    for (ChartViewer* viewer : findChildren<ChartViewer*>(Qt::FindDirectChildrenOnly)) viewer->close();
+}
 
 }  // namespace qel::app

@@ -25,8 +25,13 @@ void keep_no_settings_on_disk() {
 }
 
 // Qt's own dialog, never the desktop's: a desktop's dialog keeps a history of
-// its own (such as a list of recently used files).
-void use_qt_dialog(QFileDialog& dialog) { dialog.setOption(QFileDialog::DontUseNativeDialog); }
+// its own (such as a list of recently used files). It opens large enough to
+// show every file's size, type and date beside its name, in the detail view.
+void use_qt_dialog(QFileDialog& dialog) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(900, 600);
+}
 
 // Runs `dialog` and returns the chosen path, or an empty text when it was
 // cancelled. `folder` becomes the folder of the chosen file, or the folder the

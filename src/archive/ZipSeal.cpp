@@ -1,4 +1,4 @@
-#include "archive/ZipSeal.h"
+#include "ZipSeal.h"
 
 #include <array>
 #include <limits>

@@ -1,6 +1,7 @@
 #include "archive/ZipWriter.h"
 
-#include "archive/ZipSeal.h"
+#include "archive/MediaBody.h"
+#include "ZipSeal.h"
 
 #include <minizip/zip.h>
 
@@ -50,38 +51,57 @@ ZipWriter::~ZipWriter() {
 }
 
 void ZipWriter::add_entry(const std::string& name, std::string_view bytes) {
+    add(name, bytes.size() >= 0xffffffffu, [bytes](const EntrySink& sink) { sink(bytes); });
+}
+
+void ZipWriter::add_entry(const std::string& name, const MediaBody& body) {
+    add(name, body.size() >= 0xffffffffu, [&body](const EntrySink& sink) { body.read(sink); });
+}
+
+void ZipWriter::add_streamed_entry(const std::string& name, const EntryFill& fill) { add(name, false, fill); }
+
+void ZipWriter::add(const std::string& name, bool zip64, const EntryFill& fill) {
     if (zip_ == nullptr) throw ZipError("the archive " + path_.string() + " is already closed");
     const std::uint64_t start = file_->position();
     try {
-        write_entry(name, bytes);
+        write_entry(name, zip64, fill);
     } catch (const ZipError& error) {
         const std::string cause = end_after_failure();
         throw ZipError(error.what() + (cause.empty() ? std::string() : "; the archive is not a ZIP file: " + cause));
+    } catch (const std::exception& error) {
+        // The fill failed (a download, say): the failure passes on unchanged
+        // unless the archive could not be ended either.
+        const std::string cause = end_after_failure();
+        if (!cause.empty()) throw ZipError(error.what() + ("; then the archive is not a ZIP file: " + cause));
+        throw;
+    } catch (...) {
+        end_after_failure();
+        throw;
     }
     entry_offsets_.push_back(start);
     complete_end_ = file_->position();
 }
 
-void ZipWriter::write_entry(const std::string& name, std::string_view bytes) {
+void ZipWriter::write_entry(const std::string& name, bool zip64, const EntryFill& fill) {
     auto* zip = static_cast<zipFile>(zip_);
     const zip_fileinfo info = stamped_now();
-    const int zip64 = bytes.size() >= 0xffffffffu ? 1 : 0;
-    const auto failed = [&] {
-        return ZipError("cannot write " + name + " to " + path_.string() + ": " + file_->failure_text());
-    };
-    if (zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0 /* stored */, 0, zip64) !=
-            ZIP_OK ||
+    if (zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0 /* stored */, 0,
+                              zip64 ? 1 : 0) != ZIP_OK ||
         file_->failed())
-        throw failed();
-    int status = ZIP_OK;
-    std::size_t offset = 0;
-    while (status == ZIP_OK && !file_->failed() && offset < bytes.size()) {
-        const auto chunk = static_cast<unsigned>(std::min<std::size_t>(bytes.size() - offset, 1u << 20));
-        status = zipWriteInFileInZip(zip, bytes.data() + offset, chunk);
-        offset += chunk;
-    }
-    if (status != ZIP_OK || file_->failed()) throw failed();
-    if (zipCloseFileInZip(zip) != ZIP_OK || file_->failed()) throw failed();
+        fail_entry(name);
+    fill([&](std::string_view bytes) {
+        while (!bytes.empty()) {  // minizip takes an unsigned count per call
+            const auto piece = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1u << 20));
+            if (zipWriteInFileInZip(zip, bytes.data(), piece) != ZIP_OK || file_->failed()) fail_entry(name);
+            bytes.remove_prefix(piece);
+        }
+    });
+    // minizip goes back to the local header and writes the CRC and sizes there.
+    if (zipCloseFileInZip(zip) != ZIP_OK || file_->failed()) fail_entry(name);
+}
+
+void ZipWriter::fail_entry(const std::string& name) {
+    throw ZipError("cannot write " + name + " to " + path_.string() + ": " + file_->failure_text());
 }
 
 void ZipWriter::close() {

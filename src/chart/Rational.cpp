@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <limits>
 #include <numeric>
 #include <stdexcept>
 
@@ -179,8 +180,12 @@ std::strong_ordering Rational::big_compare(const Rational& other) const {
 
 std::string Rational::to_string() const {
     if (den_ == 0) return big_->get_str();
-    char buffer[48];
-    char* end = std::to_chars(buffer, buffer + sizeof buffer, num_).ptr;
+    // A 64-bit integer takes at most 20 characters (19 digits and a sign).
+    // The numerator is written into its own 20, so the '/' and the
+    // denominator always find room after it.
+    constexpr std::ptrdiff_t int64_chars = std::numeric_limits<std::int64_t>::digits10 + 2;
+    char buffer[2 * int64_chars + 1];
+    char* end = std::to_chars(buffer, buffer + int64_chars, num_).ptr;
     if (den_ != 1) {
         *end++ = '/';
         end = std::to_chars(end, buffer + sizeof buffer, den_).ptr;

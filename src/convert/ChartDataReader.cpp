@@ -2,7 +2,7 @@
 // the values it keeps.
 #include "convert/ChartDataReader.h"
 
-#include "convert/ChartDataSax.h"
+#include "ChartDataSax.h"
 
 #include <istream>
 

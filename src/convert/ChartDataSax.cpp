@@ -1,5 +1,5 @@
 // The events of the streaming chart data reader: where each value goes.
-#include "convert/ChartDataSax.h"
+#include "ChartDataSax.h"
 
 namespace qel::convert::detail {
 

@@ -11,8 +11,8 @@
 // ChartDataSax.cpp, what becomes of the values in ChartDataReader.cpp.
 
 #include "convert/ChartDataReader.h"
-#include "convert/JsonCapture.h"
-#include "convert/NoteObject.h"
+#include "JsonCapture.h"
+#include "NoteObject.h"
 
 #include <cstdint>
 #include <string>

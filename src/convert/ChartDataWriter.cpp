@@ -1,4 +1,4 @@
-#include "convert/ChartDataWriter.h"
+#include "ChartDataWriter.h"
 
 #include "convert/ChartData.h"
 

@@ -1,4 +1,4 @@
-#include "convert/JsonCapture.h"
+#include "JsonCapture.h"
 
 namespace qel::convert {
 

@@ -1,4 +1,4 @@
-#include "convert/NoteObject.h"
+#include "NoteObject.h"
 
 #include <algorithm>
 #include <cstdint>

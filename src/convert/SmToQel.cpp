@@ -2,7 +2,7 @@
 
 #include "convert/SmToQel.h"
 
-#include "convert/ChartDataWriter.h"
+#include "ChartDataWriter.h"
 #include "simfile/NoteDataReader.h"
 #include "simfile/NoteGroups.h"
 

@@ -1,4 +1,4 @@
-#include "service/CaBundle.h"
+#include "CaBundle.h"
 
 #include "service/HttpsClient.h"
 

@@ -1,6 +1,6 @@
-#include "service/CurlSession.h"
+#include "CurlSession.h"
 
-#include "service/CaBundle.h"
+#include "CaBundle.h"
 
 #include <mutex>
 

@@ -1,7 +1,7 @@
-#include "service/CurlTransfer.h"
+#include "CurlTransfer.h"
 
-#include "service/CurlSession.h"
-#include "service/Origin.h"
+#include "CurlSession.h"
+#include "Origin.h"
 
 #include <chrono>
 #include <memory>
@@ -32,7 +32,26 @@ private:
     CURL* easy_;
 };
 
+bool is_transient_code(CURLcode code) {
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
+
+bool is_redirect_status(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool is_transient_status(long status) { return status == 429 || status == 502 || status == 503 || status == 504; }
 
 CurlTransfer::CurlTransfer(CurlSession& session, const ClientOptions& options, const RequestHooks& hooks,
                            std::string call)
@@ -47,10 +66,12 @@ TransferReply CurlTransfer::run(const TransferRequest& request) {
             headers.reset(curl_slist_append(headers.release(), line));
     }
     max_body_bytes_ = request.max_body_bytes ? request.max_body_bytes : options_.max_body_bytes;
+    sink_ = request.sink;
     configure(easy, request, headers.get());
     easy_ = easy;
 
     body_.clear();
+    received_ = 0;
     announced_size_ = 0;
     too_large_ = false;
     write_failure_ = nullptr;
@@ -66,6 +87,9 @@ TransferReply CurlTransfer::run(const TransferRequest& request) {
     char* location = nullptr;
     if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
         reply.redirect_url = location;
+    curl_off_t retry_after = 0;
+    if (curl_easy_getinfo(easy, CURLINFO_RETRY_AFTER, &retry_after) == CURLE_OK && retry_after > 0)
+        reply.retry_after = std::chrono::seconds(retry_after);
     reply.body = std::move(body_);
     return reply;
 }
@@ -128,20 +152,21 @@ void CurlTransfer::call_hooks() {
     const auto now = std::chrono::steady_clock::now();
     if (now - last_hook_call_ < wait_hook_interval) return;
     last_hook_call_ = now;
-    if (hooks_.on_progress) hooks_.on_progress(body_.size(), announced_size_);
+    if (hooks_.on_progress) hooks_.on_progress(received_, announced_size_);
     if (hooks_.on_wait) hooks_.on_wait();
 }
 
 std::size_t CurlTransfer::on_write(char* data, std::size_t size, std::size_t count, void* self) {
     auto* transfer = static_cast<CurlTransfer*>(self);
     const std::size_t bytes = size * count;
-    if (transfer->body_.size() + bytes > transfer->max_body_bytes_) {
+    if (transfer->received_ + bytes > transfer->max_body_bytes_) {
         transfer->too_large_ = true;
         return 0;  // ends the transfer with CURLE_WRITE_ERROR
     }
     try {
-        if (transfer->body_.empty()) transfer->reserve_for_content_length();
-        transfer->body_.append(data, bytes);
+        if (transfer->received_ == 0) transfer->start_body();
+        transfer->received_ += bytes;
+        transfer->take(data, bytes);
     } catch (...) {
         // No exception may unwind through curl's C frames: keep it for run().
         transfer->write_failure_ = std::current_exception();
@@ -150,25 +175,43 @@ std::size_t CurlTransfer::on_write(char* data, std::size_t size, std::size_t cou
     return bytes;
 }
 
-void CurlTransfer::reserve_for_content_length() {
-    // One allocation of the announced size instead of repeated doubling (a
-    // 20 MB file would otherwise peak at well over twice its size). The
-    // length is that of the coded body when a content coding is in use.
+void CurlTransfer::start_body() {
+    // The length is that of the coded body when a content coding is in use.
     curl_off_t length = -1;
-    if (curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length <= 0) return;
-    announced_size_ = static_cast<std::uint64_t>(length);
-    if (announced_size_ <= max_body_bytes_) body_.reserve(static_cast<std::size_t>(length));
+    if (curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
+        announced_size_ = static_cast<std::uint64_t>(length);
+    long status = 0;
+    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+    if (sink_ && status >= 400 && status <= 599) {
+        target_ = BodyTarget::dropped;
+    } else if (sink_ && !is_redirect_status(status)) {
+        target_ = BodyTarget::sink;
+    } else {
+        target_ = BodyTarget::text;
+        // One allocation of the announced size instead of repeated doubling
+        // (a large body would otherwise peak at well over twice its size).
+        if (announced_size_ > 0 && announced_size_ <= max_body_bytes_)
+            body_.reserve(static_cast<std::size_t>(announced_size_));
+    }
+}
+
+void CurlTransfer::take(const char* data, std::size_t size) {
+    if (target_ == BodyTarget::sink)
+        (*sink_)(std::string_view(data, size));
+    else if (target_ == BodyTarget::text)
+        body_.append(data, size);
 }
 
 void CurlTransfer::fail(CURLcode code, long status, const std::string& url) const {
     const std::string http = status ? " (HTTP " + std::to_string(status) + ")" : std::string();
     const std::string where = url_for_message(url);
     if (too_large_ || code == CURLE_FILESIZE_EXCEEDED)
-        throw ServiceError(call_ + ": reply from " + where + " is larger than " + std::to_string(max_body_bytes_) +
-                           " bytes" + http);
+        throw ServiceError(
+            call_ + ": reply from " + where + " is larger than " + std::to_string(max_body_bytes_) + " bytes" + http,
+            {status, false, std::nullopt});
     std::string text = call_ + ": request to " + where + " failed: " + curl_easy_strerror(code);
     if (error_buffer_[0] != '\0') text += std::string(" (") + error_buffer_ + ")";
-    throw ServiceError(text + http);
+    throw ServiceError(text + http, {status, is_transient_code(code), std::nullopt});
 }
 
 }  // namespace qel::service

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace qel::service {
@@ -16,13 +17,23 @@ struct TransferRequest {
     std::string url;
     const std::string* body = nullptr;  // a JSON POST when set, a GET otherwise
     std::size_t max_body_bytes = 0;  // cap on the decoded reply body
+    // When set, the body of a reply that is neither a redirect nor a failure
+    // (400 to 599) goes here as it arrives instead of into TransferReply::body;
+    // a failure's body is dropped, a redirect's is kept in TransferReply::body.
+    const BodyWriter* sink = nullptr;
 };
 
 struct TransferReply {
     long status = 0;
     std::string body;  // after content codings are undone
     std::string redirect_url;  // absolute target of a redirect reply, empty otherwise
+    std::optional<std::chrono::seconds> retry_after;  // the Retry-After header, in seconds from now
 };
+
+// 301, 302, 303, 307 or 308.
+bool is_redirect_status(long status);
+// The status of a failure that may pass if the request is made again later.
+bool is_transient_status(long status);
 
 class CurlSession;
 
@@ -39,11 +50,15 @@ public:
     TransferReply run(const TransferRequest& request);
 
 private:
+    // Where the bytes of the reply body under way go.
+    enum class BodyTarget { text, sink, dropped };
+
     static std::size_t on_write(char* data, std::size_t size, std::size_t count, void* self);
     void configure(CURL* easy, const TransferRequest& request, curl_slist* headers);
     CURLcode drive(CURL* easy);
     void call_hooks();
-    void reserve_for_content_length();
+    void start_body();
+    void take(const char* data, std::size_t size);
     [[noreturn]] void fail(CURLcode code, long status, const std::string& url) const;
 
     CurlSession& session_;
@@ -52,7 +67,10 @@ private:
     std::string call_;
     CURL* easy_ = nullptr;  // the handle of the exchange under way
     std::size_t max_body_bytes_ = 0;
+    const BodyWriter* sink_ = nullptr;
+    BodyTarget target_ = BodyTarget::text;
     std::string body_;
+    std::uint64_t received_ = 0;  // decoded body bytes of the reply under way
     std::uint64_t announced_size_ = 0;  // Content-Length of the reply, 0 when unknown
     bool too_large_ = false;
     std::exception_ptr write_failure_;

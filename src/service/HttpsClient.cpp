@@ -1,22 +1,18 @@
 #include "service/HttpsClient.h"
 
-#include "service/CurlSession.h"
-#include "service/CurlTransfer.h"
-#include "service/JsonReply.h"
-#include "service/Origin.h"
+#include "CurlSession.h"
+#include "CurlTransfer.h"
+#include "JsonReply.h"
+#include "Origin.h"
 
 namespace qel::service {
 namespace {
 
-bool is_redirect(long status) {
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
 // Follows redirects by hand so that each hop can be checked before anything
 // is sent: https only, a bounded number, and a POST (which carries the
 // credentials in its body) resent only within the service root's origin.
-// 301/302/303 turn a POST into a GET without body, as browsers do; that GET
-// carries nothing secret and may go to any https origin.
+// A POST answered with 301, 302 or 303 is followed by a GET without body;
+// that GET carries nothing secret and may go to any https origin.
 TransferReply exchange(CurlSession& session, const ClientOptions& options, const RequestHooks& hooks,
                        const std::string& call, TransferRequest& request) {
     const auto root_origin = origin_of(options.service_root);
@@ -24,7 +20,7 @@ TransferReply exchange(CurlSession& session, const ClientOptions& options, const
     CurlTransfer transfer(session, options, hooks, call);
     for (int redirects = 0;; ++redirects) {
         TransferReply reply = transfer.run(request);
-        if (!is_redirect(reply.status) || reply.redirect_url.empty()) return reply;
+        if (!is_redirect_status(reply.status) || reply.redirect_url.empty()) return reply;
         const std::string http = " (HTTP " + std::to_string(reply.status) + ")";
         if (redirects >= options.max_redirects)
             throw ServiceError(call + ": more than " + std::to_string(options.max_redirects) + " redirects" + http);
@@ -38,6 +34,19 @@ TransferReply exchange(CurlSession& session, const ClientOptions& options, const
         if (reply.status != 307 && reply.status != 308) request.body = nullptr;
         request.url = reply.redirect_url;
     }
+}
+
+ServiceError::Details details_of(const TransferReply& reply) {
+    return {reply.status, is_transient_status(reply.status), reply.retry_after};
+}
+
+// A final status from 400 to 599 ends a download as a failure. Names the last
+// hop, which may be a signed URL: origin and path only.
+void check_download_status(const TransferReply& reply, const TransferRequest& request, const std::string& call) {
+    if (reply.status >= 400 && reply.status <= 599)
+        throw ServiceError(
+            call + ": " + url_for_message(request.url) + " answered HTTP " + std::to_string(reply.status),
+            details_of(reply));
 }
 
 }  // namespace
@@ -67,17 +76,29 @@ ordered_json HttpsClient::post_json_text(const std::string& path, const std::str
                                          const RequestHooks& hooks) {
     TransferRequest request{options_.service_root + path, &body_text, options_.max_json_bytes};
     const TransferReply reply = exchange(*session_, options_, hooks, call, request);
-    return parse_json_reply(reply.body, call, reply.status);
+    try {
+        return parse_json_reply(reply.body, call, reply.status);
+    } catch (const ServiceError& error) {
+        // An overloaded server or proxy answers with a page of its own.
+        throw ServiceError(error.what(), details_of(reply));
+    }
 }
 
 std::string HttpsClient::get_bytes(const std::string& path, const std::string& call, const RequestHooks& hooks) {
     TransferRequest request{options_.service_root + path, nullptr, options_.max_body_bytes};
     TransferReply reply = exchange(*session_, options_, hooks, call, request);
-    // Names the last hop, which may be a signed URL: origin and path only.
-    if (reply.status >= 400 && reply.status <= 599)
-        throw ServiceError(call + ": " + url_for_message(request.url) + " answered HTTP " +
-                           std::to_string(reply.status));
+    check_download_status(reply, request, call);
     return std::move(reply.body);
+}
+
+void HttpsClient::get_streamed(const std::string& path, const std::string& call, const BodyWriter& write,
+                               const RequestHooks& hooks) {
+    TransferRequest request{options_.service_root + path, nullptr, options_.max_body_bytes, &write};
+    const TransferReply reply = exchange(*session_, options_, hooks, call, request);
+    check_download_status(reply, request, call);
+    // A redirect status without a target to follow is a final reply: its body
+    // was held back in case it was not.
+    if (!reply.body.empty()) write(reply.body);
 }
 
 }  // namespace qel::service

@@ -1,4 +1,4 @@
-#include "service/JsonReply.h"
+#include "JsonReply.h"
 
 namespace qel::service {
 

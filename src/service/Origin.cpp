@@ -1,4 +1,4 @@
-#include "service/Origin.h"
+#include "Origin.h"
 
 #include <curl/curl.h>
 

@@ -1,4 +1,4 @@
-#include "service/PercentEncoding.h"
+#include "PercentEncoding.h"
 
 namespace qel::service {
 

@@ -1,6 +1,7 @@
 #include "service/QelService.h"
+#include "service/ReplyValues.h"
 
-#include "service/PercentEncoding.h"
+#include "PercentEncoding.h"
 
 #include <string_view>
 
@@ -71,6 +72,10 @@ std::string url_path(const std::string& path) { return percent_encode(path, "!$&
 
 std::string QelService::download_media(const std::string& media_path, const RequestHooks& hooks) {
     return client_.get_bytes("/" + url_path(media_path), "media download", hooks);
+}
+
+void QelService::download_media_to(const std::string& media_path, const BodyWriter& write, const RequestHooks& hooks) {
+    client_.get_streamed("/" + url_path(media_path), "media download", write, hooks);
 }
 
 }  // namespace qel::service

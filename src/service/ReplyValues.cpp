@@ -1,7 +1,9 @@
 // Reading the service's loose JSON values: the success test and id texts.
-#include "service/QelService.h"
+#include "service/ReplyValues.h"
 
-#include "service/PercentEncoding.h"
+#include "service/HttpsClient.h"
+
+#include "PercentEncoding.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "service/QelService.h"
+#include "service/Uuid.h"
 
 #include <sys/random.h>
 

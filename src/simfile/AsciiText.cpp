@@ -1,4 +1,4 @@
-#include "simfile/AsciiText.h"
+#include "AsciiText.h"
 
 namespace qel::simfile {
 

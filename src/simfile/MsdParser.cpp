@@ -1,6 +1,6 @@
-#include "simfile/MsdParser.h"
+#include "MsdParser.h"
 
-#include "simfile/AsciiText.h"
+#include "AsciiText.h"
 
 #include <array>
 #include <climits>

@@ -1,6 +1,6 @@
 // The writing half of the MSD syntax: escaping a component's text so that
 // parse_msd (+ trim_component) reads it back unchanged.
-#include "simfile/MsdWriter.h"
+#include "MsdWriter.h"
 
 namespace qel::simfile {
 

@@ -1,6 +1,6 @@
 // The cells of build_note_data: validation of the notes, and what is written
 // when several notes fall on one cell.
-#include "simfile/NoteDataCells.h"
+#include "NoteDataCells.h"
 
 #include "simfile/SimfileError.h"
 

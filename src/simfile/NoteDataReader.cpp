@@ -1,7 +1,7 @@
 // read_note_data: note data text -> ChartNotes with exact beats.
 #include "simfile/NoteDataReader.h"
 
-#include "simfile/NoteDataText.h"
+#include "NoteDataText.h"
 #include "simfile/SimfileError.h"
 #include "simfile/StepsTypes.h"
 

@@ -1,4 +1,4 @@
-#include "simfile/NoteDataText.h"
+#include "NoteDataText.h"
 
 #include <cstdint>
 

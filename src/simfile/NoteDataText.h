@@ -3,7 +3,7 @@
 // Internals of read_note_data (NoteDataReader.cpp): walking the note data
 // text by sections, measures, rows and cells.
 
-#include "simfile/AsciiText.h"
+#include "AsciiText.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -7,12 +7,11 @@
 // is allocated. What is written for notes that cannot be written as they are
 // is decided in NoteDataCells.cpp (make_cells, resolve_collisions).
 #include "simfile/NoteDataWriter.h"
-#include "simfile/NoteDataCells.h"
+#include "NoteDataCells.h"
 #include "simfile/NoteDataReader.h"
 #include "simfile/SimfileError.h"
 
 #include <algorithm>
-#include <iostream>
 #include <numeric>
 
 namespace qel::simfile {
@@ -110,10 +109,6 @@ void write_section(std::string& out, int player, std::int64_t last_measure, cons
 }
 
 }  // namespace
-
-WarningSink stderr_warnings() {
-    return [](const std::string& message) { std::cerr << "warning: " << message << '\n'; };
-}
 
 std::string build_note_data(const std::vector<chart::ChartNote>& notes, int columns, const WarningSink& warn) {
     if (columns < 0) fail("a chart cannot have " + std::to_string(columns) + " columns");

@@ -13,8 +13,8 @@
 //   roll's tail is consumed by the roll even when rolls are filtered out, and
 //   never joins an earlier hold head.
 // - A second head before the first one is closed: the tail goes to the later
-//   (nearest) head, as game engines pair a '3' with the nearest head above
-//   it; the earlier head has no tail and is handled as an orphan head.
+//   (nearest) head: a '3' closes the nearest open head above it in its
+//   column. The earlier head has no tail and is handled as an orphan head.
 // - A head without a tail ("orphan head"): with join_heads_to_tails it is
 //   given out as a Tap (kind changed, no tail_beat), because dropping it would
 //   lose a note and a head without a tail beat cannot be given a length. The

@@ -1,11 +1,14 @@
 // read_simfile: MSD parameters -> header properties and charts, SM or SSC.
-#include "simfile/AsciiText.h"
-#include "simfile/MsdParser.h"
-#include "simfile/SimfileError.h"
-#include "simfile/SmSimfile.h"
-#include "simfile/SscChartSection.h"
-#include "simfile/TextDecoding.h"
+#include "simfile/SimfileReader.h"
 
+#include "files/FileReading.h"
+#include "AsciiText.h"
+#include "MsdParser.h"
+#include "simfile/SimfileError.h"
+#include "SscChartSection.h"
+#include "TextDecoding.h"
+
+#include <algorithm>
 #include <optional>
 
 namespace qel::simfile {
@@ -158,6 +161,31 @@ SmSimfile read_simfile(std::string_view bytes, const std::string& source_name) {
     SimfileBuilder builder(bytes, source_name);
     parse_msd(bytes, [&](MsdParameter& parameter) { builder.add(parameter); });
     return std::move(builder).finish();
+}
+
+SmSimfile read_simfile_file(const std::filesystem::path& path) {
+    return read_simfile(files::read_file_bytes(path), path.string());
+}
+
+const SmChart& select_chart(const SmSimfile& simfile, int position, const std::string& source_name) {
+    const std::size_t count = simfile.charts.size() + simfile.unreadable_charts.size();
+    if (count == 0) throw SimfileError(source_name, 0, "has no chart");
+    if (position < 1 || static_cast<std::size_t>(position) > count) {
+        throw SimfileError(source_name, 0,
+                           "has " + std::to_string(count) + (count == 1 ? " chart" : " charts") + ", no chart " +
+                               std::to_string(position));
+    }
+    const auto at = [position](const auto& chart) { return chart.position == position; };
+    const auto unreadable = std::find_if(simfile.unreadable_charts.begin(), simfile.unreadable_charts.end(), at);
+    if (unreadable != simfile.unreadable_charts.end()) {
+        throw SimfileError(source_name, unreadable->line,
+                           "chart " + std::to_string(position) + " cannot be read: " + unreadable->reason);
+    }
+    const auto chart = std::find_if(simfile.charts.begin(), simfile.charts.end(), at);
+    if (chart == simfile.charts.end()) {
+        throw SimfileError(source_name, 0, "has no chart " + std::to_string(position));  // not read from a file
+    }
+    return *chart;
 }
 
 }  // namespace qel::simfile

@@ -1,16 +1,17 @@
 // write_simfile: properties and charts as SM text.
-#include "simfile/AsciiText.h"
-#include "simfile/MsdWriter.h"
+#include "simfile/SimfileWriter.h"
+
+#include "AsciiText.h"
+#include "MsdWriter.h"
 #include "simfile/SimfileError.h"
-#include "simfile/SmSimfile.h"
-#include "simfile/TextDecoding.h"
+#include "TextDecoding.h"
 
 namespace qel::simfile {
 
 namespace {
 
-// Radar values of a chart the caller left empty: the modern writer's shape,
-// 22 zeros (readers recompute them anyway).
+// Radar values of a chart the caller left empty: 22 zeros, 11 for each of the
+// two players. They only describe the chart; no note depends on them.
 std::string default_radar_values() {
     std::string zeros;
     for (int i = 0; i < 22; ++i) {

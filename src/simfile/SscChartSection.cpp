@@ -1,6 +1,6 @@
-#include "simfile/SscChartSection.h"
+#include "SscChartSection.h"
 
-#include "simfile/TextDecoding.h"
+#include "TextDecoding.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "simfile/MsdParser.h"
+#include "MsdParser.h"
 #include "simfile/SmChart.h"
 #include "simfile/SmSimfile.h"
 

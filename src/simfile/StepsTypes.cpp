@@ -1,6 +1,6 @@
 #include "simfile/StepsTypes.h"
 
-#include "simfile/AsciiText.h"
+#include "AsciiText.h"
 
 namespace qel::simfile {
 

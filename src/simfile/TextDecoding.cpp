@@ -1,4 +1,4 @@
-#include "simfile/TextDecoding.h"
+#include "TextDecoding.h"
 
 #include <cstdint>
 

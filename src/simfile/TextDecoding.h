@@ -15,8 +15,8 @@ bool is_valid_utf8(std::string_view bytes);
 std::string cp1252_to_utf8(std::string_view bytes);
 
 // Text as found in a simfile: valid UTF-8 is kept unchanged, anything else is
-// taken to be Windows-1252 (the first legacy code page that readers of the
-// format try) and decoded into UTF-8. The result is always valid UTF-8.
+// taken to be Windows-1252 and decoded into UTF-8. Every byte string decodes
+// as Windows-1252, so no text is refused; the result is always valid UTF-8.
 std::string decode_text(std::string_view bytes);
 
 // The same, in place; cheap when the text is already UTF-8.

@@ -1,6 +1,8 @@
 #include "transfer/ChartExport.h"
 
+#include "archive/MediaBody.h"
 #include "archive/ZipWriter.h"
+#include "simfile/SimfileWriter.h"
 #include "convert/Offset.h"
 #include "convert/QelToSm.h"
 #include "service/QelService.h"
@@ -28,6 +30,22 @@ void close_after(archive::ZipWriter& zip, const std::exception& failure) {
     } catch (const archive::ZipError& error) {
         throw archive::ZipError(std::string(failure.what()) + "; then " + error.what());
     }
+}
+
+// The export archive's entries in their order: "song.sm", then the music and
+// the cover, each added by `add_media`.
+template <typename AddMedia>
+void write_entries(const std::filesystem::path& path, const simfile::SmSimfile& sim, AddMedia&& add_media) {
+    archive::ZipWriter zip(path);
+    try {
+        zip.add_entry("song.sm", simfile::write_simfile(sim));
+        add_media(zip, "song.mp3", "music");
+        add_media(zip, "cdtitle.png", "cover");
+    } catch (const std::exception& failure) {
+        close_after(zip, failure);
+        throw;
+    }
+    zip.close();
 }
 
 }  // namespace
@@ -58,19 +76,19 @@ simfile::SmSimfile make_export_simfile(const ordered_json& song_record, const or
 
 void write_export_archive(const std::filesystem::path& path, const simfile::SmSimfile& sim, const ordered_json& song,
                           service::QelService& service, const service::RequestHooks& hooks) {
-    archive::ZipWriter zip(path);
-    try {
-        zip.add_entry("song.sm", simfile::write_simfile(sim));
-        // Each body is downloaded whole before its entry is added, so a download
-        // that fails half-way leaves no half entry, and is released before the next.
-        const service::ReplyRecord record(song, "chart view", "the \"song\" record");
-        zip.add_entry("song.mp3", service.download_media(record.text("music"), hooks));
-        zip.add_entry("cdtitle.png", service.download_media(record.text("cover"), hooks));
-    } catch (const std::exception& failure) {
-        close_after(zip, failure);
-        throw;
-    }
-    zip.close();
+    const service::ReplyRecord record(song, "chart view", "the \"song\" record");
+    write_entries(path, sim, [&](archive::ZipWriter& zip, const std::string& entry, const char* member) {
+        // Read when its turn comes: a missing member leaves the entries before it.
+        const std::string& media_path = record.text(member);
+        zip.add_streamed_entry(
+            entry, [&](const archive::EntrySink& sink) { service.download_media_to(media_path, sink, hooks); });
+    });
+}
+
+void write_export_archive(const std::filesystem::path& path, const simfile::SmSimfile& sim, const ExportMedia& media) {
+    write_entries(path, sim, [&](archive::ZipWriter& zip, const std::string& entry, const char* member) {
+        zip.add_entry(entry, std::string_view(member) == "music" ? media.music : media.cover);
+    });
 }
 
 }  // namespace qel::transfer

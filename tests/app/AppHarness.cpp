@@ -1,10 +1,13 @@
 #include "AppHarness.h"
 
+#include "EventLoopPoll.h"
+
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include <chrono>
 #include <stdexcept>
 #include <utility>
 
@@ -24,7 +27,8 @@ service::ClientOptions client_options(const demo::DemoService& demo) {
 AppHarness::AppHarness(demo::DemoOptions options)
     : demo(std::move(options)), client(client_options(demo)), window(AppContext{service, dialogs}) {
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) throw std::runtime_error("the window was not shown");
+    const int deadline_ms = std::chrono::milliseconds(generous_deadline).count();
+    if (!QTest::qWaitForWindowExposed(&window, deadline_ms)) throw std::runtime_error("the window was not shown");
 }
 
 void AppHarness::sign_in(const std::string& account, const std::string& password) {

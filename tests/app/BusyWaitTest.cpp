@@ -1,6 +1,7 @@
 // A request in progress: the window paints and runs its timers but takes no
 // input, shows the busy cursor, and a close request waits for the reply.
 #include "AppHarness.h"
+#include "EventLoopPoll.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
+
+#include <optional>
 
 namespace qel::app::test {
 namespace {
@@ -45,7 +47,10 @@ struct DuringTheWait {
 };
 
 TEST(BusyWait, WindowPaintsButTakesNoInputAndClosesAfterTheReply) {
-    AppHarness app(with_failures([](demo::Failures& f) { f.delay = std::chrono::milliseconds(800); }));
+    // The sign-in's reply is held back until the checks below are done, so
+    // they run during the wait however busy the machine is.
+    AppHarness app(with_failures([](demo::Failures& f) { f.held_paths = {"/sign/in"}; }));
+    const auto release = [&app] { app.demo.release_held_replies(); };
     LoginFrame& screen = app.login_frame();
     EventCounter counter;
     for (QWidget* widget :
@@ -55,28 +60,40 @@ TEST(BusyWait, WindowPaintsButTakesNoInputAndClosesAfterTheReply) {
     screen.password_entry->setText(DemoService::demo_password);
 
     DuringTheWait seen;
-    QTimer::singleShot(150, [&] {
-        seen.ran = true;
-        seen.inputs_before = counter.inputs;  // the press and release of the "Login" click
-        const QCursor* cursor = QApplication::overrideCursor();
-        seen.busy_cursor = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
-        seen.reply_still_pending = app.window.main_frame.isNull() && app.window.centralWidget() == &screen;
+    std::optional<EventLoopPoll> repainted;
+    const EventLoopPoll request_sent(
+        "the sign-in request",
+        [&] {
+            if (app.requests_to("/sign/in").empty()) return false;
+            seen.ran = true;
+            seen.inputs_before = counter.inputs;  // the press and release of the "Login" click
+            const QCursor* cursor = QApplication::overrideCursor();
+            seen.busy_cursor = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+            seen.reply_still_pending = app.window.main_frame.isNull() && app.window.centralWidget() == &screen;
 
-        // Typing, clicks and a posted key press.
-        QTest::keyClicks(screen.account_entry, "typed");
-        QTest::mouseDClick(screen.account_entry, Qt::LeftButton);
-        QTest::mouseClick(screen.login_button, Qt::LeftButton);
-        QApplication::postEvent(screen.password_entry,
-                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z")));
+            // Typing, clicks and a posted key press.
+            QTest::keyClicks(screen.account_entry, "typed");
+            QTest::mouseDClick(screen.account_entry, Qt::LeftButton);
+            QTest::mouseClick(screen.login_button, Qt::LeftButton);
+            QApplication::postEvent(screen.password_entry,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z")));
 
-        seen.paints_before = counter.paints;
-        screen.update();
-        QTimer::singleShot(150, [&] {
-            seen.paints_after = counter.paints;
-            app.window.close();
-            seen.visible_after_close = app.window.isVisible();
-        });
-    });
+            seen.paints_before = counter.paints;
+            screen.update();
+            repainted.emplace(
+                "a paint during the wait",
+                [&] {
+                    if (counter.paints == seen.paints_before) return false;
+                    seen.paints_after = counter.paints;
+                    app.window.close();
+                    seen.visible_after_close = app.window.isVisible();
+                    release();
+                    return true;
+                },
+                release);
+            return true;
+        },
+        release);
     // Clicked without letting the window settle afterwards, so that the
     // sign-in screen (taken out of the window by now) is not yet released.
     QTest::mouseClick(screen.login_button, Qt::LeftButton);

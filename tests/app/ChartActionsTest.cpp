@@ -4,8 +4,11 @@
 #include "AppHarness.h"
 #include "EditListProbe.h"
 #include "StderrCapture.h"
+#include "TempFolder.h"
 #include "ZipReader.h"
+#include "service/ReplyValues.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QPushButton>
@@ -14,31 +17,28 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 namespace qel::app::test {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
+using ::testing::HasSubstr;
 
 // Two charts: the first has 8 notes that reach the service (taps, a jump, a
 // hold, a mine; its roll does not), the second would give 4.
 const fs::path simfile_fixture = fs::path(QEL_FIXTURE_DIR) / "two-charts.sm";
 
-class ChartActions : public ::testing::Test {
+class ChartActions : public test_support::TempFolderTest {
 protected:
     explicit ChartActions(demo::DemoOptions options = {}) : app(std::move(options)) {}
 
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("actions-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
         app.sign_in_as_demo();
         select_row(0);
         app.dialogs.calls.clear();
         app.demo.clear_requests();
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     void select_row(int row) {
         QTreeView& tree = *app.main_frame().tree;
@@ -57,7 +57,7 @@ protected:
 
     std::vector<std::string> entry_names(const fs::path& path) {
         std::vector<std::string> names;
-        for (const auto& e : qel::testing::read_zip(path)) names.push_back(e.name);
+        for (const auto& e : qel::test_support::read_zip(path)) names.push_back(e.name);
         return names;
     }
 
@@ -69,7 +69,6 @@ protected:
     }
 
     AppHarness app;
-    fs::path dir;
 };
 
 TEST_F(ChartActions, ImportUploadsTheFirstChartAndSaysSo) {
@@ -131,7 +130,7 @@ TEST_F(ChartActions, ImportFailuresEndTheActionOnStandardErrorWithoutABox) {
         app.dialogs.calls.clear();
         if (!answer.isEmpty()) app.dialogs.file_answers.push_back(answer);
         const std::string errors = click_import();
-        EXPECT_NE(errors.find("Import chart failed"), std::string::npos) << errors;
+        EXPECT_THAT(errors, HasSubstr("Import chart failed"));
         expect_no_box();
         EXPECT_TRUE(app.demo.requests().empty()) << "nothing is sent";
         EXPECT_TRUE(app.main_frame().import_button->isEnabled());
@@ -166,10 +165,10 @@ TEST_F(ChartActions, ExportWritesTheArchiveAndSaysSo) {
 
 TEST_F(ChartActions, CancelledSaveDialogWritesNothingAfterTheChartViewRequest) {
     const std::string errors = click_export();
-    EXPECT_NE(errors.find("Export chart failed"), std::string::npos) << errors;
+    EXPECT_THAT(errors, HasSubstr("Export chart failed"));
     expect_no_box();
     EXPECT_EQ(app.requests_to("/chart/" + service::id_text(selected_edit().at("id")) + "/view").size(), 1u);
-    EXPECT_TRUE(fs::is_empty(dir));
+    EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
 TEST_F(ChartActions, UnwritablePathLeavesAnExistingFileAsItWas) {
@@ -178,7 +177,7 @@ TEST_F(ChartActions, UnwritablePathLeavesAnExistingFileAsItWas) {
     const fs::path old_file = dir / "old.zip";
     std::ofstream(old_file) << "precious";
     app.dialogs.file_answers.push_back(QString::fromStdString(dir.string()));
-    EXPECT_NE(click_export().find("Export chart failed"), std::string::npos);
+    EXPECT_THAT(click_export(), HasSubstr("Export chart failed"));
     expect_no_box();
     std::ifstream in(old_file);
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -193,7 +192,7 @@ TEST_F(ChartActions, FailedDownloadLeavesThePartialArchiveInPlaceOfTheOldFile) {
     const fs::path out = dir / "old.zip";
     std::ofstream(out) << "old archive";
     app.dialogs.file_answers.push_back(QString::fromStdString(out.string()));
-    EXPECT_NE(click_export().find("Export chart failed"), std::string::npos);
+    EXPECT_THAT(click_export(), HasSubstr("Export chart failed"));
     expect_no_box();
     EXPECT_EQ(entry_names(out), std::vector<std::string>{"song.sm"});
 }
@@ -233,7 +232,7 @@ protected:
 
 TEST_F(ChartActionsWithoutChart, ReplyWithoutChartEndsBeforeTheDialog) {
     ASSERT_EQ(service::id_text(selected_edit().at("id")), "101");
-    EXPECT_NE(click_export().find("Export chart failed"), std::string::npos);
+    EXPECT_THAT(click_export(), HasSubstr("Export chart failed"));
     EXPECT_TRUE(app.dialogs.calls.empty()) << "no save dialog, no box";
 }
 

@@ -4,30 +4,32 @@
 // reported.
 #include "AppHarness.h"
 #include "EditListProbe.h"
+#include "EventLoopPoll.h"
 #include "StderrCapture.h"
+#include "TempFolder.h"
 
 #include "app/ActionGuard.h"
 #include "app/BusyWait.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeView>
 #include <QWindow>
 
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace qel::app::test {
 namespace {
 
-using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 const std::string simfile_fixture = std::string(QEL_FIXTURE_DIR) + "/two-charts.sm";
 
@@ -43,24 +45,26 @@ const CloseWay close_ways[] = {
     {"QWindow::close", [](ChartApp& window) { window.windowHandle()->close(); }},
 };
 
-// Every reply of the service comes this late.
-demo::DemoOptions slow_replies() {
-    return with_failures([](demo::Failures& failures) { failures.delay = 300ms; });
-}
-
-// Closes the window the given way as soon as the service has received a
-// request to a path starting with `path`, while its reply is still held back.
-void close_when_requested(AppHarness& app, const CloseWay& way, const std::string& path) {
-    auto* poll = new QTimer(&app.window);
-    QObject::connect(poll, &QTimer::timeout, poll, [&app, &way, path, poll] {
-        for (const demo::LoggedRequest& request : app.demo.requests()) {
-            if (request.path.rfind(path, 0) != 0) continue;
-            poll->stop();
-            way.close(app.window);
-            return;
-        }
-    });
-    poll->start(10);
+// Holds back the service's replies to requests whose path starts with `path`,
+// closes the window the given way as soon as the service has received such a
+// request, then lets the reply go: the close is sure to come while the action
+// waits for that reply, however busy the machine is.
+std::unique_ptr<EventLoopPoll> close_when_requested(AppHarness& app, const CloseWay& way, const std::string& path) {
+    demo::Failures failures = app.demo.failures();
+    failures.held_paths = {path};
+    app.demo.set_failures(failures);
+    return std::make_unique<EventLoopPoll>(
+        "a request to " + path,
+        [&app, &way, path] {
+            for (const demo::LoggedRequest& request : app.demo.requests()) {
+                if (request.path.rfind(path, 0) != 0) continue;
+                way.close(app.window);
+                app.demo.release_held_replies();
+                return true;
+            }
+            return false;
+        },
+        [&app] { app.demo.release_held_replies(); });
 }
 
 std::vector<std::string> paths(const AppHarness& app) {
@@ -76,7 +80,7 @@ protected:
     void click_and_expect_quiet_end(QWidget* button) {
         StderrCapture capture;
         AppHarness::click(button);
-        EXPECT_EQ(capture.text().find("QEL Tools:"), std::string::npos) << "a close is no failure";
+        EXPECT_THAT(capture.text(), Not(HasSubstr("QEL Tools:"))) << "a close is no failure";
         EXPECT_FALSE(app.window.isVisible());
         EXPECT_TRUE(app.dialogs.calls.empty());
     }
@@ -87,14 +91,15 @@ protected:
         app.demo.clear_requests();
     }
 
-    AppHarness app{slow_replies()};
+    AppHarness app;
+    test_support::TempFolder dir;
 };
 
 TEST_P(CloseDuringWait, SignInEndsWithoutAskingForTheList) {
     LoginFrame& screen = app.login_frame();
     screen.account_entry->setText(demo::DemoService::demo_account);
     screen.password_entry->setText(demo::DemoService::demo_password);
-    close_when_requested(app, GetParam(), "/sign/in");
+    const auto closing = close_when_requested(app, GetParam(), "/sign/in");
     click_and_expect_quiet_end(screen.login_button);
     EXPECT_EQ(paths(app), std::vector<std::string>{"/sign/in"});
 }
@@ -105,7 +110,7 @@ TEST_P(CloseDuringWait, ListWaitEndsTheSignInWithoutAnotherScreen) {
     LoginFrame& screen = app.login_frame();
     screen.account_entry->setText(demo::DemoService::demo_account);
     screen.password_entry->setText(demo::DemoService::demo_password);
-    close_when_requested(app, GetParam(), "/edit/list");
+    const auto closing = close_when_requested(app, GetParam(), "/edit/list");
     click_and_expect_quiet_end(screen.login_button);
     EXPECT_EQ(paths(app), (std::vector<std::string>{"/sign/in", "/edit/list"}));
     // The window was left as the close found it: the sign-in screen taken
@@ -117,8 +122,8 @@ TEST_P(CloseDuringWait, ListWaitEndsTheSignInWithoutAnotherScreen) {
 
 TEST_P(CloseDuringWait, ExportEndsAfterTheChartViewWithoutDialogOrDownloads) {
     sign_in_and_select_a_row();
-    app.dialogs.file_answers.push_back(QString::fromStdString(testing::TempDir() + "never-written.zip"));
-    close_when_requested(app, GetParam(), "/chart/103/view");
+    app.dialogs.file_answers.push_back(QString::fromStdString((dir / "never-written.zip").string()));
+    const auto closing = close_when_requested(app, GetParam(), "/chart/103/view");
     click_and_expect_quiet_end(app.main_frame().export_button);
     EXPECT_EQ(paths(app), std::vector<std::string>{"/chart/103/view"});
 }
@@ -127,31 +132,26 @@ TEST_P(CloseDuringWait, ExportEndsAfterTheDownloadsWithoutTheSuccessBox) {
     // The second wait of the export: the archive is written to its end, then
     // the window closes instead of saying so.
     sign_in_and_select_a_row();
-    // One file per way of closing: the cases may run at the same time.
-    std::string way = GetParam().name;
-    for (char& c : way) c = (c == ':') ? '_' : c;
-    const std::string path = testing::TempDir() + "closed-during-download-" + way + ".zip";
-    std::remove(path.c_str());
-    app.dialogs.file_answers.push_back(QString::fromStdString(path));
+    const std::filesystem::path path = dir / "closed-during-download.zip";
+    app.dialogs.file_answers.push_back(QString::fromStdString(path.string()));
     StderrCapture capture;
-    close_when_requested(app, GetParam(), "/media/");
+    const auto closing = close_when_requested(app, GetParam(), "/media/");
     AppHarness::click(app.main_frame().export_button);
-    EXPECT_EQ(capture.text().find("QEL Tools:"), std::string::npos) << "a close is no failure";
+    EXPECT_THAT(capture.text(), Not(HasSubstr("QEL Tools:"))) << "a close is no failure";
     EXPECT_FALSE(app.window.isVisible());
     ASSERT_EQ(app.dialogs.calls.size(), 1u);  // the save dialog between the waits, no box after them
     EXPECT_EQ(app.dialogs.calls[0].kind, QString("save"));
     EXPECT_EQ(paths(app).size(), 3u);  // chart view, music, cover
     EXPECT_TRUE(std::filesystem::exists(path));
-    std::remove(path.c_str());
 }
 
 TEST_P(CloseDuringWait, ImportEndsAfterTheUpdateWithoutABox) {
     sign_in_and_select_a_row();
     app.dialogs.file_answers.push_back(QString::fromStdString(simfile_fixture));
     StderrCapture capture;
-    close_when_requested(app, GetParam(), "//edit/update/103");
+    const auto closing = close_when_requested(app, GetParam(), "//edit/update/103");
     AppHarness::click(app.main_frame().import_button);
-    EXPECT_EQ(capture.text().find("QEL Tools:"), std::string::npos) << "a close is no failure";
+    EXPECT_THAT(capture.text(), Not(HasSubstr("QEL Tools:"))) << "a close is no failure";
     EXPECT_FALSE(app.window.isVisible());
     ASSERT_EQ(app.dialogs.calls.size(), 1u);  // the file dialog before the wait, no box after it
     EXPECT_EQ(app.dialogs.calls[0].kind, QString("open"));
@@ -189,7 +189,7 @@ TEST(BusyWaitEnd, FailedRequestStillClosesTheWindowAndReportsItsFailure) {
             throw std::runtime_error("no connection");
         });
     });
-    EXPECT_NE(capture.text().find("QEL Tools: Waiting failed: no connection\n"), std::string::npos);
+    EXPECT_THAT(capture.text(), HasSubstr("QEL Tools: Waiting failed: no connection\n"));
     EXPECT_FALSE(app.window.isVisible());
 }
 

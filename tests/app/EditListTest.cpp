@@ -123,6 +123,23 @@ TEST(EditList, EmptyChartsGiveAnEmptyListWithTheActionsDisabled) {
     EXPECT_TRUE(screen.logout_button->isEnabled());
 }
 
+TEST(EditList, AnEmptyListSaysSoInTheListArea) {
+    const ordered_json reply = {{"songs", ordered_json::object()}, {"charts", ordered_json::array()}};
+    AppHarness app(with_failures(canned_reply("/edit/list", reply)));
+    app.sign_in_as_demo();
+    const QTreeView& tree = *app.main_frame().tree;
+    const QLabel* empty = app.main_frame().empty_label;
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->text(), QString("You have no edits yet."));
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(empty->parentWidget(), tree.viewport());
+    EXPECT_TRUE(tree.viewport()->rect().contains(empty->geometry()));
+
+    AppHarness seeded;
+    seeded.sign_in_as_demo();
+    EXPECT_EQ(seeded.main_frame().empty_label, nullptr);
+}
+
 TEST(EditList, ColumnsStartEqualAndShareTheListsWidth) {
     // Built with eight columns of 140 pixels; at 1024x768 the list is narrower
     // than that, at a larger size wider: the columns keep equal shares and all

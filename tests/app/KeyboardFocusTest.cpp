@@ -2,6 +2,7 @@
 // a refused sign-in, the Tab order, and what typed keys reach. Keys are sent
 // to whichever widget has the focus, as a keyboard does.
 #include "AppHarness.h"
+#include "EventLoopPoll.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,7 @@ class KeyboardFocus : public ::testing::Test {
 protected:
     void SetUp() override {
         app.window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&app.window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&app.window, std::chrono::milliseconds(generous_deadline).count()));
         AppHarness::settle();
     }
 

@@ -1,5 +1,6 @@
 // The real dialogs behind the seam, opened for real and read back: the error
 // box of a refused sign-in, the information box, and both file dialogs.
+#include "EventLoopPoll.h"
 #include "QtPrinters.h"
 
 #include "DemoService.h"
@@ -22,29 +23,36 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include <functional>
+#include <memory>
+#include <string>
 
 namespace qel::app::test {
 namespace {
 
+// Rejects the modal dialog that is open, if any: a poll that gave up ends
+// the dialog's loop, so that the test fails instead of hanging in it.
+void reject_open_dialog() {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+}
+
 // Waits (polling from the event loop the dialog runs) for a modal dialog of
 // type T, hands it to `inspect` and rejects it.
 template <typename T>
-void when_modal_opens(std::function<void(T&)> inspect, bool* seen) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, inspect, seen] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) return;
-        poll->stop();
-        poll->deleteLater();
-        *seen = true;
-        inspect(*dialog);
-        dialog->reject();
-    });
-    poll->start(10);
+std::unique_ptr<EventLoopPoll> when_modal_opens(std::function<void(T&)> inspect, bool* seen) {
+    return std::make_unique<EventLoopPoll>(
+        std::string("a modal ") + T::staticMetaObject.className(),
+        [inspect, seen] {
+            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return false;
+            *seen = true;
+            inspect(*dialog);
+            dialog->reject();
+            return true;
+        },
+        &reject_open_dialog);
 }
 
 struct BoxContents {
@@ -72,7 +80,7 @@ TEST(QtDialogs, RefusedSignInOpensTheRealErrorBox) {
     bool seen = false;
     BoxContents box;
     bool button_enabled_while_open = true;
-    when_modal_opens<QMessageBox>(
+    const auto watch = when_modal_opens<QMessageBox>(
         [&](QMessageBox& shown) {
             box = read_box(shown);
             button_enabled_while_open = screen.login_button->isEnabled();
@@ -93,7 +101,7 @@ TEST(QtDialogs, InformationBoxShowsTitleAndText) {
     QtDialogs dialogs;
     bool seen = false;
     BoxContents box;
-    when_modal_opens<QMessageBox>([&](QMessageBox& shown) { box = read_box(shown); }, &seen);
+    const auto watch = when_modal_opens<QMessageBox>([&](QMessageBox& shown) { box = read_box(shown); }, &seen);
     dialogs.show_info(nullptr, "Success", "Successfully exported chart.");
     ASSERT_TRUE(seen);
     EXPECT_EQ(box.title, QString("Success"));
@@ -106,7 +114,7 @@ TEST(QtDialogs, FileDialogsCarryTitleFilterSuffixAndProposedName) {
     bool seen = false;
     QString title;
     QStringList filters;
-    when_modal_opens<QFileDialog>(
+    auto watch = when_modal_opens<QFileDialog>(
         [&](QFileDialog& shown) {
             title = shown.windowTitle();
             filters = shown.nameFilters();
@@ -121,7 +129,7 @@ TEST(QtDialogs, FileDialogsCarryTitleFilterSuffixAndProposedName) {
     seen = false;
     QString suffix;
     QString proposed;
-    when_modal_opens<QFileDialog>(
+    watch = when_modal_opens<QFileDialog>(
         [&](QFileDialog& shown) {
             title = shown.windowTitle();
             filters = shown.nameFilters();
@@ -141,32 +149,56 @@ TEST(QtDialogs, FileDialogsCarryTitleFilterSuffixAndProposedName) {
     EXPECT_EQ(proposed, QString("Ocean Waves"));
 }
 
+TEST(QtDialogs, FileDialogsOpenLargeInTheDetailView) {
+    QtDialogs dialogs;
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        bool seen = false;
+        QSize size;
+        QFileDialog::ViewMode mode = QFileDialog::List;
+        const auto watch = when_modal_opens<QFileDialog>(
+            [&](QFileDialog& shown) {
+                size = shown.size();
+                mode = shown.viewMode();
+            },
+            &seen);
+        if (save) {
+            dialogs.save_file(nullptr, "Export edit as...", "Zip files (*.zip)", "zip", "Ocean Waves");
+        } else {
+            dialogs.open_file(nullptr, "Choose a simfile", "Simfiles (*.sm)");
+        }
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(size, QSize(900, 600));
+        EXPECT_EQ(mode, QFileDialog::Detail);
+    }
+}
+
 // Answers the next modal file dialog: notes the folder it opened in, then
 // chooses `path` in it (or cancels, when `path` is empty). The dialog lists
 // folders in the background, so it is accepted only once it reports `path`
 // as its selection.
-void answer_file_dialog(QString* opened_in, const QString& path) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, opened_in, path, chosen = false]() mutable {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) return;
-        if (!chosen) {
-            *opened_in = dialog->directory().absolutePath();
-            if (path.isEmpty()) {
-                poll->deleteLater();
-                dialog->reject();
-                return;
+std::unique_ptr<EventLoopPoll> answer_file_dialog(QString* opened_in, const QString& path) {
+    return std::make_unique<EventLoopPoll>(
+        "a file dialog with " + (path.isEmpty() ? QString("nothing to choose") : path + " chosen").toStdString(),
+        [opened_in, path, chosen = false]() mutable {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return false;
+            if (!chosen) {
+                *opened_in = dialog->directory().absolutePath();
+                if (path.isEmpty()) {
+                    dialog->reject();
+                    return true;
+                }
+                // As the user does: go to the file's folder and type its name.
+                dialog->setDirectory(QFileInfo(path).absolutePath());
+                dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QFileInfo(path).fileName());
+                chosen = true;
             }
-            // As the user does: go to the file's folder and type its name.
-            dialog->setDirectory(QFileInfo(path).absolutePath());
-            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QFileInfo(path).fileName());
-            chosen = true;
-        }
-        if (dialog->selectedFiles() != QStringList{path}) return;
-        poll->deleteLater();
-        static_cast<QDialog*>(dialog)->accept();
-    });
-    poll->start(10);
+            if (dialog->selectedFiles() != QStringList{path}) return false;
+            static_cast<QDialog*>(dialog)->accept();
+            return true;
+        },
+        &reject_open_dialog);
 }
 
 // HOME and the configuration folder pointed at an empty folder of their own
@@ -207,20 +239,20 @@ TEST(QtDialogs, EachFileDialogStartsAtHomeThenWhereItWasLeftAndKeepsNothingOnDis
 
     QtDialogs dialogs;
     QString opened_in;
-    answer_file_dialog(&opened_in, simfiles + "/song.sm");
+    auto answer = answer_file_dialog(&opened_in, simfiles + "/song.sm");
     EXPECT_EQ(dialogs.open_file(nullptr, "Choose a simfile", "Simfiles (*.sm)"), simfiles + "/song.sm");
     EXPECT_EQ(opened_in, home.dir.path());
 
     // The export's dialog has a folder of its own.
-    answer_file_dialog(&opened_in, archives + "/edit.zip");
+    answer = answer_file_dialog(&opened_in, archives + "/edit.zip");
     EXPECT_EQ(dialogs.save_file(nullptr, "Export edit as...", "Zip files (*.zip)", "zip", "edit"),
               archives + "/edit.zip");
     EXPECT_EQ(opened_in, home.dir.path());
 
-    answer_file_dialog(&opened_in, QString());
+    answer = answer_file_dialog(&opened_in, QString());
     EXPECT_EQ(dialogs.open_file(nullptr, "Choose a simfile", "Simfiles (*.sm)"), QString());
     EXPECT_EQ(opened_in, simfiles);
-    answer_file_dialog(&opened_in, QString());
+    answer = answer_file_dialog(&opened_in, QString());
     EXPECT_EQ(dialogs.save_file(nullptr, "Export edit as...", "Zip files (*.zip)", "zip", "edit"), QString());
     EXPECT_EQ(opened_in, archives);
 

@@ -13,6 +13,7 @@ public:
     ~ScriptedProgress() override { dialogs_.progress_open = false; }
     void set_progress(std::uint64_t received, std::uint64_t total) override {
         dialogs_.progress_shown.emplace_back(received, total);
+        if (dialogs_.on_progress) dialogs_.on_progress(received, total);
     }
 
 private:

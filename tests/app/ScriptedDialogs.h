@@ -44,6 +44,8 @@ public:
     bool progress_open = false;
     std::deque<QString> file_answers;
     std::function<void(const DialogCall&)> while_open;  // runs before the dialog "closes"
+    // Runs each time a progress window shows how far its download is.
+    std::function<void(std::uint64_t received, std::uint64_t total)> on_progress;
 
 private:
     void record(DialogCall call);

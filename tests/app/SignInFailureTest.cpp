@@ -3,6 +3,7 @@
 // used again.
 #include "AppHarness.h"
 #include "EditListProbe.h"
+#include "EventLoopPoll.h"
 #include "StderrCapture.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ bool sign_in_inside_event_loop(AppHarness& app) {
             loop.quit();
         });
     });
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);  // a safety net, not a time limit of the code
+    QTimer::singleShot(generous_deadline, &loop, &QEventLoop::quit);  // a safety net, not a time limit of the code
     loop.exec();
     return loop_went_on;
 }

@@ -1,42 +1,53 @@
 // What the window shows while it waits for the service: "Loading your edits…"
-// while the edit list is requested, and a progress window for an export whose
-// downloads take longer than about half a second. Waits are made long with the
-// demo service's delay and slow-download switches.
+// while the edit list is requested, a line saying what it waits for during
+// the other requests, and a progress window for an export whose downloads
+// take longer than about half a second. The demo service holds its
+// replies back until the test has seen what it waits for.
 #include "AppHarness.h"
+#include "EditListProbe.h"
+#include "EventLoopPoll.h"
 #include "StderrCapture.h"
+#include "TempFolder.h"
+#include "service/ReplyValues.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
-#include <chrono>
 #include <filesystem>
-#include <random>
+#include <functional>
+#include <optional>
+#include <string>
 
 namespace qel::app::test {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using nlohmann::ordered_json;
+using ::testing::HasSubstr;
 
 const QString loading_text = QString::fromUtf8("Loading your edits\u2026");
 
-// Watches the window from its event loop while a request waits.
+// Watches the window from its event loop while the edit list's reply is held
+// back, and lets the reply go once it has seen the loading text.
 struct LoadingWatch {
-    explicit LoadingWatch(ChartApp& window) {
-        QObject::connect(&timer, &QTimer::timeout, [this, &window] {
-            auto* label = qobject_cast<QLabel*>(window.centralWidget());
-            if (label != nullptr && label->isVisible() && label->text() == loading_text) seen = true;
-        });
-        timer.start(10);
-    }
-    QTimer timer;
+    explicit LoadingWatch(AppHarness& app)
+        : poll(
+              "the loading text",
+              [this, &app] {
+                  auto* label = qobject_cast<QLabel*>(app.window.centralWidget());
+                  if (label == nullptr || !label->isVisible() || label->text() != loading_text) return false;
+                  seen = true;
+                  app.demo.release_held_replies();
+                  return true;
+              },
+              [&app] { app.demo.release_held_replies(); }) {}
     bool seen = false;
+    EventLoopPoll poll;
 };
 
 TEST(WaitFeedback, LoadingTextShowsWhileTheListIsRequestedAndGoesWithIt) {
@@ -45,10 +56,10 @@ TEST(WaitFeedback, LoadingTextShowsWhileTheListIsRequestedAndGoesWithIt) {
         FailureSetup failures;
         bool signed_in;
     } cases[] = {
-        {"list arrives", [](demo::Failures& f) { f.delay = 300ms; }, true},
+        {"list arrives", [](demo::Failures& f) { f.held_paths = {"/edit/list"}; }, true},
         {"list fails",
          [](demo::Failures& f) {
-             f.delay = 300ms;
+             f.held_paths = {"/edit/list"};
              f.not_json = {"/edit/list"};
          },
          false},
@@ -56,7 +67,7 @@ TEST(WaitFeedback, LoadingTextShowsWhileTheListIsRequestedAndGoesWithIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         AppHarness app(with_failures(c.failures));
-        LoadingWatch watch(app.window);
+        LoadingWatch watch(app);
         StderrCapture capture;
         app.sign_in_as_demo();
         capture.text();
@@ -70,19 +81,84 @@ TEST(WaitFeedback, LoadingTextShowsWhileTheListIsRequestedAndGoesWithIt) {
     }
 }
 
-class ExportProgress : public ::testing::Test {
+// Watches the window while a reply is held back: notes what the wait line
+// says and lets the reply go once the line is up.
+struct WaitLineWatch {
+    explicit WaitLineWatch(AppHarness& app)
+        : poll(
+              "a wait line",
+              [this, &app] {
+                  auto* label = app.window.findChild<QLabel*>("wait_label");
+                  if (label == nullptr || !label->isVisible()) return false;
+                  text = label->text();
+                  app.demo.release_held_replies();
+                  return true;
+              },
+              [&app] { app.demo.release_held_replies(); }) {}
+    QString text;
+    EventLoopPoll poll;
+};
+
+TEST(WaitFeedback, EachRequestSaysWhatItWaitsForAndTheLineGoesWithIt) {
+    const std::string simfile = std::string(QEL_FIXTURE_DIR) + "/two-charts.sm";
+    const auto start_import = [&](AppHarness& app) {
+        app.dialogs.file_answers.push_back(QString::fromStdString(simfile));
+        AppHarness::click(app.main_frame().import_button);
+    };
+    const struct {
+        const char* name;
+        const char* held_path;  // empty: the sign-in's
+        std::function<void(AppHarness&)> action;
+        const char* line;
+    } cases[] = {
+        {"sign-in", "", [](AppHarness&) {}, "Signing in\u2026"},
+        {"chart view", "/chart/101/view", [](AppHarness& app) { app.main_frame().view_chart(0); },
+         "Loading the chart\u2026"},
+        {"export's chart view", "/chart/101/view",
+         [](AppHarness& app) { AppHarness::click(app.main_frame().export_button); }, "Loading the chart\u2026"},
+        {"update", "//edit/update/101", start_import, "Sending the chart\u2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool at_sign_in = std::string(c.held_path).empty();
+        AppHarness app(with_failures([&](demo::Failures& f) {
+            if (at_sign_in) f.held_paths = {"/sign/in"};
+        }));
+        std::optional<WaitLineWatch> watch;
+        if (at_sign_in) watch.emplace(app);
+        app.sign_in_as_demo();
+        if (!at_sign_in) {
+            demo::Failures held;
+            held.held_paths = {c.held_path};
+            app.demo.set_failures(held);
+            select_row(*app.main_frame().tree, 0);
+            watch.emplace(app);
+            StderrCapture capture;  // the export ends at the cancelled save dialog
+            c.action(app);
+        }
+        AppHarness::settle();
+        EXPECT_TRUE(watch->poll.done());
+        EXPECT_EQ(watch->text, QString::fromUtf8(c.line));
+        EXPECT_EQ(app.window.findChild<QLabel*>("wait_label"), nullptr);
+    }
+}
+
+class ExportProgress : public test_support::TempFolderTest {
 protected:
-    // About 1.5 MB of music in pieces of 64 KiB, 40 ms apart: about a second.
+    // About 1.5 MB of music that stops after its first 256 KiB until the
+    // progress window has shown a part of it: the download lasts as long as
+    // the window takes to come, however busy the machine is.
     static demo::DemoOptions slow_media() {
         demo::DemoOptions options;
         options.music_bytes = 1500 * 1000;
-        options.failures.media_piece_pause = 40ms;
+        options.failures.media_held_after_bytes = 256 * 1024;
         return options;
     }
 
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("progress-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
+        app.dialogs.on_progress = [this](std::uint64_t received, std::uint64_t total) {
+            if (received > 0 && received < total) app.demo.release_held_replies();
+        };
         app.sign_in_as_demo();
         auto* list = app.main_frame().findChild<QAbstractItemView*>("tree");
         ASSERT_NE(list, nullptr);
@@ -91,7 +167,6 @@ protected:
         app.dialogs.calls.clear();
         app.dialogs.file_answers.push_back(QString::fromStdString((dir / "edit.zip").string()));
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     std::vector<QString> dialog_kinds() const {
         std::vector<QString> kinds;
@@ -106,7 +181,6 @@ protected:
     }
 
     AppHarness app{slow_media()};
-    fs::path dir;
 };
 
 TEST_F(ExportProgress, SlowDownloadShowsBytesOfTotalAndClosesAtTheEnd) {
@@ -138,7 +212,7 @@ TEST_F(ExportProgress, ClosesWhenADownloadFails) {
     failures.error_status["/" + song.at("cover").get<std::string>()] = 404;
     app.demo.set_failures(failures);
 
-    EXPECT_NE(click_export().find("Export chart failed"), std::string::npos);
+    EXPECT_THAT(click_export(), HasSubstr("Export chart failed"));
     EXPECT_EQ(dialog_kinds(), std::vector<QString>{"save"});
     EXPECT_EQ(app.dialogs.progress_windows.size(), 1u);
     EXPECT_FALSE(app.dialogs.progress_open);

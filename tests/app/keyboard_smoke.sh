@@ -13,6 +13,7 @@ app_binary=$1
 service_binary=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$(dirname "$0")/session_cleanup.sh"
+source "$(dirname "$0")/wait_until.sh"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -23,13 +24,12 @@ fail() {
 "$service_binary" >"$work/service.out" 2>"$work/service.err" &
 service_pid=$!
 root= ca_file=
-for _ in $(seq 100); do
+service_started() {
     root=$(sed -n 's/^root: //p' "$work/service.out")
     ca_file=$(sed -n 's/^ca-file: //p' "$work/service.out")
-    [[ -n $root && -n $ca_file ]] && break
-    sleep 0.1
-done
-[[ -n $root && -n $ca_file ]] || fail "the demo service printed no root"
+    [[ -n $root && -n $ca_file ]]
+}
+wait_until "$generous_seconds" service_started || fail "the demo service printed no root"
 account=$(sed -n 's/^account: //p' "$work/service.out")
 password=$(sed -n 's/^password: //p' "$work/service.out")
 
@@ -40,12 +40,13 @@ app_pid=$!
 
 window_named() {
     local name=$1 info=
-    for _ in $(seq 100); do
-        info=$(xwininfo -name "$name" 2>/dev/null) && break
+    # Named before it is mapped: wait until it can be seen (and focused).
+    shown() {
+        info=$(xwininfo -name "$name" 2>/dev/null) && [[ $info == *"Map State: IsViewable"* ]] && return 0
         kill -0 "$app_pid" 2>/dev/null || fail "qeltools-demo ended"
-        sleep 0.1
-    done
-    [[ -n $info ]] || fail "no window named \"$name\""
+        return 1
+    }
+    wait_until "$generous_seconds" shown || fail "no window named \"$name\""
     sed -n 's/.*Window id: \(0x[0-9a-fA-F]*\).*/\1/p' <<<"$info"
 }
 window=$(window_named "QEL Tools")
@@ -55,7 +56,7 @@ xdotool windowfocus --sync "$window"
 # Waits until the window shows the sign-in screen (a short column at the top)
 # or the edit list (down to the buttons at the bottom).
 wait_for_screen() {
-    local wanted=$1 bottom=-1 deadline=$((SECONDS + 20))
+    local wanted=$1 bottom=-1 deadline=$((SECONDS + generous_seconds))
     while (( SECONDS < deadline )); do
         read -r _ _ _ _ _ bottom <<<"$(python3 "$here/window_content.py" "$window")"
         if [[ $wanted == sign-in ]] && (( bottom > 0 && bottom < 300 )); then return; fi
@@ -85,15 +86,12 @@ press Down Tab Tab space
 dialog=$(window_named "Choose a simfile")
 xdotool windowfocus --sync "$dialog"
 press Escape
-for _ in $(seq 50); do
-    xwininfo -name "Choose a simfile" >/dev/null 2>&1 || break
-    sleep 0.1
-done
-xwininfo -name "Choose a simfile" >/dev/null 2>&1 && fail "the file dialog did not close"
-sleep 0.5
+wait_until "$generous_seconds" '! xwininfo -name "Choose a simfile" >/dev/null 2>&1' || fail "the file dialog did not close"
+# The cancelled import reports itself once the dialog has returned.
+wait_until "$generous_seconds" 'grep -q "Import chart failed: no simfile was chosen" "$work/app.err"' ||
+    fail "the import was not cancelled"
 
 kill -0 "$app_pid" 2>/dev/null || fail "qeltools-demo ended"
-grep -q "Import chart failed: no simfile was chosen" "$work/app.err" || fail "the import was not cancelled"
 if grep -v "Import chart failed: no simfile was chosen" "$work/app.err" | grep -q "^QEL Tools: .* failed"; then
     fail "the program reported a failure"
 fi

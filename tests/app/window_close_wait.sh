@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Closes the real program's window the way a window manager does (a
-# WM_DELETE_WINDOW client message) while it waits for a delayed reply of the
-# demo service, and checks that the close ends the action once the reply is
-# in: the program exits with status 0, sends no further request, shows no box
-# and reports no failure. Run under xvfb-run:
+# WM_DELETE_WINDOW client message) while it waits for a reply that the demo
+# service holds back until the program has taken the close in, and checks that
+# the close ends the action once the reply is in: the program exits with
+# status 0, sends no further request, shows no box and reports no failure.
+# Run under xvfb-run:
 #   window_close_wait.sh QELTOOLS_DEMO LOGGING_DEMO_SERVICE
 # Two roads: a close during the sign-in (no edit list may be requested), and a
 # close during the chart view of an export (no save dialog, no downloads).
@@ -14,7 +15,7 @@ app_binary=$1
 service_binary=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$(dirname "$0")/session_cleanup.sh"
-delay_ms=3000  # long enough for a close sent on a busy machine to arrive in the wait
+source "$(dirname "$0")/wait_until.sh"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -23,24 +24,20 @@ fail() {
     exit 1
 }
 
-# Waits up to $2 tenths of a second for the command $1 to succeed.
-wait_for() {
-    local tries=$2
-    for _ in $(seq "$tries"); do
-        eval "$1" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+wait_for() { wait_until "$generous_seconds" "$1"; }
 
+# Starts the demo service with the replies to the paths given held back.
 start_service() {
-    "$service_binary" "$delay_ms" >"$work/service.out" 2>"$work/service.err" &
+    "$service_binary" "$@" >"$work/service.out" 2>"$work/service.err" &
     service_pid=$!
-    wait_for '[[ -n $(sed -n "s/^ca-file: //p" "$work/service.out") ]]' 100 || fail "the demo service did not start"
+    wait_for '[[ -n $(sed -n "s/^ca-file: //p" "$work/service.out") ]]' || fail "the demo service did not start"
     root=$(sed -n 's/^root: //p' "$work/service.out")
     ca_file=$(sed -n 's/^ca-file: //p' "$work/service.out")
 }
 
+release_replies() { kill -USR1 "$service_pid"; }
+
+# Stops the service; it prints every request it received before it exits.
 stop_service() {
     kill "$service_pid"
     wait "$service_pid" || true
@@ -52,10 +49,13 @@ requests() { sed -n 's/^request: //p' "$work/service.out"; }
 start_app() {
     "$app_binary" "$root" "$ca_file" >"$work/app.out" 2>"$work/app.err" &
     app_pid=$!
-    wait_for 'window=$(xwininfo -name "QEL Tools" 2>/dev/null | sed -n "s/.*Window id: \(0x[0-9a-fA-F]*\).*/\1/p"); [[ -n $window ]]' 100 ||
-        fail "no window named \"QEL Tools\""
+    # Named before it is mapped: wait until it can be seen.
+    wait_for 'info=$(xwininfo -name "QEL Tools" 2>/dev/null) && [[ $info == *"Map State: IsViewable"* ]]' ||
+        fail "no window named \"QEL Tools\" shown"
+    window=$(sed -n 's/.*Window id: \(0x[0-9a-fA-F]*\).*/\1/p' <<<"$info")
     # Painted: something is drawn at the top of the window.
-    wait_for '[[ $(python3 "$here/window_content.py" "$window" | cut -d" " -f4) -ge 0 ]]' 50 || fail "nothing drawn"
+    wait_for 'top=$(python3 "$here/window_content.py" "$window" | cut -d" " -f4); [[ -n $top ]] && ((top >= 0))' ||
+        fail "nothing drawn"
 }
 
 # Runs of drawn pixels along a column or row of the window: "start end" lines.
@@ -80,13 +80,14 @@ sign_in() {
     click_at "$middle" "$login_y"
 }
 
-send_close() { python3 "$here/send_wm_delete.py" "$window"; }
+# Sends the close and returns once the program has taken it in.
+send_close() { python3 "$here/send_wm_delete.py" "$window" "$generous_seconds" || fail "the close was not taken in"; }
 
 # Waits for the program to end by itself after the close; checks its status,
 # that no box or dialog appeared meanwhile and that nothing was reported.
 expect_clean_exit() {
-    local boxes=
-    for _ in $(seq 150); do
+    local boxes= deadline=$((SECONDS + generous_seconds))
+    while ((SECONDS < deadline)); do
         kill -0 "$app_pid" 2>/dev/null || break
         boxes+=$(xwininfo -root -tree 2>/dev/null | grep -E '"(Success|Error|Export edit as\.\.\.)"' || true)
         sleep 0.1
@@ -101,24 +102,24 @@ expect_clean_exit() {
 }
 
 # 1. Close during the sign-in's wait: the sign-in ends, no edit list is asked for.
-start_service
+start_service /sign/in
 start_app
 sign_in
-wait_for 'requests | grep -q "^POST /sign/in$"' 100 || fail "no sign-in request"
+wait_for 'requests | grep -q "^POST /sign/in$"' || fail "no sign-in request"
 send_close
+release_replies
 expect_clean_exit
-sleep "$(( delay_ms / 1000 + 1 ))"  # a request sent after the reply would be logged by now
+stop_service
 [[ $(requests) == "POST /sign/in" ]] || fail "requests after a close during the sign-in: $(requests | tr '\n' ' ')"
 echo "sign-in: closed during the wait, exit 0, requests: $(requests | tr '\n' ' ')"
-stop_service
 
 # 2. Close during the export's chart view: no save dialog, no media download.
-start_service
+start_service /chart/
 start_app
 sign_in
-wait_for 'requests | grep -q "^POST /edit/list$"' 100 || fail "no edit list request"
+wait_for 'requests | grep -q "^POST /edit/list$"' || fail "no edit list request"
 # The list is in once the window shows it down the middle.
-wait_for '[[ -n $(runs column 512 | awk "\$2 - \$1 >= 100") ]]' 100 || fail "the edit list was not shown"
+wait_for '[[ -n $(runs column 512 | awk "\$2 - \$1 >= 100") ]]' || fail "the edit list was not shown"
 read -r width height _ < <(python3 "$here/window_content.py" "$window")
 # The list is the one long run down the middle of the window.
 read -r list_top _ < <(runs column $(( width / 2 )) | awk '$2 - $1 >= 100' | head -n 1)
@@ -129,13 +130,14 @@ button_y=$(( height - 18 ))
 mapfile -t buttons < <(runs row "$button_y" | awk '$2 - $1 >= 30')
 (( ${#buttons[@]} == 3 )) || fail "expected three buttons, found: ${buttons[*]}"
 read -r export_left export_right <<<"${buttons[2]}"
-sleep 0.3
+# The program takes the clicks in the order they were made: the row is
+# selected (which enables the buttons) before the click on "Export chart".
 click_at $(( (export_left + export_right) / 2 )) "$button_y"
-wait_for 'requests | grep -q "^POST /chart/.*/view$"' 100 || fail "no chart view request"
+wait_for 'requests | grep -q "^POST /chart/.*/view$"' || fail "no chart view request"
 send_close
+release_replies
 expect_clean_exit
-sleep "$(( delay_ms / 1000 + 1 ))"
+stop_service
 if requests | grep -q "^GET "; then fail "media downloaded after a close during the chart view"; fi
 echo "export: closed during the chart view, exit 0, requests: $(requests | tr '\n' ' ')"
-stop_service
 echo "PASS"

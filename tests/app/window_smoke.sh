@@ -7,29 +7,32 @@ set -euo pipefail
 app_binary=$1
 service_binary=$2
 source "$(dirname "$0")/session_cleanup.sh"
+source "$(dirname "$0")/wait_until.sh"
 
 "$service_binary" >"$work/service.out" 2>"$work/service.err" &
 service_pid=$!
 
 root= ca_file=
-for _ in $(seq 100); do
+service_started() {
     root=$(sed -n 's/^root: //p' "$work/service.out")
     ca_file=$(sed -n 's/^ca-file: //p' "$work/service.out")
-    [[ -n $root && -n $ca_file ]] && break
+    [[ -n $root && -n $ca_file ]] && return 0
     kill -0 "$service_pid" 2>/dev/null || { cat "$work/service.err" >&2; echo "FAIL: the demo service stopped" >&2; exit 1; }
-    sleep 0.1
-done
-[[ -n $root && -n $ca_file ]] || { echo "FAIL: the demo service printed no root" >&2; exit 1; }
+    return 1
+}
+wait_until "$generous_seconds" service_started || { echo "FAIL: the demo service printed no root" >&2; exit 1; }
 
 "$app_binary" "$root" "$ca_file" >"$work/app.out" 2>"$work/app.err" &
 app_pid=$!
 
+# The window is named before it is mapped: wait until it can be seen.
 info=
-for _ in $(seq 100); do
-    info=$(xwininfo -name "QEL Tools" 2>/dev/null) && break
+window_shown() {
+    info=$(xwininfo -name "QEL Tools" 2>/dev/null) && [[ $info == *"Map State: IsViewable"* ]] && return 0
     kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.err" >&2; echo "FAIL: qeltools-demo ended" >&2; exit 1; }
-    sleep 0.1
-done
+    return 1
+}
+wait_until "$generous_seconds" window_shown || true
 [[ -n $info ]] || { echo "FAIL: no window named \"QEL Tools\"" >&2; exit 1; }
 
 width=$(sed -n 's/^ *Width: //p' <<<"$info")
@@ -44,12 +47,12 @@ echo "window: ${width}x${height}, $state"
 # down to its buttons at the bottom).
 window_id=$(sed -n 's/.*Window id: \(0x[0-9a-fA-F]*\).*/\1/p' <<<"$info")
 content=
-for _ in $(seq 50); do
+drawn() {
     content=$(python3 "$(dirname "$0")/window_content.py" "$window_id")
     read -r _ _ left top right bottom <<<"$content"
-    (( top >= 0 )) && break
-    sleep 0.1
-done
+    ((top >= 0))
+}
+wait_until "$generous_seconds" drawn || true
 echo "content box: $content"
 (( top >= 0 && top <= 30 )) || { echo "FAIL: nothing drawn at the top of the window" >&2; exit 1; }
 (( bottom < 300 )) || { echo "FAIL: content reaches down to row $bottom: not the sign-in screen" >&2; exit 1; }

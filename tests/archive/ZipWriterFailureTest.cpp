@@ -2,6 +2,7 @@
 // the entries completed before, and the message gives the cause.
 #include "archive/ZipWriter.h"
 
+#include "TempFolder.h"
 #include "ZipReader.h"
 
 #include <gtest/gtest.h>
@@ -38,18 +39,15 @@ WriteFunction disk_of(std::size_t capacity) {
     };
 }
 
-class ZipWriterFailureTest : public ::testing::Test {
+class ZipWriterFailureTest : public test_support::TempFolderTest {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("zipfail-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
         std::mt19937 gen(11);
         std::string music(300000, '\0');
         for (auto& c : music) c = static_cast<char>(gen());
         entries = {
             {"song.sm", "#TITLE:x;\n#NOTES:...;\n"}, {"song.mp3", music}, {"cdtitle.png", std::string(5000, 'p')}};
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // Adds the entries until one fails, then closes; the names of the entries
     // added and the message of the failure.
@@ -68,7 +66,6 @@ protected:
         return {added, ""};
     }
 
-    fs::path dir;
     std::vector<Entry> entries;
 };
 
@@ -86,7 +83,7 @@ TEST_F(ZipWriterFailureTest, AFullDiskLeavesAZipOfTheCompletedEntries) {
         EXPECT_NE(message.find(c.failing), std::string::npos) << message;
         EXPECT_NE(message.find("No space left on device"), std::string::npos) << message;
         EXPECT_EQ(message.find("not a ZIP"), std::string::npos) << message;
-        const auto read = testing::read_zip(path);
+        const auto read = test_support::read_zip(path);
         ASSERT_EQ(read.size(), c.completed) << c.capacity;
         for (std::size_t i = 0; i < read.size(); ++i) {
             EXPECT_EQ(read[i].name, entries[i].name);
@@ -118,7 +115,7 @@ TEST_F(ZipWriterFailureTest, AnArchiveOnAFullFileSystemKeepsItsCompletedEntries)
         GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
     const fs::path path = mount_point / "export.zip";
     const auto [added, message] = write_all(path, {});
-    const auto read = testing::read_zip(path);
+    const auto read = test_support::read_zip(path);
     umount2(mount_point.c_str(), MNT_DETACH);
     EXPECT_EQ(added, std::vector<std::string>{"song.sm"});
     EXPECT_NE(message.find("cannot write song.mp3"), std::string::npos) << message;

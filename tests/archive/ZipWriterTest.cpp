@@ -1,5 +1,6 @@
 #include "archive/ZipWriter.h"
 
+#include "TempFolder.h"
 #include "ZipReader.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <sys/stat.h>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <random>
 
 namespace qel::archive {
@@ -14,23 +16,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ZipWriterTest : public ::testing::Test {
+class ZipWriterTest : public test_support::TempFolderTest {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("zipwriter-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        fs::permissions(dir, fs::perms::owner_all);
-        fs::remove_all(dir);
-    }
     static std::string random_bytes(std::size_t n) {
         std::mt19937 gen(7);
         std::string s(n, '\0');
         for (auto& c : s) c = static_cast<char>(gen());
         return s;
     }
-    fs::path dir;
 };
 
 TEST_F(ZipWriterTest, WritesStoredEntriesInOrderWithSizesInTheLocalHeader) {
@@ -47,7 +40,7 @@ TEST_F(ZipWriterTest, WritesStoredEntriesInOrderWithSizesInTheLocalHeader) {
         zip.close();
     }
     const auto after = std::time(nullptr);
-    const auto entries = testing::read_zip(path);
+    const auto entries = test_support::read_zip(path);
     ASSERT_EQ(entries.size(), 3u);
     const std::string expected[][2] = {{"song.sm", sm}, {"song.mp3", music}, {"cdtitle.png", empty}};
     for (std::size_t i = 0; i < 3; ++i) {
@@ -59,10 +52,55 @@ TEST_F(ZipWriterTest, WritesStoredEntriesInOrderWithSizesInTheLocalHeader) {
         EXPECT_EQ(e.flags & 0x08, 0) << "no data descriptor";
         EXPECT_EQ(e.local_size, expected[i][1].size());
         EXPECT_EQ(e.local_compressed_size, expected[i][1].size());
-        EXPECT_EQ(e.local_crc, testing::crc32_of(expected[i][1]));
+        EXPECT_EQ(e.local_crc, test_support::crc32_of(expected[i][1]));
         // DOS time stamps have two-second steps; they are local time.
         EXPECT_GE(e.mtime, before - 2);
         EXPECT_LE(e.mtime, after + 2);
+    }
+}
+
+TEST_F(ZipWriterTest, StreamedEntriesGetTheirSizesAndCrcInTheLocalHeader) {
+    const fs::path path = dir / "streamed.zip";
+    const std::string music = random_bytes(300000);
+    {
+        ZipWriter zip(path);
+        zip.add_streamed_entry("song.mp3", [&](const EntrySink& sink) {
+            for (std::size_t at = 0; at < music.size(); at += 16384) sink(std::string_view(music).substr(at, 16384));
+        });
+        zip.add_streamed_entry("empty", [](const EntrySink&) {});
+        zip.close();
+    }
+    const auto entries = test_support::read_zip(path);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].bytes, music);
+    EXPECT_EQ(entries[0].flags & 0x08, 0) << "no data descriptor";
+    EXPECT_EQ(entries[0].local_size, music.size());
+    EXPECT_EQ(entries[0].local_crc, test_support::crc32_of(music));
+    EXPECT_EQ(entries[1].local_size, 0u);
+}
+
+TEST_F(ZipWriterTest, AStreamedEntryWhoseFillFailsIsCutOffAndTheFailurePassesOn) {
+    struct Interrupted {};  // not a std::exception
+    const std::function<void()> failures[] = {[] { throw std::runtime_error("download failed half-way"); },
+                                              [] { throw Interrupted{}; }};
+    for (std::size_t i = 0; i < std::size(failures); ++i) {
+        const fs::path path = dir / ("cut-" + std::to_string(i) + ".zip");
+        ZipWriter zip(path);
+        zip.add_entry("song.sm", "notes");
+        try {
+            zip.add_streamed_entry("song.mp3", [&](const EntrySink& sink) {
+                sink(std::string(200000, 'm'));
+                failures[i]();
+            });
+            ADD_FAILURE() << "nothing thrown";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "download failed half-way");
+        } catch (const Interrupted&) {}
+        EXPECT_FALSE(zip.is_open());
+        const auto entries = test_support::read_zip(path);
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].bytes, "notes");
+        EXPECT_LT(fs::file_size(path), 1000u) << "the half entry is cut off";
     }
 }
 
@@ -73,7 +111,7 @@ TEST_F(ZipWriterTest, DestructorClosesAnArchiveLeftOpenByAFailure) {
         zip.add_entry("song.sm", "notes");
         throw std::runtime_error("download failed");
     } catch (const std::runtime_error&) {}
-    const auto entries = testing::read_zip(path);
+    const auto entries = test_support::read_zip(path);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].name, "song.sm");
     EXPECT_EQ(entries[0].bytes, "notes");
@@ -86,7 +124,7 @@ TEST_F(ZipWriterTest, ReplacesAnExistingFile) {
         ZipWriter zip(path);
         zip.add_entry("a", "b");
     }
-    const auto entries = testing::read_zip(path);
+    const auto entries = test_support::read_zip(path);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_LT(fs::file_size(path), 1000u);
 }

@@ -87,7 +87,9 @@ TEST(Rational, AgreesWithGmpAcrossThe64BitEdge) {
             EXPECT_TRUE(same(a + b, mpq_class(exact[i] + exact[j])));
             EXPECT_TRUE(same(a - b, mpq_class(exact[i] - exact[j])));
             EXPECT_TRUE(same(a * b, mpq_class(exact[i] * exact[j])));
-            if (sgn(exact[j]) != 0) EXPECT_TRUE(same(a / b, mpq_class(exact[i] / exact[j])));
+            if (sgn(exact[j]) != 0) {
+                EXPECT_TRUE(same(a / b, mpq_class(exact[i] / exact[j])));
+            }
             EXPECT_EQ(a < b, exact[i] < exact[j]);
             EXPECT_EQ(a == b, exact[i] == exact[j]);
             EXPECT_EQ((a + b) - b, a);  // back within 64 bits: one form only

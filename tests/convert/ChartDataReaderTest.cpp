@@ -5,11 +5,13 @@
 #include "simfile/SimfileError.h"
 
 #include "TestNotes.h"
+#include "ThrownError.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <istream>
+#include <stdexcept>
 #include <streambuf>
 
 namespace qel::convert {
@@ -22,13 +24,9 @@ std::string nested(std::size_t depth, const std::string& inner) {
     return std::string(depth, '[') + inner + std::string(depth, ']');
 }
 
+// The message of the reader's error for `text` (a syntax, chart data or nesting error).
 std::string error_of(const std::string& text) {
-    try {
-        (void)read_chart_data_text(text);
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no error";
+    return test_support::message_of<std::runtime_error>([&] { (void)read_chart_data_text(text); });
 }
 
 TEST(ReadChartData, WholeNumbersOfAnySizeAreExact) {
@@ -60,12 +58,8 @@ TEST(ReadChartData, TextThatIsNotJsonIsASyntaxError) {
     // Reported as the JSON parser reports it, also when a note before the
     // fault is already wrong: the text as a whole is not chart data.
     for (const char* text : {"", "{", R"({"noteData":[{},{"track":0}],"tracks":4)", R"({"noteData":[]} x)"}) {
-        std::string parser_message;
-        try {
-            const ordered_json parsed = ordered_json::parse(text);
-        } catch (const ordered_json::exception& e) {
-            parser_message = e.what();
-        }
+        const std::string parser_message =
+            test_support::message_of<ordered_json::exception>([&] { return ordered_json::parse(text); });
         EXPECT_THROW(read_chart_data_text(text), ChartDataSyntaxError) << text;
         EXPECT_EQ(error_of(text), parser_message) << text;
     }
@@ -109,14 +103,11 @@ private:
 };
 
 std::string error_of_pieces(const std::string& text, std::size_t piece) {
-    PieceBuffer buffer(text, piece);
-    std::istream stream(&buffer);
-    try {
+    return test_support::message_of<std::runtime_error>([&] {
+        PieceBuffer buffer(text, piece);
+        std::istream stream(&buffer);
         (void)read_chart_data(stream);
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no error";
+    });
 }
 
 TEST(ReadChartData, TextInPiecesReadsAsTextInOne) {

@@ -7,7 +7,8 @@
 #include "simfile/NoteDataReader.h"
 #include "simfile/NoteGroups.h"
 #include "simfile/SimfileError.h"
-#include "simfile/SmSimfile.h"
+#include "simfile/SimfileReader.h"
+#include "simfile/SimfileWriter.h"
 
 #include "TestNotes.h"
 

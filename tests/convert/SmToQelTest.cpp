@@ -4,9 +4,9 @@
 #include "convert/SmToQel.h"
 
 #include "convert/ChartData.h"
-#include "convert/ChartDataWriter.h"
 #include "simfile/SimfileError.h"
 
+#include "ChartDataWriter.h"
 #include "TestNotes.h"
 
 #include <gtest/gtest.h>

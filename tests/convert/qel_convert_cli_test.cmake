@@ -59,7 +59,7 @@ elseif(CASE STREQUAL "to_sm_and_back")
 elseif(CASE STREQUAL "help")
     run(--help)
     expect_success("${out}")
-    foreach(text "to-qel FILE.sm [--chart N]" "to-sm CHART.json --meter M --style S")
+    foreach(text "to-qel FILE.sm [--chart N]" "to-sm CHART.json --meter M --style S" "stats FILE [--chart N] [--json]")
         string(FIND "${out}" "${text}" found)
         if(found EQUAL -1)
             message(FATAL_ERROR "--help does not mention '${text}':\n${out}")
@@ -122,7 +122,8 @@ elseif(CASE STREQUAL "bad_command_line")
     # Exit status 2, nothing on stdout, the reason on one line and then the
     # pointer to --help.
     foreach(arguments "" "to-qel" "convert;x.sm" "to-qel;two-charts.sm;--chart;0" "to-sm;chart.json;--meter;1"
-                      "to-qel;two-charts.sm;--bogus" "to-qel;two-charts.sm;--chart" "--bogus")
+                      "to-qel;two-charts.sm;--bogus" "to-qel;two-charts.sm;--chart" "--bogus" "stats"
+                      "stats;two-charts.sm;--meter;1" "to-qel;two-charts.sm;--json" "stats;a.sm;b.sm")
         run(${arguments})
         if(NOT status EQUAL 2 OR NOT out STREQUAL ""
            OR NOT err MATCHES "^qel-convert: [^\n]+\nTry 'qel-convert --help' for more information\\.\n$")
@@ -162,6 +163,90 @@ elseif(CASE STREQUAL "not_a_file")
     expect_failure("is a folder")
     run(to-sm /dev/zero --meter 1 --style single)
     expect_failure("/dev/zero" "not a regular file")
+elseif(CASE STREQUAL "stats_text")
+    # Chart 1 at 120 BPM: a tap on beat 0, a hold from beat 1 to 3 and a tap
+    # on beat 3; the hold's tail ends the chart at 1.5 s.
+    run(stats two-charts.sm)
+    expect_success([[notes:             3
+jumps:             0
+hands:             0
+holds:             1
+rolls:             0
+mines:             0
+measures:          1
+breakdown:         none
+seconds:           1.500
+peak nps:          1.500
+notes per measure: 3
+notes per second:  1.500
+]])
+elseif(CASE STREQUAL "stats_json")
+    run(stats two-charts.sm --json --chart 2)
+    string(CONCAT expected_out [[{"notes":1,"jumps":[0,0],"hands":[0,0],"holds":0,"rolls":0,"mines":1,"measures":1,]]
+                               [["breakdown":"","notes_per_measure":[1],"seconds":1.0,"notes_per_second":[0.5],]]
+                               [["peak_nps":0.5}]] "\n")
+    expect_success("${expected_out}")
+elseif(CASE STREQUAL "stats_chart_data")
+    # Chart data has no timing: no figures in seconds. It has a second
+    # player, so jumps and hands are given per player.
+    run(stats chart.json)
+    expect_success([[notes:             3
+jumps:             0 (player 1), 0 (player 2)
+hands:             0 (player 1), 0 (player 2)
+holds:             1
+rolls:             0
+mines:             1
+measures:          1
+breakdown:         none
+notes per measure: 3
+]])
+    run(stats chart.json --json)
+    string(CONCAT expected_out [[{"notes":3,"jumps":[0,0],"hands":[0,0],"holds":1,"rolls":0,"mines":1,"measures":1,]]
+                               [["breakdown":"","notes_per_measure":[3]}]] "\n")
+    expect_success("${expected_out}")
+elseif(CASE STREQUAL "stats_errors")
+    file(WRITE "${WORK_DIR}/bad-bpms.sm" "#BPMS:0=120,4=fast;
+#NOTES:dance-single::Easy:1::1000
+;
+")
+    run(stats "${WORK_DIR}/bad-bpms.sm")
+    expect_failure("bad-bpms.sm: #BPMS: entry 2 (\"4=fast\"): \"fast\" is not a decimal number")
+    run(stats negative-beat.json --json)
+    expect_failure("negative-beat.json: the tap at beat -1 column 0 lies before beat 0")
+    run(stats chart.json --chart 2)
+    expect_failure("chart.json: chart data holds one chart, there is no chart 2")
+    run(stats two-charts.sm --chart 3)
+    expect_failure("two-charts.sm" "no chart 3")
+    run(stats bad.json)
+    expect_failure("bad.json" "not valid JSON")
+    run(stats nowhere.sm)
+    expect_failure("nowhere.sm" "cannot open")
+elseif(CASE STREQUAL "stats_corpus")
+    # Every chart of every corpus file gives its figures; the only failures
+    # allowed are a chart the reader cannot read (as to-qel) and the end of
+    # the file's charts.
+    file(GLOB corpus_files "${CORPUS_DIR}/*.sm")
+    set(charts 0)
+    foreach(corpus_file IN LISTS corpus_files)
+        foreach(number RANGE 1 100)
+            run(stats "${corpus_file}" --chart ${number} --json)
+            if(status EQUAL 1 AND err MATCHES "no chart( ${number})?\n$")
+                break()
+            elseif(status EQUAL 1 AND err MATCHES "chart ${number} cannot be read")
+                continue()
+            endif()
+            expect_success("${out}")
+            string(JSON measures GET "${out}" measures)
+            string(JSON listed LENGTH "${out}" notes_per_measure)
+            if(NOT measures EQUAL listed)
+                message(FATAL_ERROR "${corpus_file} chart ${number}: ${measures} measures, ${listed} listed")
+            endif()
+            math(EXPR charts "${charts} + 1")
+        endforeach()
+    endforeach()
+    if(charts LESS 100)
+        message(FATAL_ERROR "only ${charts} charts of the corpus were read")
+    endif()
 elseif(CASE STREQUAL "out_of_memory" AND SANITIZED)
     message(STATUS "skipped: sanitizers reserve more address space than the limit")
 elseif(CASE STREQUAL "out_of_memory")

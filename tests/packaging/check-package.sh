@@ -21,13 +21,14 @@ cleanup() {
     exit "$status"
 }
 trap cleanup EXIT
+source "$(dirname "$0")/../app/wait_until.sh"
 fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
 
 # What the package installs comes from the build: bring it up to date.
-cmake --build "$build" --target qeltools qel-convert man-qeltools man-qel-convert >/dev/null
+cmake --build "$build" --target qeltools qel-convert qel-edits qel-render man-qeltools man-qel-convert man-qel-edits man-qel-render >/dev/null
 (cd "$work" && cpack -G DEB -B "$work/out" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1) ||
     { cat "$work/cpack.log" >&2; fail "cpack failed"; }
 debs=("$work"/out/*.deb)
@@ -38,6 +39,8 @@ echo "package: $(basename "$deb")"
 # Exactly the expected files, no more.
 expected=(
     ./usr/bin/qel-convert
+    ./usr/bin/qel-edits
+    ./usr/bin/qel-render
     ./usr/bin/qeltools
     "./usr/share/applications/$desktop_id.desktop"
     "./usr/share/icons/hicolor/scalable/apps/$desktop_id.svg"
@@ -47,6 +50,8 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 expected+=(
     ./usr/share/man/man1/qel-convert.1.gz
+    ./usr/share/man/man1/qel-edits.1.gz
+    ./usr/share/man/man1/qel-render.1.gz
     ./usr/share/man/man1/qeltools.1.gz
     "./usr/share/metainfo/$desktop_id.metainfo.xml"
 )
@@ -57,7 +62,7 @@ diff -u "$work/expected" "$work/files" || fail "the package's files differ from 
 # Dependencies: found by dpkg-shlibdeps, resolvable by apt.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
-for needed in libqt6widgets6 libcurl4 libgmp10 libminizip1 ca-certificates; do
+for needed in libqt6widgets6 libqt6svg6 libcurl4 libgmp10 libminizip1 libicu72 libssl3 ca-certificates; do
     [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed"
 done
 [[ $(dpkg-deb -f "$deb" Package) == qeltools ]] || fail "the package is not named qeltools"
@@ -81,16 +86,28 @@ done
 version=$("$root/usr/bin/qel-convert" --version)
 echo "qel-convert --version: ${version%%$'\n'*}"
 [[ $version == "qel-convert (QEL Tools) "* ]] || fail "unexpected --version output: $version"
+version=$("$root/usr/bin/qel-edits" --version)
+echo "qel-edits --version: ${version%%$'\n'*}"
+[[ $version == "qel-edits (QEL Tools) "* ]] || fail "unexpected --version output: $version"
+# A chart drawn with no display, by qel-render and through qel-convert render,
+# which finds qel-render beside it.
+printf '#NOTES:dance-single::Easy:1::\n1000\n0100\n0010\n0001\n;\n' >"$work/chart.sm"
+env -u DISPLAY "$root/usr/bin/qel-render" "$work/chart.sm" -o "$work/chart.png" || fail "qel-render failed"
+env -u DISPLAY "$root/usr/bin/qel-convert" render "$work/chart.sm" -o "$work/chart.svg" ||
+    fail "qel-convert render failed"
+[[ $(head -c 8 "$work/chart.png" | od -An -tx1 | tr -d ' ') == 89504e470d0a1a0a ]] || fail "qel-render wrote no PNG"
+grep -q '<svg' "$work/chart.svg" || fail "qel-convert render wrote no SVG"
+echo "qel-render: PNG and SVG drawn"
 
 "$root/usr/bin/qeltools" >"$work/app.out" 2>"$work/app.err" &
 app_pid=$!
 info=
-for _ in $(seq 100); do
-    info=$(xwininfo -name "QEL Tools" 2>/dev/null) && break
+window_shown() {
+    info=$(xwininfo -name "QEL Tools" 2>/dev/null) && return 0
     kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.err" >&2; fail "qeltools ended"; }
-    sleep 0.1
-done
-[[ -n $info ]] || fail "qeltools showed no window named \"QEL Tools\""
+    return 1
+}
+wait_until "$generous_seconds" window_shown || fail "qeltools showed no window named \"QEL Tools\""
 window_id=$(sed -n 's/.*Window id: \(0x[0-9a-fA-F]*\).*/\1/p' <<<"$info")
 # The window carries the program's icon and the class the desktop entry names.
 icon=$(xprop -id "$window_id" _NET_WM_ICON | head -c 200 || true)  # head ends xprop early

@@ -1,6 +1,8 @@
 // The five calls as they reach the service: paths, body texts with their
 // member order, headers, and the effects the program relies on.
 #include "ServiceTestSupport.h"
+#include "service/ReplyValues.h"
+#include "service/Uuid.h"
 
 namespace qel::service::test {
 namespace {

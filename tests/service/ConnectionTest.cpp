@@ -2,6 +2,8 @@
 // connection refuses what a new one refuses. Proxies from the environment.
 #include "ConnectProxy.h"
 #include "ServiceTestSupport.h"
+#include "service/ReplyValues.h"
+#include "service/Uuid.h"
 
 #include <stdlib.h>
 
@@ -12,8 +14,6 @@ namespace qel::service::test {
 namespace {
 
 using ConnectionTest = ServiceTest;
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 std::set<int> peer_ports(const std::vector<demo::LoggedRequest>& requests) {
     std::set<int> ports;
@@ -48,11 +48,12 @@ TEST_F(ConnectionTest, AReusedConnectionStillRefusesWhatANewOneRefuses) {
     failures.redirects["/edit/list"] = {demo::RedirectTarget::plain_http, 307, ""};
     failures.redirects["//edit/update/101"] = {demo::RedirectTarget::other_origin, 307, ""};
     demo().set_failures(failures);
-    EXPECT_TRUE(
-        contains(service_error_of([&] { service.list_edits(session.auth_token, session.auth_gamer); }), "not https"));
-    EXPECT_TRUE(contains(
-        service_error_of([&] { service.update_edit(101, JsonText{"{}"}, session.auth_gamer, session.auth_token); }),
-        "another origin"));
+    EXPECT_THAT(message_of<ServiceError>([&] { service.list_edits(session.auth_token, session.auth_gamer); }),
+                HasSubstr("not https"));
+    EXPECT_THAT(message_of<ServiceError>([&] {
+                    service.update_edit(101, JsonText{"{}"}, session.auth_gamer, session.auth_token);
+                }),
+                HasSubstr("another origin"));
     service.view_chart(101, session.auth_gamer, session.auth_token);
 
     const auto requests = logged();
@@ -105,8 +106,8 @@ TEST_F(ConnectionTest, RequestsGoThroughTheProxyOfTheEnvironmentAndStillVerifyTh
     wrong_ca.service_root = stranger.root();
     HttpsClient client(wrong_ca);
     const std::string message =
-        service_error_of([&] { QelService(client).sign_in("demo", "demo-password", make_uuid_v4()); });
-    EXPECT_TRUE(contains(message, "certificate")) << message;
+        message_of<ServiceError>([&] { QelService(client).sign_in("demo", "demo-password", make_uuid_v4()); });
+    EXPECT_THAT(message, HasSubstr("certificate"));
     EXPECT_EQ(proxy.targets().size(), 2u);
     EXPECT_EQ(proxy.targets().back(), "127.0.0.1:" + std::to_string(stranger.port()));
     EXPECT_TRUE(stranger.requests().empty());

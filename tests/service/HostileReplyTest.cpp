@@ -1,15 +1,14 @@
 // Replies that nest too deep, decode too large or lack members: clear errors
 // naming the call, never a crash or a library code.
 #include "ServiceTestSupport.h"
-#include "service/JsonReply.h"
+#include "JsonReply.h"
 #include "service/ReplyRecord.h"
+#include "service/Uuid.h"
 
 namespace qel::service::test {
 namespace {
 
 using HostileReplyTest = ServiceTest;
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST_F(HostileReplyTest, AReplyNested100000DeepIsRefusedNamingTheCall) {
     HttpsClient client(options());
@@ -33,7 +32,7 @@ TEST_F(HostileReplyTest, AReplyNested100000DeepIsRefusedNamingTheCall) {
         demo::Failures failures;
         failures.deep_member[c.path] = {c.pointer, 100000};
         demo().set_failures(failures);
-        const std::string message = service_error_of([&] {
+        const std::string message = message_of<ServiceError>([&] {
             if (c.path == "/sign/in")
                 service.sign_in("demo", "demo-password", make_uuid_v4());
             else if (c.path == "/edit/list")
@@ -61,15 +60,18 @@ TEST_F(HostileReplyTest, NestingUpToTheLimitIsRead) {
 }
 
 TEST_F(HostileReplyTest, AGzipReplyDecodingBeyondTheJsonCapIsRefused) {
-    HttpsClient client(options());
+    // The service makes and codes 64 MiB before it sends a byte: on a busy
+    // machine, under the sanitizers, that may take longer than the shared
+    // stall limit. The test is about the cap, so it waits as long as that takes.
+    ClientOptions patient = options();
+    patient.low_speed_seconds = 600;
+    HttpsClient client(patient);
     QelService service(client);
     demo::Failures failures;
     failures.huge_json["/edit/list"] = 64u * 1024u * 1024u + 1024u;  // a few hundred kB on the wire
     demo().set_failures(failures);
-    const std::string message = service_error_of([&] { service.list_edits("token", 1001); });
-    EXPECT_TRUE(
-        contains(message, "edit list: reply from " + demo().root() + "/edit/list is larger than 67108864 bytes"))
-        << message;
+    const std::string message = message_of<ServiceError>([&] { service.list_edits("token", 1001); });
+    EXPECT_THAT(message, HasSubstr("edit list: reply from " + demo().root() + "/edit/list is larger than 67108864 bytes"));
 
     // Below the cap the same kind of reply is read.
     failures.huge_json["/edit/list"] = 1024u * 1024u;
@@ -98,21 +100,13 @@ TEST(JsonNestingDepth, CountsBracketsOutsideStringsOnly) {
 TEST(ReplyRecord, NamesTheCallAndTheMemberInWords) {
     const ordered_json reply = ordered_json::parse(R"({"chart":{"meter":5},"songs":[],"title":7})");
     const ReplyRecord record(reply, "chart view", "the reply");
-    auto message_of = [](auto action) -> std::string {
-        try {
-            action();
-        } catch (const ReplyError& error) {
-            return error.what();
-        }
-        return "no ReplyError";
-    };
-    EXPECT_EQ(message_of([&] { record.at("song"); }), "chart view: the reply has no \"song\" member");
-    EXPECT_EQ(message_of([&] { record.record("songs"); }), "chart view: \"songs\" is not an object");
-    EXPECT_EQ(message_of([&] { record.array("chart"); }), "chart view: \"chart\" is not an array");
-    EXPECT_EQ(message_of([&] { record.text("title"); }), "chart view: \"title\" is not text");
-    EXPECT_EQ(message_of([&] { record.record("chart").at("edit_style"); }),
+    EXPECT_EQ(message_of<ReplyError>([&] { record.at("song"); }), "chart view: the reply has no \"song\" member");
+    EXPECT_EQ(message_of<ReplyError>([&] { record.record("songs"); }), "chart view: \"songs\" is not an object");
+    EXPECT_EQ(message_of<ReplyError>([&] { record.array("chart"); }), "chart view: \"chart\" is not an array");
+    EXPECT_EQ(message_of<ReplyError>([&] { record.text("title"); }), "chart view: \"title\" is not text");
+    EXPECT_EQ(message_of<ReplyError>([&] { record.record("chart").at("edit_style"); }),
               "chart view: the \"chart\" record has no \"edit_style\" member");
-    EXPECT_EQ(message_of([&] { ReplyRecord(ordered_json::array(), "edit list", "the reply").at("songs"); }),
+    EXPECT_EQ(message_of<ReplyError>([&] { ReplyRecord(ordered_json::array(), "edit list", "the reply").at("songs"); }),
               "edit list: the reply is not an object");
     EXPECT_EQ(record.record("chart").at("meter"), 5);
     EXPECT_TRUE(record.has("songs"));

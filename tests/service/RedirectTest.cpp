@@ -1,14 +1,14 @@
 // Redirects: followed to https only, a bounded number, and a POST resent only
 // within the service root's origin.
 #include "ServiceTestSupport.h"
+#include "service/ReplyValues.h"
+#include "service/Uuid.h"
 
 namespace qel::service::test {
 namespace {
 
 using demo::RedirectTarget;
 using RedirectTest = ServiceTest;
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST_F(RedirectTest, APostIsResentWithinTheSameOrigin) {
     HttpsClient client(options());
@@ -35,9 +35,9 @@ TEST_F(RedirectTest, APostIsNotResentToAnotherOrigin) {
         failures.redirects["/sign/in"] = {RedirectTarget::other_origin, status, ""};
         demo().set_failures(failures);
         demo().clear_requests();
-        const std::string message = service_error_of([&] { service.sign_in("demo", "demo-password", make_uuid_v4()); });
-        EXPECT_TRUE(contains(message, "sign-in")) << message;
-        EXPECT_TRUE(contains(message, "another origin")) << message;
+        const std::string message = message_of<ServiceError>([&] { service.sign_in("demo", "demo-password", make_uuid_v4()); });
+        EXPECT_THAT(message, HasSubstr("sign-in"));
+        EXPECT_THAT(message, HasSubstr("another origin"));
         EXPECT_EQ(logged().size(), 1u);  // the other origin is this same server: it saw nothing more
     }
 }
@@ -51,7 +51,7 @@ TEST_F(RedirectTest, MovedOrSeeOtherTurnsAPostIntoAGetWithoutBody) {
         demo().set_failures(failures);
         demo().clear_requests();
         // The GET lands on no call: the reply is the media 404 text.
-        EXPECT_EQ(service_error_of([&] { service.sign_in("demo", "demo-password", make_uuid_v4()); }),
+        EXPECT_EQ(message_of<ServiceError>([&] { service.sign_in("demo", "demo-password", make_uuid_v4()); }),
                   "sign-in: reply is not JSON (HTTP 404)");
         const auto requests = logged();
         ASSERT_EQ(requests.size(), 2u);
@@ -70,13 +70,13 @@ TEST_F(RedirectTest, ARedirectToPlainHttpIsRefused) {
             failures.redirects[path] = {RedirectTarget::plain_http, status, ""};
             demo().set_failures(failures);
             demo().clear_requests();
-            const std::string message = service_error_of([&] {
+            const std::string message = message_of<ServiceError>([&] {
                 if (path == "/sign/in")
                     service.sign_in("demo", "demo-password", make_uuid_v4());
                 else
                     service.download_media("media/3/music.mp3");
             });
-            EXPECT_TRUE(contains(message, "not https")) << message;
+            EXPECT_THAT(message, HasSubstr("not https"));
             EXPECT_EQ(logged().size(), 1u);
         }
     }
@@ -103,8 +103,8 @@ TEST_F(RedirectTest, TheNumberOfRedirectsIsBounded) {
     demo::Failures failures;
     failures.redirects["/media/3/cover.png"] = {RedirectTarget::same_origin, 302, "/media/3/cover.png"};
     demo().set_failures(failures);
-    const std::string message = service_error_of([&] { service.download_media("media/3/cover.png"); });
-    EXPECT_TRUE(contains(message, "more than 3 redirects")) << message;
+    const std::string message = message_of<ServiceError>([&] { service.download_media("media/3/cover.png"); });
+    EXPECT_THAT(message, HasSubstr("more than 3 redirects"));
     EXPECT_EQ(logged().size(), 4u);
 }
 
@@ -134,10 +134,10 @@ TEST_F(RedirectTest, AFailedHopIsNamedWithoutQueryFragmentOrUserInfo) {
         demo::Failures failures;
         failures.redirects["/media/3/music.mp3"] = {RedirectTarget::same_origin, 302, c.location};
         demo().set_failures(failures);
-        const std::string message = service_error_of([&] { service.download_media("media/3/music.mp3"); });
-        EXPECT_TRUE(contains(message, "media download: " + c.named)) << message;
-        EXPECT_FALSE(contains(message, "SECRET")) << message;
-        EXPECT_FALSE(contains(message, "user")) << message;
+        const std::string message = message_of<ServiceError>([&] { service.download_media("media/3/music.mp3"); });
+        EXPECT_THAT(message, HasSubstr("media download: " + c.named));
+        EXPECT_THAT(message, Not(HasSubstr("SECRET")));
+        EXPECT_THAT(message, Not(HasSubstr("user")));
     }
 }
 

@@ -1,5 +1,7 @@
 // The success test, id texts and the sign-in uuid.
 #include "service/QelService.h"
+#include "service/Uuid.h"
+#include "service/ReplyValues.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
 #include "ServiceTestSupport.h"
+#include "service/ReplyValues.h"
+#include "service/Uuid.h"
 
 #include <curl/curl.h>
 
@@ -27,8 +29,10 @@ ClientOptions ServiceTest::options_for(const DemoService& service) {
     ClientOptions options;
     options.service_root = service.root();
     options.extra_ca_file = service.ca_file();
-    options.connect_timeout_seconds = 5;
-    options.low_speed_seconds = 5;
+    // Far beyond what a request to the local service takes on the busiest
+    // machine, under the sanitizers too; a test that needs a short limit sets its own.
+    options.connect_timeout_seconds = 60;
+    options.low_speed_seconds = 60;
     return options;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "DemoService.h"
+#include "ThrownError.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +15,9 @@
 namespace qel::service::test {
 
 using demo::DemoService;
+using qel::test_support::message_of;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 // Tests share one demo service per suite; each test starts with no failure
 // switch and an empty request log.
@@ -50,21 +55,5 @@ struct RawReply {
 };
 RawReply raw_get(const std::string& url, const std::filesystem::path& ca_file, int repeat = 1,
                  bool keep_cookies = false);
-
-// The message of the ServiceError that `action` throws; fails the test when
-// it throws nothing or something else.
-template <typename Action>
-std::string service_error_of(Action&& action) {
-    try {
-        action();
-    } catch (const ServiceError& error) {
-        return error.what();
-    } catch (const std::exception& error) {
-        ADD_FAILURE() << "expected a ServiceError, got: " << error.what();
-        return {};
-    }
-    ADD_FAILURE() << "expected a ServiceError, nothing was thrown";
-    return {};
-}
 
 }  // namespace qel::service::test

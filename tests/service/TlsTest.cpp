@@ -1,13 +1,13 @@
 // Certificates, host names, a missing service, and secrets kept out of every
 // failure description.
 #include "ServiceTestSupport.h"
+#include "service/ReplyValues.h"
+#include "service/Uuid.h"
 
 namespace qel::service::test {
 namespace {
 
 using TlsTest = ServiceTest;
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST_F(TlsTest, AServerWhoseCertificateOurCaDidNotSignIsRefusedBeforeAnyBody) {
     DemoService stranger;
@@ -17,9 +17,9 @@ TEST_F(TlsTest, AServerWhoseCertificateOurCaDidNotSignIsRefusedBeforeAnyBody) {
         if (!with_extra_ca) trusting_ours.extra_ca_file.reset();  // the system's authorities alone
         HttpsClient client(trusting_ours);
         QelService service(client);
-        const std::string message = service_error_of([&] { service.sign_in("demo", "demo-password", make_uuid_v4()); });
-        EXPECT_TRUE(contains(message, "sign-in")) << message;
-        EXPECT_TRUE(contains(message, "certificate")) << message;
+        const std::string message = message_of<ServiceError>([&] { service.sign_in("demo", "demo-password", make_uuid_v4()); });
+        EXPECT_THAT(message, HasSubstr("sign-in"));
+        EXPECT_THAT(message, HasSubstr("certificate"));
     }
     EXPECT_TRUE(stranger.requests().empty());
 }
@@ -32,9 +32,9 @@ TEST_F(TlsTest, AHostNameTheCertificateDoesNotNameIsRefusedBeforeAnyBody) {
     by_name.service_root = service_without_name.root_for_host("localhost");
     HttpsClient client(by_name);
     QelService service(client);
-    const std::string message = service_error_of([&] { service.sign_in("demo", "demo-password", make_uuid_v4()); });
-    EXPECT_TRUE(contains(message, "sign-in")) << message;
-    EXPECT_TRUE(contains(message, "localhost")) << message;
+    const std::string message = message_of<ServiceError>([&] { service.sign_in("demo", "demo-password", make_uuid_v4()); });
+    EXPECT_THAT(message, HasSubstr("sign-in"));
+    EXPECT_THAT(message, HasSubstr("localhost"));
     EXPECT_TRUE(service_without_name.requests().empty());
 
     // The same server by the address its certificate names, and the shared
@@ -57,10 +57,10 @@ TEST_F(TlsTest, NoServiceListeningFailsNamingTheCall) {
     closed.service_root = closed_root;
     HttpsClient client(closed);
     QelService service(client);
-    const std::string message = service_error_of([&] { service.list_edits("token", 1001); });
-    EXPECT_TRUE(contains(message, "edit list")) << message;
-    EXPECT_TRUE(contains(message, closed_root + "/edit/list")) << message;
-    EXPECT_TRUE(contains(message, "connect")) << message;
+    const std::string message = message_of<ServiceError>([&] { service.list_edits("token", 1001); });
+    EXPECT_THAT(message, HasSubstr("edit list"));
+    EXPECT_THAT(message, HasSubstr(closed_root + "/edit/list"));
+    EXPECT_THAT(message, HasSubstr("connect"));
 }
 
 TEST_F(TlsTest, OnlyHttpsRootsAreUsed) {
@@ -126,18 +126,18 @@ TEST_F(TlsTest, NoFailureDescriptionHoldsAPasswordTokenOrBody) {
         HttpsClient client(chosen);
         QelService service(client);
         for (const std::string& message :
-             {service_error_of([&] { service.sign_in("demo", password, make_uuid_v4()); }),
-              service_error_of([&] { service.update_edit(101, JsonText{chart_data.dump()}, 1001, token); })}) {
+             {message_of<ServiceError>([&] { service.sign_in("demo", password, make_uuid_v4()); }),
+              message_of<ServiceError>([&] { service.update_edit(101, JsonText{chart_data.dump()}, 1001, token); })}) {
             EXPECT_FALSE(message.empty()) << s.name;
             for (const std::string& secret : {password, token, std::string("BODY-SECRET"), std::string("77123")})
-                EXPECT_FALSE(contains(message, secret)) << s.name << ": " << message;
+                EXPECT_THAT(message, Not(HasSubstr(secret))) << s.name;
         }
     }
     // A body the library cannot encode is described without its bytes.
     HttpsClient client(options());
     const std::string message =
-        service_error_of([&] { QelService(client).sign_in("demo", "\xff" + password, make_uuid_v4()); });
-    EXPECT_FALSE(contains(message, password)) << message;
+        message_of<ServiceError>([&] { QelService(client).sign_in("demo", "\xff" + password, make_uuid_v4()); });
+    EXPECT_THAT(message, Not(HasSubstr(password)));
 }
 
 }  // namespace

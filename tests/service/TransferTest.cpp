@@ -1,13 +1,13 @@
 // How replies are read: JSON whatever the status, error statuses of media,
 // content codings and their size cap, waiting, and no cookies kept.
 #include "ServiceTestSupport.h"
+#include "service/ReplyValues.h"
+#include "service/Uuid.h"
 
 namespace qel::service::test {
 namespace {
 
 using TransferTest = ServiceTest;
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST_F(TransferTest, AReplyThatIsNotJsonNamesTheCallAndStatus) {
     demo::Failures failures;
@@ -15,14 +15,14 @@ TEST_F(TransferTest, AReplyThatIsNotJsonNamesTheCallAndStatus) {
     demo().set_failures(failures);
     HttpsClient client(options());
     QelService service(client);
-    EXPECT_EQ(service_error_of([&] { service.sign_in("demo", "demo-password", make_uuid_v4()); }),
+    EXPECT_EQ(message_of<ServiceError>([&] { service.sign_in("demo", "demo-password", make_uuid_v4()); }),
               "sign-in: reply is not JSON (HTTP 502)");
 
     // A number no double can hold is as unreadable as a syntax error.
     failures.not_json.clear();
     failures.canned["/sign/in"] = demo::CannedReply{200, "application/json", R"({"success": 1e999})"};
     demo().set_failures(failures);
-    EXPECT_EQ(service_error_of([&] { service.sign_in("demo", "demo-password", make_uuid_v4()); }),
+    EXPECT_EQ(message_of<ServiceError>([&] { service.sign_in("demo", "demo-password", make_uuid_v4()); }),
               "sign-in: reply is not JSON (HTTP 200)");
 }
 
@@ -48,9 +48,9 @@ TEST_F(TransferTest, MediaErrorStatusesFailNamingTheCallAndStatus) {
         demo::Failures failures;
         failures.error_status["/media/3/cover.png"] = status;
         demo().set_failures(failures);
-        const std::string message = service_error_of([&] { service.download_media("media/3/cover.png"); });
-        EXPECT_TRUE(contains(message, "media download")) << message;
-        EXPECT_TRUE(contains(message, "HTTP " + std::to_string(status))) << message;
+        const std::string message = message_of<ServiceError>([&] { service.download_media("media/3/cover.png"); });
+        EXPECT_THAT(message, HasSubstr("media download"));
+        EXPECT_THAT(message, HasSubstr("HTTP " + std::to_string(status)));
     }
     EXPECT_THROW(service.download_media("media/3/nothing.mp3"), ServiceError);
     // Below 400 is a body like any other.
@@ -74,7 +74,7 @@ TEST_F(TransferTest, GzipCodingIsUndone) {
     EXPECT_EQ(service.download_media("media/3/music.mp3"), demo().music_bytes());
     const ordered_json reply = service.sign_in("demo", "demo-password", make_uuid_v4());
     EXPECT_TRUE(counts_as_success(reply));
-    EXPECT_TRUE(contains(logged().at(0).header("Accept-Encoding").value_or(""), "gzip"));
+    EXPECT_THAT(logged().at(0).header("Accept-Encoding").value_or(""), HasSubstr("gzip"));
 }
 
 TEST_F(TransferTest, TheDecodedSizeIsCapped) {
@@ -89,23 +89,26 @@ TEST_F(TransferTest, TheDecodedSizeIsCapped) {
         demo::Failures failures;
         failures.gzip = gzip;
         demo().set_failures(failures);
-        const std::string message = service_error_of([&] { service.download_media("media/3/music.mp3"); });
-        EXPECT_TRUE(contains(message, "media download")) << message;
-        EXPECT_TRUE(contains(message, "larger than 12000 bytes")) << message;
+        const std::string message = message_of<ServiceError>([&] { service.download_media("media/3/music.mp3"); });
+        EXPECT_THAT(message, HasSubstr("media download"));
+        EXPECT_THAT(message, HasSubstr("larger than 12000 bytes"));
         EXPECT_EQ(service.download_media("media/3/cover.png"), demo().cover_bytes());
     }
 }
 
 TEST_F(TransferTest, TheHooksOfARequestRunWhileItWaitsAndMayEndIt) {
+    // The reply is held back until the wait hook has run three times.
     demo::Failures failures;
-    failures.delay = std::chrono::milliseconds(300);
+    failures.held_paths = {"/media/3/cover.png"};
     demo().set_failures(failures);
     HttpsClient client(options());
     QelService service(client);
     int calls = 0;
     std::uint64_t last_received = 0, last_total = 0;
     RequestHooks counting;
-    counting.on_wait = [&] { ++calls; };
+    counting.on_wait = [&] {
+        if (++calls == 3) demo().release_held_replies();
+    };
     counting.on_progress = [&](std::uint64_t received, std::uint64_t total) {
         last_received = received;
         last_total = total;
@@ -123,20 +126,23 @@ TEST_F(TransferTest, TheHooksOfARequestRunWhileItWaitsAndMayEndIt) {
     struct Stop {};
     RequestHooks stopping;
     stopping.on_wait = [] { throw Stop{}; };
+    demo().set_failures(failures);  // held again: the request is still waiting when the hook runs
     EXPECT_THROW(service.download_media("media/3/cover.png", stopping), Stop);
+    demo().release_held_replies();
 }
 
 TEST_F(TransferTest, ADeadServiceIsGivenUpAfterTheLowSpeedTime) {
     demo::Failures failures;
-    failures.delay = std::chrono::milliseconds(3000);
+    failures.held_paths = {"/media/3/cover.png"};  // no byte of the reply comes
     demo().set_failures(failures);
     ClientOptions impatient = options();
     impatient.low_speed_seconds = 1;
     HttpsClient client(impatient);
     QelService service(client);
-    const std::string message = service_error_of([&] { service.download_media("media/3/cover.png"); });
-    EXPECT_TRUE(contains(message, "media download")) << message;
-    EXPECT_TRUE(contains(message, "Timeout")) << message;
+    const std::string message = message_of<ServiceError>([&] { service.download_media("media/3/cover.png"); });
+    demo().release_held_replies();
+    EXPECT_THAT(message, HasSubstr("media download"));
+    EXPECT_THAT(message, HasSubstr("Timeout"));
 }
 
 TEST_F(TransferTest, CookiesSetByTheServerAreNeverSentBack) {

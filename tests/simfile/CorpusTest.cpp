@@ -6,7 +6,8 @@
 #include "simfile/NoteDataWriter.h"
 #include "simfile/NoteGroups.h"
 #include "simfile/SimfileError.h"
-#include "simfile/SmSimfile.h"
+#include "simfile/SimfileReader.h"
+#include "simfile/SimfileWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "simfile/MsdParser.h"
+#include "MsdParser.h"
 
 #include <gtest/gtest.h>
 

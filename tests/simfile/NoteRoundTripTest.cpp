@@ -4,7 +4,8 @@
 #include "simfile/NoteDataReader.h"
 #include "simfile/NoteDataWriter.h"
 #include "simfile/NoteGroups.h"
-#include "simfile/SmSimfile.h"
+#include "simfile/SimfileReader.h"
+#include "simfile/SimfileWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,17 @@
+#include "files/FileError.h"
 #include "simfile/SimfileError.h"
-#include "simfile/SmSimfile.h"
-#include "simfile/TextDecoding.h"
+#include "simfile/SimfileReader.h"
+#include "TextDecoding.h"
 
+#include "TempFolder.h"
+#include "ThrownError.h"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 #include <filesystem>
-#include <fstream>
 
 namespace qel::simfile {
 namespace {
@@ -123,14 +127,9 @@ TEST(SimfileReader, ContentThatIsNeitherSmNorSscIsAnError) {
     }
 }
 
-// The message of select_chart's error, or "" when there is none.
+// The message of select_chart's error.
 std::string selection_error(const SmSimfile& sm, int position) {
-    try {
-        select_chart(sm, position, "song.sm");
-        return "";
-    } catch (const SimfileError& e) {
-        return e.what();
-    }
+    return test_support::message_of<SimfileError>([&] { select_chart(sm, position, "song.sm"); });
 }
 
 TEST(SimfileReader, SelectsChartsByTheirPlaceInTheFile) {
@@ -183,26 +182,23 @@ TEST(SimfileError, MessageNamesSourceLineAndReason) {
     EXPECT_STREQ(without_line.what(), "song.sm: cannot open");
 }
 
-TEST(SimfileReader, FileErrorsNameThePath) {
-    const std::filesystem::path missing = std::filesystem::temp_directory_path() / "qel-no-such-file.sm";
-    try {
-        read_simfile_file(missing);
-        FAIL() << "no error";
-    } catch (const SimfileError& e) {
-        EXPECT_EQ(e.source(), missing.string());
-        EXPECT_NE(std::string(e.what()).find(missing.string()), std::string::npos);
-    }
-    EXPECT_THROW(read_simfile_file(std::filesystem::temp_directory_path()), SimfileError);
+using SimfileReaderFile = test_support::TempFolderTest;
+
+TEST_F(SimfileReaderFile, FileErrorsNameThePath) {
+    const std::filesystem::path missing = dir / "no-such-file.sm";
+    const std::string file =
+        test_support::thrown<files::FileError>([&] { read_simfile_file(missing); }, [](const files::FileError& e) {
+            EXPECT_THAT(e.what(), ::testing::HasSubstr(e.file()));
+            return e.file();
+        });
+    EXPECT_EQ(file, missing.string());
+    EXPECT_THROW(read_simfile_file(dir.path()), files::FileError);
 }
 
-TEST(SimfileReader, ReadsFileFromDisk) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "qel-simfile-reader-test.sm";
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << "\xEF\xBB\xBF#TITLE:On disk;\r\n#NOTES:dance-single::Easy:1::\r\n1000\r\n;\r\n";
-    }
+TEST_F(SimfileReaderFile, ReadsFileFromDisk) {
+    const std::filesystem::path path =
+        dir.write("on-disk.sm", "\xEF\xBB\xBF#TITLE:On disk;\r\n#NOTES:dance-single::Easy:1::\r\n1000\r\n;\r\n");
     const SmSimfile sm = read_simfile_file(path);
-    std::filesystem::remove(path);
     EXPECT_EQ(sm.property("TITLE"), "On disk");
     ASSERT_EQ(sm.charts.size(), 1u);
     EXPECT_EQ(sm.charts[0].source_name, path.string());

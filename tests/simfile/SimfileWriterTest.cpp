@@ -1,6 +1,7 @@
 #include "simfile/SimfileError.h"
-#include "simfile/SmSimfile.h"
-#include "simfile/TextDecoding.h"
+#include "simfile/SimfileReader.h"
+#include "simfile/SimfileWriter.h"
+#include "TextDecoding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,9 @@
 // Reading .ssc text: header properties, then one chart per #NOTEDATA section.
 #include "simfile/NoteDataReader.h"
 #include "simfile/SimfileError.h"
-#include "simfile/SmSimfile.h"
+#include "simfile/SimfileReader.h"
+
+#include "ThrownError.h"
 
 #include <gtest/gtest.h>
 
@@ -81,12 +83,7 @@ TEST(SscReader, KnownByContentWhateverTheName) {
 
 // The message of select_chart's error for chart 1.
 std::string first_chart_error(const std::string& text) {
-    try {
-        select_chart(read_simfile(text, "song.ssc"), 1, "song.ssc");
-        return "";
-    } catch (const SimfileError& e) {
-        return e.what();
-    }
+    return test_support::message_of<SimfileError>([&] { select_chart(read_simfile(text, "song.ssc"), 1, "song.ssc"); });
 }
 
 TEST(SscReader, ChartsThatCannotBeReadKeepTheirPlace) {

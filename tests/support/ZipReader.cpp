@@ -9,7 +9,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace qel::testing {
+namespace qel::test_support {
 
 namespace {
 
@@ -72,4 +72,4 @@ std::uint32_t crc32_of(const std::string& bytes) {
         crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
 }
 
-}  // namespace qel::testing
+}  // namespace qel::test_support

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace qel::testing {
+namespace qel::test_support {
 
 struct ZipEntry {
     std::string name;
@@ -29,4 +29,4 @@ std::vector<ZipEntry> read_zip(const std::filesystem::path& path);
 
 std::uint32_t crc32_of(const std::string& bytes);
 
-}  // namespace qel::testing
+}  // namespace qel::test_support

@@ -2,14 +2,19 @@
 // and how a file that gives none fails.
 #include "transfer/ChartImport.h"
 
-#include "simfile/FileReading.h"
+#include "files/FileError.h"
+#include "files/FileReading.h"
 #include "simfile/SimfileError.h"
 
+#include "CorpusFiles.h"
+#include "TempFolder.h"
+#include "ThrownError.h"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <fstream>
-#include <random>
 
 #include <sys/resource.h>
 
@@ -24,20 +29,24 @@ std::string import_quietly(const fs::path& path) {
     return chart_data_from_simfile(path, [](const std::string& w) { ADD_FAILURE() << "warning: " << w; });
 }
 
-class ChartImport : public testing::Test {
+// The message of the import's error for `path`.
+// The message of the import's failure: a files::FileError when the file
+// cannot be read, a simfile::SimfileError for what it holds.
+std::string import_error(const fs::path& path) {
+    try {
+        import_quietly(path);
+    } catch (const files::FileError& e) {
+        return e.what();
+    } catch (const simfile::SimfileError& e) {
+        return e.what();
+    }
+    ADD_FAILURE() << "no error for " << path;
+    return "";
+}
+
+class ChartImport : public test_support::TempFolderTest {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("qel-chart-import-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    fs::path write(const std::string& name, const std::string& bytes) {
-        std::ofstream(dir / name, std::ios::binary) << bytes;
-        return dir / name;
-    }
-
-    fs::path dir;
+    fs::path write(const std::string& name, const std::string& bytes) { return dir.write(name, bytes); }
 };
 
 TEST_F(ChartImport, FailsNamingTheFileAndLineWithoutFallingBackToAnotherChart) {
@@ -45,22 +54,20 @@ TEST_F(ChartImport, FailsNamingTheFileAndLineWithoutFallingBackToAnotherChart) {
         {fixtures / "first-chart-unreadable.sm",
          "first-chart-unreadable.sm:4: chart 1 cannot be read: its #NOTES "
          "has 2 fields"},
-        {fs::path(QEL_CORPUS_DIR) / "29-semicolon-in-description-no-chart.sm",
-         "29-semicolon-in-description-no-chart.sm:37: chart 1 cannot be read"},
         {write("header-only.sm", "#TITLE:x;\n#BPMS:0=120;\n"), "header-only.sm: has no chart"},
         {write("image.sm", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR#", 17)), "image.sm: is not an SM or SSC simfile"},
         {write("empty.ssc", ""), "empty.ssc: the file is empty"},
         {dir / "missing.sm", "missing.sm: cannot open the file"},
         {"", ": cannot open the file"},
     };
-    for (const auto& [path, message] : cases) {
-        try {
-            import_quietly(path);
-            ADD_FAILURE() << "no error for " << path;
-        } catch (const simfile::SimfileError& e) {
-            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
-        }
-    }
+    for (const auto& [path, message] : cases) EXPECT_THAT(import_error(path), ::testing::HasSubstr(message)) << path;
+}
+
+TEST_F(ChartImport, ARealFileWhoseFirstChartCannotBeReadFailsNamingItsLine) {
+    const auto file = corpus_file("29-semicolon-in-description-no-chart.sm");
+    if (!file) GTEST_SKIP() << "no .sm corpus in this build (QEL_CORPUS_DIR)";
+    EXPECT_THAT(import_error(*file),
+                ::testing::HasSubstr("29-semicolon-in-description-no-chart.sm:37: chart 1 cannot be read"));
 }
 
 TEST_F(ChartImport, ShiftJisCharacterEndingInBackslashKeepsTheFirstChart) {
@@ -115,7 +122,7 @@ TEST_F(ChartImport, RunningOutOfMemoryIsAClearError) {
 #ifdef QEL_UNDER_SANITIZER
     GTEST_SKIP() << "sanitizers reserve address space of their own";
 #else
-    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     std::string big = "#NOTES:dance-single::Easy:1::\n";
     while (big.size() < 24u << 20) big += "1000\n0100\n0010\n0001\n";
     const fs::path file = write("big.sm", big + ";\n");
@@ -127,13 +134,16 @@ TEST_F(ChartImport, RunningOutOfMemoryIsAClearError) {
                 limit_address_space_to(extra);
                 try {
                     chart_data_from_simfile(file, [](const std::string&) {});
+                } catch (const files::FileError& e) {
+                    std::fprintf(stderr, "%s\n", e.what());
+                    std::exit(3);
                 } catch (const simfile::SimfileError& e) {
                     std::fprintf(stderr, "%s\n", e.what());
                     std::exit(3);
                 }
                 std::exit(0);
             },
-            testing::ExitedWithCode(3), "big.sm: not enough memory to read");
+            ::testing::ExitedWithCode(3), "big.sm: not enough memory to read");
     }
 #endif
 }

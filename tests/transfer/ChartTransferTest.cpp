@@ -3,21 +3,29 @@
 #include "transfer/ChartExport.h"
 #include "transfer/ChartImport.h"
 
+#include "CorpusFiles.h"
 #include "DemoService.h"
+#include "TempFolder.h"
+#include "ThrownError.h"
 #include "ZipReader.h"
+#include "archive/ZipWriter.h"
 #include "convert/ChartData.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
+#include "service/ReplyRecord.h"
+#include "service/ReplyValues.h"
+#include "service/Uuid.h"
 #include "simfile/NoteDataReader.h"
 #include "simfile/NoteGroups.h"
-#include "simfile/SmSimfile.h"
+#include "simfile/SimfileReader.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
-#include <random>
 #include <set>
+#include <stdexcept>
 #include <tuple>
 
 namespace qel::transfer {
@@ -25,6 +33,20 @@ namespace {
 
 namespace fs = std::filesystem;
 using demo::DemoService;
+using test_support::message_of;
+using ::testing::HasSubstr;
+
+const fs::path fixtures(QEL_FIXTURE_DIR);
+
+// Chart data written by hand for the first chart of import-features.sm, so
+// that the import is checked against what the chart says, not against
+// another run of the same conversion: a tap on beat 0; a hold from 1 to 4; a
+// mine and a tap on 3; a tap on 17/3 (twelfths); a jump on 23/3. The
+// orphan tail on beat 2, the roll, the lift and the fake send nothing.
+const std::string import_features_chart_data =
+    R"({"noteData":[{"version":1},{"beat":[0,1],"track":0},{"beat":[1,1],"track":1,"len":[3,1]},)"
+    R"({"beat":[2,1],"track":0,"mine":true},{"beat":[0,1],"track":3},{"beat":[8,3],"track":2},)"
+    R"({"beat":[2,1],"track":0},{"beat":[0,1],"track":3}],"tracks":4})";
 
 std::string run_convert_tool(const fs::path& sm_file) {
     const std::string command = std::string(QEL_CONVERT_TOOL) + " to-qel '" + sm_file.string() + "'";
@@ -55,7 +77,7 @@ std::multiset<Placed> kept_notes(const simfile::SmChart& chart) {
     return placed;
 }
 
-class ChartTransferTest : public ::testing::Test {
+class ChartTransferTest : public test_support::TempFolderTest {
 protected:
     void SetUp() override {
         client = std::make_unique<service::HttpsClient>(
@@ -66,10 +88,7 @@ protected:
         token = reply.at("auth_token");
         gamer = reply.at("account").at("id");
         edit = demo.edits(DemoService::demo_gamer_id).at(0);
-        dir = fs::temp_directory_path() / ("transfer-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     void import_file(const fs::path& sm_file) {
         const service::JsonText chart_data{chart_data_from_simfile(sm_file)};
@@ -85,36 +104,13 @@ protected:
 
     std::vector<std::string> entry_names(const fs::path& path) {
         std::vector<std::string> names;
-        for (const auto& e : testing::read_zip(path)) names.push_back(e.name);
+        for (const auto& e : test_support::read_zip(path)) names.push_back(e.name);
         return names;
     }
 
-    DemoService demo;
-    std::unique_ptr<service::HttpsClient> client;
-    std::unique_ptr<service::QelService> service;
-    ordered_json token, gamer, edit;
-    fs::path dir;
-};
-
-TEST_F(ChartTransferTest, ImportSendsWhatTheCommandLineConverterPrints) {
-    for (const char* name : {"02-bom-utf8-title-bpm-changes.sm", "13-crlf-rolls-stops-comments.sm",
-                             "19-crlf-orphan-tails-rolls-192nds.sm"}) {
-        SCOPED_TRACE(name);
-        const fs::path file = fs::path(QEL_CORPUS_DIR) / name;
-        import_file(file);
-        const auto stored = demo.stored_chart_data(edit.at("id").get<std::int64_t>());
-        ASSERT_TRUE(stored.has_value());
-        EXPECT_EQ(stored->dump() + "\n", run_convert_tool(file));
-        const auto request = demo.requests().back();
-        EXPECT_EQ(request.path, "//edit/update/" + service::id_text(edit.at("id")));
-        EXPECT_EQ(request.json().at("chart_data").dump(), stored->dump());
-    }
-}
-
-TEST_F(ChartTransferTest, ExportedArchiveReadsBackToTheImportedNotes) {
-    for (const char* name : {"03-bom-lifts-mines.sm", "35-crlf-double-rolls-192nds.sm"}) {
-        SCOPED_TRACE(name);
-        const fs::path file = fs::path(QEL_CORPUS_DIR) / name;
+    // Imports `file`, exports the edit and checks the archive: its entries as
+    // the export writes them, and the notes of its chart as those of the file.
+    void expect_export_reads_back_the_import(const fs::path& file) {
         import_file(file);
         const auto [sim, song] = prepare_export();
         const fs::path out = dir / "edit.zip";
@@ -122,7 +118,7 @@ TEST_F(ChartTransferTest, ExportedArchiveReadsBackToTheImportedNotes) {
         write_export_archive(out, sim, song, *service);
         const auto after = std::time(nullptr);
 
-        const auto entries = testing::read_zip(out);
+        const auto entries = test_support::read_zip(out);
         ASSERT_EQ(entries.size(), 3u);
         EXPECT_EQ(entries[0].name, "song.sm");
         EXPECT_EQ(entries[1].name, "song.mp3");
@@ -146,17 +142,39 @@ TEST_F(ChartTransferTest, ExportedArchiveReadsBackToTheImportedNotes) {
         EXPECT_EQ(exported.property("MUSIC"), "song.mp3");
         EXPECT_EQ(exported.property("CDTITLE"), "cdtitle.png");
     }
+
+    DemoService demo;
+    std::unique_ptr<service::HttpsClient> client;
+    std::unique_ptr<service::QelService> service;
+    ordered_json token, gamer, edit;
+};
+
+TEST_F(ChartTransferTest, ImportSendsTheChartDataOfTheFirstChartAsTheCommandLineConverterPrintsIt) {
+    // UTF-8 mark, CRLF line ends, comments, twelfths, a second chart.
+    const fs::path file = fixtures / "import-features.sm";
+    import_file(file);
+    const auto stored = demo.stored_chart_data(edit.at("id").get<std::int64_t>());
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->dump(), import_features_chart_data);
+    const auto request = demo.requests().back();
+    EXPECT_EQ(request.path, "//edit/update/" + service::id_text(edit.at("id")));
+    EXPECT_EQ(request.json().at("chart_data").dump(), import_features_chart_data);
+    EXPECT_EQ(run_convert_tool(file), import_features_chart_data + "\n");
 }
 
-// The message of what `action` throws, or a note that it threw nothing.
-template <typename Action>
-std::string message_of(Action action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
+TEST_F(ChartTransferTest, ExportedArchiveReadsBackToTheImportedNotes) {
+    expect_export_reads_back_the_import(fixtures / "import-features.sm");
+}
+
+TEST_F(ChartTransferTest, ExportedArchiveReadsBackToTheImportedNotesOfRealFiles) {
+    for (const char* name :
+         {"02-bom-utf8-title-bpm-changes.sm", "03-bom-lifts-mines.sm", "13-crlf-rolls-stops-comments.sm",
+          "19-crlf-orphan-tails-rolls-192nds.sm", "35-crlf-double-rolls-192nds.sm"}) {
+        SCOPED_TRACE(name);
+        const auto file = corpus_file(name);
+        if (!file) GTEST_SKIP() << "no .sm corpus in this build (QEL_CORPUS_DIR)";
+        expect_export_reads_back_the_import(*file);
     }
-    return "nothing thrown";
 }
 
 TEST_F(ChartTransferTest, ExportPropertiesComeInOrder) {
@@ -185,7 +203,8 @@ TEST_F(ChartTransferTest, FailedDownloadsLeaveTheCompletedEntries) {
         failures.error_status["/" + song.at(c.member).get<std::string>()] = c.status;
         demo.set_failures(failures);
         const fs::path out = dir / (std::string(c.member) + ".zip");
-        EXPECT_ANY_THROW(write_export_archive(out, sim, song, *service));
+        EXPECT_THAT(message_of<service::ServiceError>([&] { write_export_archive(out, sim, song, *service); }),
+                    HasSubstr("HTTP " + std::to_string(c.status)));
         EXPECT_EQ(entry_names(out), c.entries);
     }
 }
@@ -194,7 +213,7 @@ TEST_F(ChartTransferTest, MissingMediaPathLeavesTheEntriesBeforeIt) {
     auto [sim, song] = prepare_export();
     song.erase("cover");
     const fs::path out = dir / "nocover.zip";
-    EXPECT_EQ(message_of([&] { write_export_archive(out, sim, song, *service); }),
+    EXPECT_EQ(message_of<service::ReplyError>([&] { write_export_archive(out, sim, song, *service); }),
               "chart view: the \"song\" record has no \"cover\" member");
     EXPECT_EQ(entry_names(out), (std::vector<std::string>{"song.sm", "song.mp3"}));
 }
@@ -202,8 +221,11 @@ TEST_F(ChartTransferTest, MissingMediaPathLeavesTheEntriesBeforeIt) {
 TEST_F(ChartTransferTest, UncreatableArchiveWritesNothing) {
     const auto [sim, song] = prepare_export();
     demo.clear_requests();
-    EXPECT_ANY_THROW(write_export_archive(dir / "no" / "such" / "x.zip", sim, song, *service));
-    EXPECT_ANY_THROW(write_export_archive("", sim, song, *service));
+    const fs::path nowhere = dir / "no" / "such" / "x.zip";
+    EXPECT_THAT(message_of<archive::ZipError>([&] { write_export_archive(nowhere, sim, song, *service); }),
+                HasSubstr("cannot create the archive " + nowhere.string()));
+    EXPECT_EQ(message_of<archive::ZipError>([&] { write_export_archive("", sim, song, *service); }),
+              "cannot create an archive: no file name was given");
     EXPECT_TRUE(demo.requests().empty()) << "nothing is downloaded for an archive that was never created";
     EXPECT_FALSE(fs::exists(dir / "no"));
 }
@@ -214,19 +236,25 @@ TEST_F(ChartTransferTest, ExportSimfileNeedsTheSongAndChartMembers) {
          {"title", "subtitle", "artist", "genre", "timing_bpms", "timing_stops", "timing_offset_ms"}) {
         auto song = view.at("song");
         song.erase(member);
-        EXPECT_EQ(message_of([&] { make_export_simfile(song, view.at("chart"), view.at("chart_data")); }),
+        EXPECT_EQ(message_of<service::ReplyError>(
+                      [&] { make_export_simfile(song, view.at("chart"), view.at("chart_data")); }),
                   "chart view: the \"song\" record has no \"" + std::string(member) + "\" member");
     }
     for (const char* member : {"meter", "edit_style"}) {
         auto chart = view.at("chart");
         chart.erase(member);
-        EXPECT_EQ(message_of([&] { make_export_simfile(view.at("song"), chart, view.at("chart_data")); }),
+        EXPECT_EQ(message_of<service::ReplyError>(
+                      [&] { make_export_simfile(view.at("song"), chart, view.at("chart_data")); }),
                   "chart view: the \"chart\" record has no \"" + std::string(member) + "\" member");
     }
     auto song = view.at("song");
     song["timing_offset_ms"] = "soon";
-    EXPECT_ANY_THROW(make_export_simfile(song, view.at("chart"), view.at("chart_data")));
-    EXPECT_ANY_THROW(make_export_simfile(view.at("song"), view.at("chart"), ordered_json::object()));
+    EXPECT_EQ(
+        message_of<std::invalid_argument>([&] { make_export_simfile(song, view.at("chart"), view.at("chart_data")); }),
+        "timing offset: \"soon\" is not a decimal number");
+    EXPECT_THAT(message_of<convert::ChartDataError>(
+                    [&] { make_export_simfile(view.at("song"), view.at("chart"), ordered_json::object()); }),
+                HasSubstr("noteData"));
 }
 
 // The chart data reaches the reader as the text of the reply's tree, which
@@ -236,13 +264,9 @@ TEST_F(ChartTransferTest, ExportRefusesChartDataItCannotReadExactly) {
     const auto view = service->view_chart(edit.at("id"), gamer, token);
     const ordered_json chart_data =
         ordered_json::parse(R"({"noteData":[{},{"beat":[1180591620717411303424,1],"track":0}],"tracks":4})");
-    try {
-        make_export_simfile(view.at("song"), view.at("chart"), chart_data);
-        ADD_FAILURE() << "no error";
-    } catch (const convert::ChartDataError& e) {
-        EXPECT_STREQ(e.what(),
-                     "noteData[1].beat[0]: the number 1.1805916207174113e+21 is too large to be read exactly");
-    }
+    EXPECT_EQ(message_of<convert::ChartDataError>(
+                  [&] { make_export_simfile(view.at("song"), view.at("chart"), chart_data); }),
+              "noteData[1].beat[0]: the number 1.1805916207174113e+21 is too large to be read exactly");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "DemoData.h"
 
+#include "DemoService.h"
+
 #include <openssl/rand.h>
 
 #include <stdexcept>
@@ -23,7 +25,12 @@ std::int64_t owner_of(const ordered_json& edit) { return edit["gamer_id"].get<st
 
 }  // namespace
 
-DemoData::DemoData() : accounts_(seed_accounts()), songs_(seed_songs()), edits_(seed_edits()) {
+DemoData::DemoData(std::size_t generated_edits)
+    : accounts_(seed_accounts()), songs_(seed_songs()), edits_(seed_edits()) {
+    if (generated_edits > 0) {
+        std::erase_if(edits_, [](const ordered_json& edit) { return owner_of(edit) == DemoService::demo_gamer_id; });
+        seed_generated(generated_edits, songs_, edits_);
+    }
     for (const auto& edit : edits_) chart_data_[edit["id"].get<std::int64_t>()] = seed_chart_data(edit);
 }
 
@@ -99,12 +106,13 @@ void DemoData::set_chart_data(std::int64_t edit_id, ordered_json chart_data) {
     chart_data_[edit_id] = std::move(chart_data);
 }
 
-DemoData::Media DemoData::media_at(const std::string& path) const {
+std::optional<DemoData::MediaRef> DemoData::media_at(const std::string& path) const {
     for (const auto& [key, record] : songs_.items()) {
-        if (record["music"] == path) return Media::music;
-        if (record["cover"] == path) return Media::cover;
+        const std::int64_t song_id = record["id"].get<std::int64_t>();
+        if (record["music"] == path) return MediaRef{Media::music, song_id};
+        if (record["cover"] == path) return MediaRef{Media::cover, song_id};
     }
-    return Media::none;
+    return std::nullopt;
 }
 
 }  // namespace qel::demo

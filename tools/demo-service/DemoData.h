@@ -15,7 +15,9 @@ namespace qel::demo {
 // tokens handed out at sign-in. Safe to use from several server threads.
 class DemoData {
 public:
-    DemoData();
+    // `generated_edits` > 0: the demo account's edits are that many generated
+    // ones instead of the hand-made ones (seed_generated).
+    explicit DemoData(std::size_t generated_edits = 0);
 
     // The account whose name or e-mail is `name` and whose password is `password`.
     std::optional<DemoAccount> sign_in(const std::string& name, const std::string& password) const;
@@ -31,8 +33,13 @@ public:
     std::optional<ordered_json> chart_data(std::int64_t edit_id) const;
     void set_chart_data(std::int64_t edit_id, ordered_json chart_data);
 
-    enum class Media { none, music, cover };
-    Media media_at(const std::string& path) const;  // which file a song's `music` or `cover` equal to `path` names
+    enum class Media { music, cover };
+    struct MediaRef {
+        Media media;
+        std::int64_t song_id;
+    };
+    // The file that a song's `music` or `cover` equal to `path` names.
+    std::optional<MediaRef> media_at(const std::string& path) const;
 
 private:
     mutable std::mutex mutex_;

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 
@@ -17,14 +18,6 @@ constexpr std::size_t frames_per_second = 39;  // 44100 / 1152 = 38.3
 
 void put_u32(std::string& out, std::uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
-}
-
-void put_chunk(std::string& png, const char* type, const std::string& data) {
-    put_u32(png, static_cast<std::uint32_t>(data.size()));
-    const std::string typed = std::string(type, 4) + data;
-    png += typed;
-    const auto crc = crc32(0L, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
-    put_u32(png, static_cast<std::uint32_t>(crc));
 }
 
 std::string gradient_rows(unsigned size) {
@@ -51,7 +44,32 @@ std::string zlib_compress(const std::string& raw) {
     return packed;
 }
 
+// Chunk length, type and CRC around the data.
+constexpr std::size_t png_chunk_overhead = 12;
+
 }  // namespace
+
+std::string png_chunk(const char* type, const std::string& data) {
+    std::string chunk;
+    put_u32(chunk, static_cast<std::uint32_t>(data.size()));
+    const std::string typed = std::string(type, 4) + data;
+    chunk += typed;
+    const auto crc = crc32(0L, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
+    put_u32(chunk, static_cast<std::uint32_t>(crc));
+    return chunk;
+}
+
+std::string id3_title_tag(const std::string& title) {
+    std::string frame = "TIT2";
+    put_u32(frame, static_cast<std::uint32_t>(title.size() + 1));
+    frame += std::string(2, '\0');  // frame flags
+    frame += '\0';  // text encoding: ISO-8859-1
+    frame += title;
+    std::string tag = "ID3\x03";
+    tag += std::string(2, '\0');  // revision, flags
+    for (int shift = 21; shift >= 0; shift -= 7) tag += static_cast<char>((frame.size() >> shift) & 0x7F);
+    return tag + frame;
+}
 
 std::string make_silent_mp3(std::size_t min_bytes) {
     std::size_t frames = frames_per_second;
@@ -64,7 +82,7 @@ std::string make_silent_mp3(std::size_t min_bytes) {
     return mp3;
 }
 
-std::string make_gradient_png(unsigned size) {
+std::string make_gradient_png(unsigned size, std::size_t min_bytes) {
     if (size < 2) throw std::invalid_argument("demo service: the cover needs at least 2x2 pixels");
     std::string header;
     put_u32(header, size);
@@ -72,11 +90,15 @@ std::string make_gradient_png(unsigned size) {
     header += '\x08';  // bit depth
     header += '\x02';  // colour type RGB
     header += std::string(3, '\0');  // deflate, adaptive filtering, no interlace
-    std::string png = "\x89PNG\r\n\x1a\n";
-    put_chunk(png, "IHDR", header);
-    put_chunk(png, "IDAT", zlib_compress(gradient_rows(size)));
-    put_chunk(png, "IEND", "");
-    return png;
+    std::string png = "\x89PNG\r\n\x1a\n" + png_chunk("IHDR", header);
+    png += png_chunk("IDAT", zlib_compress(gradient_rows(size)));
+    const std::string end = png_chunk("IEND", "");
+    if (png.size() + end.size() < min_bytes) {
+        const std::string keyword("Comment\0", 8);
+        const std::size_t used = png.size() + end.size() + png_chunk_overhead + keyword.size();
+        png += png_chunk("tEXt", keyword + std::string(min_bytes - std::min(min_bytes, used), '.'));
+    }
+    return png + end;
 }
 
 }  // namespace qel::demo

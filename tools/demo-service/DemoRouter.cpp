@@ -60,32 +60,44 @@ HttpReply huge_json(std::size_t decoded_bytes) {
     return reply;
 }
 
+// What an overloaded service answers: its own short page, whatever the call.
+HttpReply transient_failure_reply(const TransientFailure& failure) {
+    HttpReply reply =
+        text_reply(failure.status, "text/plain; charset=utf-8",
+                   "HTTP " + std::to_string(failure.status) + " from the demo service: try again later\n");
+    if (failure.retry_after_seconds)
+        reply.headers.emplace_back("Retry-After", std::to_string(*failure.retry_after_seconds));
+    return reply;
+}
+
 }  // namespace
 
-DemoRouter::DemoRouter(DemoData& data, std::shared_ptr<const std::string> music,
-                       std::shared_ptr<const std::string> cover)
-    : data_(data), calls_(data), music_(std::move(music)), cover_(std::move(cover)) {}
+DemoRouter::DemoRouter(DemoData& data, const DemoMediaFiles& media) : data_(data), calls_(data), media_(media) {}
 
 HttpReply DemoRouter::route(const LoggedRequest& request, const Failures& failures) {
     const std::string path = request.path.substr(0, request.path.find('?'));
-    const bool is_post = request.method == "POST";
-    HttpReply reply;
-    if (auto switched = switched_reply(path, is_post, failures)) {
-        reply = std::move(*switched);
-    } else {
-        std::string served = path;
-        while (served.rfind(redirected_prefix, 0) == 0) served.erase(0, std::string(redirected_prefix).size());
-        reply = is_post ? call_reply(served, request, failures) : media_reply(served);
-    }
+    const auto transient = failures.transient.find(path);
+    const bool failing = transient != failures.transient.end() && transient->second.count > 0;
+    const bool cutting = failing && transient->second.status == 0;
+    HttpReply reply =
+        failing && !cutting ? transient_failure_reply(transient->second) : served_reply(path, request, failures);
     if (failures.gzip) {
-        reply.body = shared(gzip_encode(*reply.body));
+        reply.body = shared(gzip_encode(reply.head + *reply.body));
+        reply.head.clear();
         reply.headers.emplace_back("Content-Encoding", "gzip");
     }
-    if (!is_post) reply.piece_pause = failures.media_piece_pause;
+    if (cutting) reply.cut_after = (reply.head.size() + reply.body->size()) / 2;
     if (failures.set_cookie)
         reply.headers.emplace_back("Set-Cookie",
                                    "qel_session=demo-cookie-" + std::to_string(port_) + "; Path=/; Secure; HttpOnly");
     return reply;
+}
+
+HttpReply DemoRouter::served_reply(const std::string& path, const LoggedRequest& request, const Failures& failures) {
+    if (auto switched = switched_reply(path, request.method == "POST", failures)) return std::move(*switched);
+    std::string served = path;
+    while (served.rfind(redirected_prefix, 0) == 0) served.erase(0, std::string(redirected_prefix).size());
+    return request.method == "POST" ? call_reply(served, request, failures) : media_reply(served);
 }
 
 std::optional<HttpReply> DemoRouter::switched_reply(const std::string& path, bool is_post,
@@ -148,10 +160,13 @@ HttpReply DemoRouter::call_reply(const std::string& path, const LoggedRequest& r
 HttpReply DemoRouter::media_reply(const std::string& path) const {
     // A song's media path follows the root after one "/": "/media/3/music.mp3"
     // serves "media/3/music.mp3", and "//media/12/music.mp3" serves "/media/12/music.mp3".
-    const DemoData::Media media = path.empty() ? DemoData::Media::none : data_.media_at(path.substr(1));
-    if (media == DemoData::Media::music) return {200, "audio/mpeg", music_, {}};
-    if (media == DemoData::Media::cover) return {200, "image/png", cover_, {}};
-    return text_reply(404, "text/plain; charset=utf-8", "no such file\n");
+    const auto found = path.empty() ? std::nullopt : data_.media_at(path.substr(1));
+    if (!found) return text_reply(404, "text/plain; charset=utf-8", "no such file\n");
+    const bool music = found->media == DemoData::Media::music;
+    const DemoMediaFiles::File file = music ? media_.music(found->song_id) : media_.cover(found->song_id);
+    HttpReply reply{200, music ? "audio/mpeg" : "image/png", file.shared, {}};
+    reply.head = file.head;
+    return reply;
 }
 
 }  // namespace qel::demo

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "DemoCalls.h"
+#include "DemoMediaFiles.h"
 #include "DemoService.h"
 
-#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,19 +20,26 @@ struct HttpReply {
     std::string content_type;
     std::shared_ptr<const std::string> body;  // shared, so a large music file is never copied
     std::vector<std::pair<std::string, std::string>> headers;
-    std::chrono::milliseconds piece_pause{0};  // > 0: body sent in pieces of 64 KiB, pausing before each
+    std::string head{};  // sent before `body`: the body on the wire is head + *body
+    // The connection is cut after this many bytes of the body (which is announced whole).
+    std::optional<std::size_t> cut_after{};
+    // > 0: the body stops after this many bytes until wait_for_release()
+    // returns (false: give the rest up, the service stops).
+    std::size_t held_after_bytes = 0;
+    std::function<bool()> wait_for_release{};
 };
 
 // Decides the reply to one request: the failure switches first, then the
 // service's calls and media files.
 class DemoRouter {
 public:
-    DemoRouter(DemoData& data, std::shared_ptr<const std::string> music, std::shared_ptr<const std::string> cover);
+    DemoRouter(DemoData& data, const DemoMediaFiles& media);
 
     void set_port(std::uint16_t port) { port_ = port; }
     HttpReply route(const LoggedRequest& request, const Failures& failures);
 
 private:
+    HttpReply served_reply(const std::string& path, const LoggedRequest& request, const Failures& failures);
     std::optional<HttpReply> switched_reply(const std::string& path, bool is_post, const Failures& failures) const;
     HttpReply redirect(const std::string& path, const RedirectRule& rule) const;
     HttpReply call_reply(const std::string& path, const LoggedRequest& request, const Failures& failures);
@@ -39,8 +47,7 @@ private:
 
     DemoData& data_;
     DemoCalls calls_;
-    std::shared_ptr<const std::string> music_;
-    std::shared_ptr<const std::string> cover_;
+    const DemoMediaFiles& media_;
     std::uint16_t port_ = 0;
 };
 

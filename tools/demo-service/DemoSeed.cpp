@@ -9,8 +9,9 @@
 namespace qel::demo {
 namespace {
 
-ordered_json song(int id, const char* title, const char* subtitle, const char* artist, const char* genre,
-                  const char* bpms, const char* stops, int offset_ms, const std::string& music_prefix = "") {
+ordered_json song(std::int64_t id, const std::string& title, const char* subtitle, const std::string& artist,
+                  const char* genre, const char* bpms, const char* stops, int offset_ms,
+                  const std::string& music_prefix = "") {
     const std::string folder = "media/" + std::to_string(id) + "/";
     return {{"id", id},
             {"title", title},
@@ -24,8 +25,8 @@ ordered_json song(int id, const char* title, const char* subtitle, const char* a
             {"cover", folder + "cover.png"}};
 }
 
-ordered_json edit(int id, int display_id, std::int64_t gamer, int song_id, const char* style, const char* name,
-                  int meter, std::vector<std::string> tags, const char* publicity) {
+ordered_json edit(std::int64_t id, std::int64_t display_id, std::int64_t gamer, std::int64_t song_id, const char* style,
+                  const std::string& name, int meter, std::vector<std::string> tags, const char* publicity) {
     return {{"id", id},
             {"edit_display_id", display_id},
             {"gamer_id", gamer},
@@ -87,6 +88,25 @@ std::vector<ordered_json> seed_edits() {
             edit(105, 5005, demo, 15, "double", "Lumiere Steps", 3, {}, "unlisted"),
             edit(201, 6001, rival, 21, "single", "Iron Heavy", 12, {"stamina"}, "published"),
             edit(202, 6002, rival, 7, "single", "Rival Drive", 10, {}, "published")};
+}
+
+void seed_generated(std::size_t edit_count, ordered_json& songs, std::vector<ordered_json>& edits) {
+    constexpr std::int64_t first_edit_id = 300001;
+    constexpr std::int64_t first_display_id = 700001;
+    const char* const styles[] = {"single", "double"};
+    const char* const publicity[] = {"published", "private", "unlisted"};
+    for (std::size_t i = 0; i < edit_count; ++i) {
+        const auto n = static_cast<std::int64_t>(i);
+        const std::int64_t song_id = first_generated_song_id + n / 5;
+        const std::string key = std::to_string(song_id);
+        if (!songs.contains(key))
+            songs[key] = song(song_id, "Generated Song " + std::to_string(n / 5 + 1), "",
+                              "Demo Artist " + std::to_string(n / 25 + 1), "Electronic", "0.000=150.000", "", 0);
+        edits.push_back(edit(first_edit_id + n, first_display_id + n, DemoService::demo_gamer_id, song_id,
+                             styles[i % 2], "Edit " + std::to_string(n % 5 + 1), static_cast<int>(1 + i % 15),
+                             i % 3 == 0 ? std::vector<std::string>{"generated"} : std::vector<std::string>{},
+                             publicity[i % 3]));
+    }
 }
 
 ordered_json seed_chart_data(const ordered_json& edit) {

@@ -25,26 +25,41 @@ LoggedRequest log_entry(const httplib::Request& request) {
     return entry;
 }
 
+// Up to `length` bytes of head + body from `offset` on.
+void send_piece(const std::string& head, const std::string& body, std::size_t offset, std::size_t length,
+                httplib::DataSink& sink) {
+    if (offset < head.size())
+        sink.write(head.data() + offset, std::min(length, head.size() - offset));
+    else
+        sink.write(body.data() + (offset - head.size()), std::min(length, body.size() - (offset - head.size())));
+}
+
 void write_reply(const HttpReply& reply, httplib::Response& response) {
     response.status = reply.status;
     for (const auto& [name, value] : reply.headers) response.set_header(name, value);
-    if (reply.body->empty()) {
+    const std::size_t size = reply.head.size() + reply.body->size();
+    if (size == 0) {
         response.set_content("", reply.content_type);
         return;
     }
     // A sized provider sends the shared bytes as they are: no copy, and no
-    // content coding added by the server library on its own.
+    // content coding added by the server library on its own. A provider that
+    // gives up ends the reply there: the server closes the connection.
     auto body = reply.body;
-    const auto pause = reply.piece_pause;
-    response.set_content_provider(body->size(), reply.content_type,
-                                  [body, pause](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                      if (pause.count() > 0) {
-                                          length = std::min<std::size_t>(length, 64 * 1024);
-                                          std::this_thread::sleep_for(pause);
-                                      }
-                                      sink.write(body->data() + offset, std::min(length, body->size() - offset));
-                                      return true;
-                                  });
+    const std::size_t stop = reply.cut_after.value_or(size);
+    response.set_content_provider(
+        size, reply.content_type,
+        [head = reply.head, body, stop, held_after = reply.held_after_bytes, wait_for_release = reply.wait_for_release](
+            std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            if (offset >= stop) return false;
+            length = std::min(length, stop - offset);
+            if (offset < held_after)
+                length = std::min(length, held_after - offset);
+            else if (held_after > 0 && !wait_for_release())
+                return false;
+            send_piece(head, *body, offset, length, sink);
+            return true;
+        });
 }
 
 }  // namespace
@@ -78,8 +93,9 @@ void DemoServer::start(Handler handler) {
     server_->Get("[\\s\\S]*", serve);
     server_->Post("[\\s\\S]*", serve);
     thread_ = std::thread([this] { server_->listen_after_bind(); });
-    // stop() only works once the accept loop runs: wait for it.
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // stop() only works once the accept loop runs: wait for it (as long as a
+    // busy machine may take to start a thread).
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!server_->is_running() && std::chrono::steady_clock::now() < give_up)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (!server_->is_running()) {

@@ -17,6 +17,13 @@ namespace qel::demo {
 
 using nlohmann::ordered_json;
 
+// What a request asks for, told by its method and path ("/redirected"
+// prefixes ignored): one of the service's calls, a media file, or neither.
+enum class RequestKind { sign_in, edit_list, chart_view, edit_update, media, other };
+
+// "sign-in", "list", "chart-view", "update", "media" or "other".
+const char* kind_name(RequestKind kind);
+
 // One request as the demo service received it.
 struct LoggedRequest {
     std::string method;  // "GET", "POST", ...
@@ -29,6 +36,7 @@ struct LoggedRequest {
     std::optional<std::string> header(const std::string& name) const;
     // The body parsed as ordered JSON (member order kept); throws when it is not JSON.
     ordered_json json() const;
+    RequestKind kind() const;
 };
 
 // Where a redirect points.
@@ -51,6 +59,16 @@ struct CannedReply {
     std::string body;
 };
 
+// A request failed `count` times before it is served normally, as an
+// overloaded or flaky service does.
+struct TransientFailure {
+    int count = 1;
+    // The status answered, with a plain-text body; 0: the normal reply is
+    // started and its connection cut half-way through the body.
+    int status = 503;
+    std::optional<int> retry_after_seconds;  // sent as Retry-After when set
+};
+
 // A member of the normal reply replaced by arrays nested `depth` deep
 // ([[[...]]]), written as text: no tree that deep is ever built.
 struct DeepMember {
@@ -67,6 +85,9 @@ struct DeepMember {
 // from which remove_member takes a member and in which deep_member nests one;
 // gzip and set_cookie apply to every reply.
 struct Failures {
+    // path -> failures still to come before the normal reply (counted down by
+    // each request; failures() shows what is left)
+    std::map<std::string, TransientFailure> transient;
     bool refuse_sign_in = false;  // every sign-in refused: HTTP 401, {"success":false,...}
     bool refuse_update = false;  // every update refused: HTTP 200, {"success":false,...}
     std::vector<std::string> not_json;  // reply "<html>..." as text/html with HTTP 502
@@ -83,15 +104,28 @@ struct Failures {
     bool gzip = false;  // every reply body gzip-coded (Content-Encoding: gzip)
     bool set_cookie = false;  // every reply carries Set-Cookie: qel_session=...
     std::chrono::milliseconds delay{0};  // wait before every reply (cut short by stop())
-    // A slow download: every GET reply body is sent in pieces of 64 KiB with
-    // this pause before each (0: at once).
-    std::chrono::milliseconds media_piece_pause{0};
+    // Replies held back until DemoService::release_held_replies(): a test acts
+    // while the client is sure to be waiting, however busy the machine is.
+    // The reply to a request whose path (as sent) starts with one of these
+    // waits before it is sent...
+    std::vector<std::string> held_paths;
+    // ...and every GET reply body stops after this many bytes (0: never).
+    std::size_t media_held_after_bytes = 0;
 };
 
 struct DemoOptions {
     std::uint16_t port = 0;  // 0: a free port chosen by the system
     // 0: about one second of silent MP3; else at least this many bytes (more silent frames).
     std::size_t music_bytes = 0;
+    // 0: a 64x64 PNG of a few hundred bytes; else at least this many bytes (a longer comment chunk).
+    std::size_t cover_bytes = 0;
+    // 0: the hand-made demo edits. N: instead of them, the demo account has N
+    // generated edits over (N + 4) / 5 generated songs, five edits a song;
+    // each generated song's music and cover differ from every other song's.
+    std::size_t seed_edits = 0;
+    // When not empty, one line is appended for every request as it is answered:
+    // kind name, method, path as sent and status, separated by tabs.
+    std::filesystem::path request_log;
     // Subject alternative names of the server certificate.
     std::vector<std::string> certificate_dns_names = {"localhost"};
     std::vector<std::string> certificate_ip_addresses = {"127.0.0.1"};
@@ -127,10 +161,17 @@ public:
     std::filesystem::path ca_file() const;  // PEM of the test CA that signed the server certificate
 
     std::vector<LoggedRequest> requests() const;
+    std::size_t count_requests(RequestKind kind) const;  // of those logged since the last clear
     void clear_requests();
 
     Failures failures() const;
+    // Also takes back an earlier release_held_replies().
     void set_failures(Failures failures);
+    // Lets the replies held back by the failure switches go, and those of
+    // later requests too, until the failures are set again. Held replies
+    // also go when the service stops, and by themselves after a minute, so
+    // that a test that never lets them go fails instead of hanging.
+    void release_held_replies();
 
     // The seeded data as the edit list reply would give it.
     ordered_json songs() const;  // object: song id text -> song record
@@ -139,9 +180,13 @@ public:
     void set_chart_data(std::int64_t edit_id, ordered_json chart_data);
     std::vector<std::string> issued_tokens() const;  // every auth_token handed out, oldest first
 
-    // Bodies served for a song's music and cover.
+    // Bodies served for the music and cover of the hand-made songs.
     std::string music_bytes() const;
     std::string cover_bytes() const;
+    // Bodies served for the music and cover of the song with that id (any
+    // song, generated ones included); throws std::out_of_range for no song.
+    std::string music_of(std::int64_t song_id) const;
+    std::string cover_of(std::int64_t song_id) const;
 
     // Stops serving (also done by the destructor); idempotent.
     void stop();

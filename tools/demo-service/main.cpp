@@ -1,47 +1,17 @@
-// qel-demo-service: the local data service as a program, for the demo and for
-// trying the client by hand. Listens on 127.0.0.1 only, until SIGINT or SIGTERM.
+// qel-demo-service: the local data service as a program, for the demo, the
+// benchmarks and trying the client by hand. Listens on 127.0.0.1 only, until
+// SIGINT or SIGTERM.
+#include "DemoCommandLine.h"
 #include "DemoService.h"
 
 #include <signal.h>
 
-#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <optional>
+#include <vector>
 
 namespace {
-
-struct Arguments {
-    qel::demo::DemoOptions options;
-    std::optional<std::filesystem::path> ca_out;
-};
-
-const char* usage = "usage: qel-demo-service [--port N] [--ca-out FILE] [--music-bytes N]\n";
-
-template <typename Number>
-bool parse_number(const char* text, Number& value) {
-    const char* end = text + std::strlen(text);
-    const auto [stop, error] = std::from_chars(text, end, value);
-    return error == std::errc() && stop == end;
-}
-
-std::optional<Arguments> parse_arguments(int argc, char** argv) {
-    Arguments arguments;
-    for (int i = 1; i < argc; ++i) {
-        const std::string flag = argv[i];
-        if (i + 1 >= argc) return std::nullopt;
-        const char* value = argv[++i];
-        if (flag == "--port" && parse_number(value, arguments.options.port)) continue;
-        if (flag == "--music-bytes" && parse_number(value, arguments.options.music_bytes)) continue;
-        if (flag == "--ca-out") {
-            arguments.ca_out = value;
-            continue;
-        }
-        return std::nullopt;
-    }
-    return arguments;
-}
 
 void print_banner(const qel::demo::DemoService& service, const std::filesystem::path& ca_file) {
     using qel::demo::DemoService;
@@ -57,10 +27,17 @@ void print_banner(const qel::demo::DemoService& service, const std::filesystem::
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto arguments = parse_arguments(argc, argv);
-    if (!arguments) {
-        std::cerr << usage;
+    qel::demo::DemoCommandLine line;
+    try {
+        line = qel::demo::parse_demo_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const qel::demo::UsageError& error) {
+        std::cerr << "qel-demo-service: " << error.what() << "\n"
+                  << "Try 'qel-demo-service --help' for more information.\n";
         return 2;
+    }
+    if (line.help) {
+        std::cout << qel::demo::demo_help_text();
+        return 0;
     }
     // Blocked in every thread (the server's threads inherit the mask), taken
     // here with sigwait, so the stop happens on this thread, not in a handler.
@@ -70,11 +47,11 @@ int main(int argc, char** argv) {
     sigaddset(&stop_signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
     try {
-        qel::demo::DemoService service(arguments->options);
+        qel::demo::DemoService service(line.options);
         std::filesystem::path ca_file = service.ca_file();
-        if (arguments->ca_out) {
-            std::filesystem::copy_file(ca_file, *arguments->ca_out, std::filesystem::copy_options::overwrite_existing);
-            ca_file = *arguments->ca_out;
+        if (line.ca_out) {
+            std::filesystem::copy_file(ca_file, *line.ca_out, std::filesystem::copy_options::overwrite_existing);
+            ca_file = *line.ca_out;
         }
         print_banner(service, ca_file);
         int received = 0;

@@ -1,20 +1,12 @@
 #include "CommandLine.h"
 
-#include <charconv>
+#include "chart-input/ChartSource.h"
+
 #include <optional>
 
 namespace qel::tools {
 
 namespace {
-
-int parse_chart_number(const std::string& text) {
-    int number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || end != text.data() + text.size() || number < 1) {
-        throw UsageError("--chart needs a chart number from 1, got '" + text + "'");
-    }
-    return number;
-}
 
 CommandLine::Action parse_action(const std::string& command) {
     if (command == "to-qel") {
@@ -23,6 +15,9 @@ CommandLine::Action parse_action(const std::string& command) {
     if (command == "to-sm") {
         return CommandLine::Action::ToSm;
     }
+    if (command == "stats") {
+        return CommandLine::Action::Stats;
+    }
     throw UsageError("unknown command '" + command + "'");
 }
 
@@ -30,6 +25,11 @@ CommandLine::Action parse_action(const std::string& command) {
 
 CommandLine parse_command_line(std::span<const std::string> arguments) {
     CommandLine line;
+    if (!arguments.empty() && arguments.front() == "render") {
+        line.action = CommandLine::Action::Render;
+        line.render_arguments.assign(arguments.begin() + 1, arguments.end());
+        return line;
+    }
     for (const std::string& argument : arguments) {
         if (argument == "--help" || argument == "-h") {
             line.action = CommandLine::Action::Help;
@@ -45,7 +45,7 @@ CommandLine parse_command_line(std::span<const std::string> arguments) {
     }
     const std::string& command = arguments.front();
     line.action = parse_action(command);
-    const bool to_qel = line.action == CommandLine::Action::ToQel;
+    const bool to_sm = line.action == CommandLine::Action::ToSm;
 
     std::optional<std::string> input_path, meter, style;
     for (std::size_t index = 1; index < arguments.size(); ++index) {
@@ -56,11 +56,13 @@ CommandLine parse_command_line(std::span<const std::string> arguments) {
             }
             return arguments[index];
         };
-        if (to_qel && argument == "--chart") {
+        if (!to_sm && argument == "--chart") {
             line.chart_number = parse_chart_number(value());
-        } else if (!to_qel && argument == "--meter") {
+        } else if (line.action == CommandLine::Action::Stats && argument == "--json") {
+            line.json = true;
+        } else if (to_sm && argument == "--meter") {
             meter = value();
-        } else if (!to_qel && argument == "--style") {
+        } else if (to_sm && argument == "--style") {
             style = value();
         } else if (argument.size() > 1 && argument.front() == '-') {
             throw UsageError("unknown option '" + argument + "' for " + command);
@@ -74,7 +76,7 @@ CommandLine parse_command_line(std::span<const std::string> arguments) {
     if (!input_path) {
         throw UsageError(command + " needs an input file");
     }
-    if (!to_qel && (!meter || !style)) {
+    if (to_sm && (!meter || !style)) {
         throw UsageError("to-sm needs --meter and --style");
     }
     line.input_path = *input_path;
@@ -87,6 +89,8 @@ std::string help_text() {
     return "Usage:\n"
            "  qel-convert to-qel FILE.sm [--chart N]\n"
            "  qel-convert to-sm CHART.json --meter M --style S\n"
+           "  qel-convert stats FILE [--chart N] [--json]\n"
+           "  qel-convert render FILE [--chart N] -o OUT.png|OUT.svg\n"
            "  qel-convert --help | --version\n"
            "\n"
            "to-qel  Prints the chart data of the first chart of the SM simfile FILE.sm\n"
@@ -95,6 +99,14 @@ std::string help_text() {
            "to-sm   Reads chart data (JSON) from CHART.json and prints an SM simfile\n"
            "        holding that one chart, with meter M and steps type \"qel-\" followed\n"
            "        by S. A meter of digits only is taken as a number, any other as text.\n"
+           "stats   Prints the figures of the first (or N-th) chart of FILE: an SM or\n"
+           "        SSC simfile, or chart data (JSON). Notes, jumps, hands, holds, rolls,\n"
+           "        mines, measures, the stream breakdown and the notes of each measure;\n"
+           "        from a simfile with #BPMS also the length in seconds and the notes\n"
+           "        per second of each measure and at the peak. One \"name: value\" line\n"
+           "        each, or with --json one JSON object.\n"
+           "render  Draws a chart of FILE as an image: runs qel-render, installed beside\n"
+           "        qel-convert, with the arguments that follow (see qel-render --help).\n"
            "\n"
            "  -h, --help  print this help and exit\n"
            "  --version   print version information and exit\n"

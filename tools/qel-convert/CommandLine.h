@@ -1,31 +1,30 @@
 #pragma once
 
+#include "chart-input/CommandError.h"
+
 #include <span>
-#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace qel::tools {
 
-// A command line that cannot be understood; the message says why.
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // What the user asked qel-convert to do.
 struct CommandLine {
-    enum class Action { Help, Version, ToQel, ToSm };
+    enum class Action { Help, Version, ToQel, ToSm, Stats, Render };
 
     Action action = Action::Help;
     std::string input_path;
-    int chart_number = 1;  // to-qel: 1 is the first chart
+    int chart_number = 1;  // to-qel, stats: 1 is the first chart
+    bool json = false;  // stats
     std::string meter;  // to-sm
     std::string style;  // to-sm
+    std::vector<std::string> render_arguments;  // render: every argument after "render", for qel-render
 };
 
 // Parses the arguments after the program name; throws UsageError.
 // "--help" (or "-h") or "--version" anywhere asks for that text, whatever else
-// is given; the first of them wins.
+// is given; the first of them wins. "render" hands every later argument, those
+// included, to qel-render unread.
 CommandLine parse_command_line(std::span<const std::string> arguments);
 
 // The text printed by --help.

@@ -1,16 +1,11 @@
 #pragma once
 
-#include <stdexcept>
+#include "chart-input/CommandError.h"
+
 #include <string>
 #include <vector>
 
 namespace qel::tools {
-
-// A conversion that failed; the message names the input file and the problem.
-class CommandError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The full output of a successful command, printed only once it is complete,
 // and the reader's or writer's warnings, printed after it.
@@ -29,5 +24,10 @@ CommandOutput sm_file_to_qel(const std::string& path, int chart_number);
 // `meter` is taken as a JSON number when it is all digits, otherwise as text.
 // Throws CommandError.
 CommandOutput qel_file_to_sm(const std::string& path, const std::string& meter, const std::string& style);
+
+// The figures of the `chart_number`-th chart of an SM or SSC simfile or of
+// chart data (ChartSource.h), as lines of text or one JSON object
+// (FiguresReport.h). Throws CommandError.
+CommandOutput chart_stats(const std::string& path, int chart_number, bool json);
 
 }  // namespace qel::tools

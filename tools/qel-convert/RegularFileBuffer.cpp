@@ -2,7 +2,7 @@
 
 namespace qel::tools {
 
-RegularFileBuffer::RegularFileBuffer(simfile::RegularFile& file) : file_(file) {}
+RegularFileBuffer::RegularFileBuffer(files::RegularFile& file) : file_(file) {}
 
 // The piece is made at the first read and released at the end of the file.
 RegularFileBuffer::int_type RegularFileBuffer::underflow() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "simfile/RegularFile.h"
+#include "files/RegularFile.h"
 
 #include <cstddef>
 #include <memory>
@@ -14,7 +14,7 @@ namespace qel::tools {
 // read (in_avail) are the file's size when it was opened less what was read.
 class RegularFileBuffer : public std::streambuf {
 public:
-    explicit RegularFileBuffer(simfile::RegularFile& file);
+    explicit RegularFileBuffer(files::RegularFile& file);
 
 protected:
     int_type underflow() override;
@@ -23,7 +23,7 @@ protected:
 private:
     static constexpr std::size_t piece_bytes = std::size_t{1} << 20;
 
-    simfile::RegularFile& file_;
+    files::RegularFile& file_;
     std::unique_ptr<char[]> piece_;
     std::size_t bytes_read_ = 0;
     bool at_end_ = false;

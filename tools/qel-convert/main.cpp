@@ -1,10 +1,13 @@
-// qel-convert: converts between SM simfiles and the service's chart data.
+// qel-convert: converts between SM simfiles and the service's chart data,
+// and prints the figures of a chart.
 // Prints the whole result or, on failure, one line on the standard error
 // stream and nothing on the standard output (exit status 1). A command line
-// that cannot be understood exits with status 2, as GNU programs do.
+// that cannot be understood exits with status 2, so that scripts can tell a
+// mistake in the call from a conversion that failed.
 
 #include "CommandLine.h"
 #include "Commands.h"
+#include "RenderCommand.h"
 
 #include <algorithm>
 #include <exception>
@@ -40,6 +43,9 @@ CommandOutput run(const CommandLine& line) {
     if (line.action == CommandLine::Action::ToQel) {
         return sm_file_to_qel(line.input_path, line.chart_number);
     }
+    if (line.action == CommandLine::Action::Stats) {
+        return chart_stats(line.input_path, line.chart_number, line.json);
+    }
     return qel_file_to_sm(line.input_path, line.meter, line.style);
 }
 
@@ -49,6 +55,9 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
     try {
         const CommandLine line = parse_command_line(arguments);
+        if (line.action == CommandLine::Action::Render) {
+            return fail(exec_qel_render(line.render_arguments));
+        }
         if (line.action == CommandLine::Action::Help || line.action == CommandLine::Action::Version) {
             std::cout << (line.action == CommandLine::Action::Help ? help_text() : version_text()) << std::flush;
             return std::cout ? 0 : fail("cannot write the output");

@@ -1,0 +1,105 @@
+// Painting a 10,000-note chart as the window's viewer does: the visible part
+// of the notefield repainted whole on a 1280x1024 image, at three zooms,
+// beside the density graph and the scene built once from the notes. Run
+// offscreen:
+//   QT_QPA_PLATFORM=offscreen build/bench/qel_drawing_bench
+#include "GeneratedChart.h"
+
+#include "drawing/ChartScene.h"
+#include "drawing/ChartSheet.h"
+#include "drawing/DensityGraphPainter.h"
+#include "drawing/NotefieldPainter.h"
+#include "figures/ChartFigures.h"
+#include "simfile/NoteDataReader.h"
+#include "simfile/SimfileReader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+using namespace qel;
+
+constexpr std::size_t note_count = 10000;
+
+const std::vector<chart::ChartNote>& generated_notes() {
+    static const std::vector<chart::ChartNote> notes = [] {
+        const simfile::SmSimfile simfile = simfile::read_simfile(bench::generated_simfile(note_count), "bench.sm");
+        return simfile::read_note_data(simfile.charts.at(0)).notes;
+    }();
+    return notes;
+}
+
+const drawing::ChartScene& generated_scene() {
+    static const drawing::ChartScene scene(generated_notes(), 4);
+    return scene;
+}
+
+void BM_BuildScene(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(drawing::ChartScene(generated_notes(), 4));
+    state.counters["notes"] = static_cast<double>(generated_notes().size());
+}
+BENCHMARK(BM_BuildScene)->Unit(benchmark::kMillisecond);
+
+// The notefield filling a 1280x1024 image (lanes 64 pixels wide), scrolled a
+// little further on each repaint. Argument: pixels per beat.
+void BM_PaintVisibleNotefield(benchmark::State& state) {
+    const drawing::ChartScene& scene = generated_scene();
+    drawing::NotefieldStyle style;
+    style.lane_width = 64;
+    const drawing::NotefieldPainter notefield(scene, style);
+    QImage image(1280, 1024, QImage::Format_ARGB32_Premultiplied);
+    drawing::NotefieldView view;
+    view.pixels_per_beat = static_cast<double>(state.range(0));
+    const double visible_beats = image.height() / view.pixels_per_beat;
+    std::size_t notes_drawn = 0;
+    for (auto _ : state) {
+        QPainter painter(&image);
+        notefield.paint(painter, QRectF(0, 0, image.width(), image.height()), view);
+        painter.end();
+        notes_drawn += scene.notes_between(view.first_beat, view.first_beat + visible_beats).size();
+        view.first_beat += 37.25;
+        if (view.first_beat + visible_beats > scene.last_beat()) view.first_beat = 0;
+    }
+    state.counters["notes_visible"] = static_cast<double>(notes_drawn) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PaintVisibleNotefield)->Arg(64)->Arg(16)->Arg(4)->Unit(benchmark::kMillisecond);
+
+void BM_PaintDensityGraph(benchmark::State& state) {
+    const figures::ChartFigures figures = figures::chart_figures(generated_notes(), nullptr);
+    const drawing::DensityGraphPainter graph(figures);
+    QImage image(1280, 120, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        graph.paint(painter, QRectF(0, 0, image.width(), image.height()), std::make_pair(100.0, 116.0));
+    }
+    state.counters["measures"] = figures.measures;
+}
+BENCHMARK(BM_PaintDensityGraph)->Unit(benchmark::kMillisecond);
+
+// The whole chart as qel-render draws it (without writing the image).
+void BM_PaintSheet(benchmark::State& state) {
+    const figures::ChartFigures figures = figures::chart_figures(generated_notes(), nullptr);
+    const drawing::ChartSheet sheet(generated_scene(), figures, {QStringLiteral("Generated"), QString()});
+    QImage image(sheet.size().toSize(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        sheet.paint(painter);
+    }
+    state.counters["megapixels"] = sheet.megapixels();
+}
+BENCHMARK(BM_PaintSheet)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,58 @@
+#include "app/ViewedChart.h"
+
+#include "editlist/CaseMapping.h"
+#include "convert/ChartDataReader.h"
+#include "figures/ChartTiming.h"
+#include "service/ReplyRecord.h"
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+
+namespace qel::app {
+
+namespace {
+
+// A member shown as text: a text unchanged, a number as its digits.
+QString shown_text(const service::ReplyRecord& record, const char* member) {
+    const ordered_json& value = record.at(member);
+    if (value.is_string()) return QString::fromStdString(value.get<std::string>());
+    if (value.is_number()) return QString::fromStdString(value.dump());
+    throw service::ReplyError(std::string("chart view: \"") + member + "\" is " + value.type_name() +
+                              ", not a text or number");
+}
+
+std::optional<figures::ChartTiming> song_timing(const service::ReplyRecord& song) {
+    if (!song.has("timing_bpms") || !song.has("timing_stops") || !song.has("timing_offset_ms")) return std::nullopt;
+    return figures::ChartTiming::from_song_record(song.value());
+}
+
+}  // namespace
+
+ViewedChart read_viewed_chart(const ordered_json& reply_value) {
+    const service::ReplyRecord reply(reply_value, "chart view", "the reply");
+    const service::ReplyRecord chart = reply.record("chart");
+    const service::ReplyRecord song = reply.record("song");
+
+    ViewedChart viewed;
+    viewed.song_title = shown_text(song, "title");
+    const std::string& subtitle = song.text("subtitle");
+    if (!subtitle.empty()) viewed.song_title += QStringLiteral(" (%1)").arg(QString::fromStdString(subtitle));
+    viewed.artist = shown_text(song, "artist");
+    viewed.edit_name = shown_text(chart, "edit_filename");
+    const std::string& style = chart.text("edit_style");
+    viewed.style = QString::fromStdString(editlist::capitalised(style));
+    viewed.meter = shown_text(chart, "meter");
+
+    // The reply arrives as a tree; its chart data is written out as text once
+    // and read by the streaming reader, which reads every fraction exactly.
+    std::istringstream chart_data_text(reply.at("chart_data").dump());
+    convert::ChartDataNotes data = convert::read_chart_data(chart_data_text);
+    const std::optional<figures::ChartTiming> timing = song_timing(song);
+    viewed.figures = figures::chart_figures(data.notes, timing ? &*timing : nullptr);
+    viewed.scene = drawing::ChartScene(data.notes, data.tracks, drawing::second_pad_column(style, data.tracks));
+    return viewed;
+}
+
+}  // namespace qel::app

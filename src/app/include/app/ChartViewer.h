@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/ViewedChart.h"
+
+#include <QWidget>
+
+class QLabel;
+
+namespace qel::app {
+
+class DensityGraphWidget;
+class FiguresPanel;
+class NotefieldArea;
+
+// A window of its own that shows one edit's chart: the song's title and
+// artist, the edit's name, style and meter, the density graph of the whole
+// chart (a click scrolls the notefield to that measure), the notefield and
+// the figures beside it. Its title holds the edit's name and the song's
+// title. Keys: those of the notefield (it has the focus), Ctrl+plus and
+// Ctrl+minus zoom, Esc closes the window. A closed viewer is released.
+//
+// With a parent (the edit list screen) it stays a window of its own, goes
+// with its parent, and does not keep the program running once the main
+// window is closed.
+class ChartViewer final : public QWidget {
+    Q_OBJECT
+
+public:
+    ChartViewer(ViewedChart chart, QWidget* parent);
+
+    const ViewedChart& chart() const { return chart_; }
+
+    QLabel* title_label = nullptr;
+    QLabel* artist_label = nullptr;
+    QLabel* edit_label = nullptr;
+    QLabel* style_label = nullptr;
+    QLabel* meter_label = nullptr;
+    DensityGraphWidget* density_graph = nullptr;
+    NotefieldArea* notefield = nullptr;
+    FiguresPanel* figures_panel = nullptr;
+
+private:
+    QLayout* build_caption();
+    void add_shortcuts();
+
+    const ViewedChart chart_;  // the widgets draw from it
+};
+
+}  // namespace qel::app

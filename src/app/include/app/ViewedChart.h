@@ -1,0 +1,34 @@
+#pragma once
+
+#include "drawing/ChartScene.h"
+#include "figures/ChartFigures.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QString>
+
+namespace qel::app {
+
+using nlohmann::ordered_json;
+
+// What the chart viewer shows of one edit, read once from a chart view reply:
+// the texts of its caption, its notes prepared for drawing and its figures.
+struct ViewedChart {
+    QString song_title;  // the title, " (subtitle)" after it when there is one
+    QString artist;
+    QString edit_name;  // the edit's name as the edit list shows it
+    QString style;  // capitalised as the edit list shows it
+    QString meter;
+    drawing::ChartScene scene;
+    figures::ChartFigures figures;
+};
+
+// Reads the reply's "chart" (the edit record), "song" (its song record) and
+// "chart_data". The notes are read from the chart data's JSON text; the
+// timing comes from the song's "timing_bpms", "timing_stops" and
+// "timing_offset_ms" when the record has them (the figures in seconds are
+// left out otherwise). Throws with a message naming the member for a reply
+// that lacks one or holds one that cannot be read.
+ViewedChart read_viewed_chart(const ordered_json& reply);
+
+}  // namespace qel::app

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "archive/ZipWriter.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace qel::archive {
+
+// The bytes of a file meant for one archive entry or several (a song's music,
+// downloaded once and written into the archive of every edit of that song),
+// collected piece by piece: in memory up to a limit, beyond it in an unnamed
+// temporary file, so that memory does not grow with the file. The temporary
+// file has no name from the start and vanishes with the body or the process,
+// however it ends.
+class MediaBody {
+public:
+    static constexpr std::size_t default_memory_limit = std::size_t{4} << 20;
+
+    // `folder` holds the temporary file (the system's temporary folder when empty).
+    explicit MediaBody(std::size_t memory_limit = default_memory_limit, std::filesystem::path folder = {});
+    ~MediaBody();
+    MediaBody(MediaBody&& other) noexcept;
+    MediaBody& operator=(MediaBody&& other) noexcept;
+    MediaBody(const MediaBody&) = delete;
+    MediaBody& operator=(const MediaBody&) = delete;
+
+    // Adds `bytes` at the end. Throws ZipError naming the folder and errno's
+    // text when the temporary file cannot be created or written.
+    void append(std::string_view bytes);
+
+    std::uint64_t size() const { return size_; }
+    bool in_file() const { return fd_ >= 0; }
+
+    // Hands all the bytes, in order, to `piece` in pieces of at most 1 MiB.
+    // Throws ZipError when the temporary file cannot be read.
+    void read(const EntrySink& piece) const;
+
+private:
+    void move_to_file();
+    void flush_pending();
+    [[noreturn]] void fail(const char* what, int error) const;
+
+    std::size_t memory_limit_;
+    std::filesystem::path folder_;
+    std::string bytes_;  // all of them in memory; once in a file, those not yet written to it
+    int fd_ = -1;
+    std::uint64_t in_file_ = 0;  // bytes written to the temporary file
+    std::uint64_t size_ = 0;
+};
+
+}  // namespace qel::archive

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "archive/MediaBody.h"
+#include "backup/Retry.h"
+#include "service/HttpsClient.h"
+#include "transfer/ChartExport.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace qel::service {
+class QelService;
+}
+
+namespace qel::backup {
+
+// The music and cover of the song whose edits are being saved, downloaded at
+// the first edit that needs them and used for every archive of that song:
+// each file once per run. Bodies above the memory limit wait in unnamed
+// temporary files in `folder`.
+class SongMedia {
+public:
+    struct Settings {
+        std::filesystem::path folder;
+        std::size_t memory_limit = archive::MediaBody::default_memory_limit;
+        RetryPolicy retry;
+        RetryNotice notice;
+        service::RequestHooks hooks;
+    };
+
+    SongMedia(service::QelService& service, Settings settings);
+
+    // The media of `song` (a chart view's song record, read by its `music` and
+    // `cover` paths), downloaded unless they are those of the last call. A
+    // failed download is not tried again for the same paths: its failure is
+    // thrown again. Download failures are service::ServiceError; a temporary
+    // file that cannot be written is archive::ZipError.
+    transfer::ExportMedia get(const service::ordered_json& song);
+
+    // Drops the bodies (the song's edits are done).
+    void clear();
+
+private:
+    void download(const std::string& music_path, const std::string& cover_path);
+
+    service::QelService& service_;
+    Settings settings_;
+    std::string music_path_;
+    std::string cover_path_;
+    std::optional<archive::MediaBody> music_;
+    std::optional<archive::MediaBody> cover_;
+    std::optional<service::ServiceError> failure_;
+};
+
+}  // namespace qel::backup

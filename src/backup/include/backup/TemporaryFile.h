@@ -1,0 +1,43 @@
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+
+namespace qel::backup {
+
+// A file written beside its final name under a temporary one, which moves to
+// the final name in one step once it is complete, so that no reader ever
+// finds a part of it under the final name. Removed when dropped uncommitted
+// (a failure, an interruption that unwinds).
+class TemporaryFile {
+public:
+    // Creates an empty file ".qel-edits-XXXXXX.part" (X random) in `folder`.
+    // Throws std::filesystem::filesystem_error naming the folder and errno's text.
+    explicit TemporaryFile(const std::filesystem::path& folder);
+    ~TemporaryFile();
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+    // Stamps the file's modification time (whole seconds).
+    void set_modified(std::time_t when);
+
+    enum class Existing { replace, keep };
+    // Gives the file its final name. With Existing::keep a file already there
+    // stays and filesystem_error (EEXIST) is thrown; the check and the move
+    // are one step where the file system can link files.
+    void commit(const std::filesystem::path& final_path, Existing existing);
+
+private:
+    std::filesystem::path path_;
+    bool committed_ = false;
+};
+
+// Whether `name` is that of a temporary file (".qel-edits-XXXXXX.part").
+bool is_temporary_file_name(const std::string& name);
+
+// Removes the temporary files that a run ended by a kill left in `folder`.
+void remove_temporary_files(const std::filesystem::path& folder);
+
+}  // namespace qel::backup

@@ -1,0 +1,178 @@
+#include "drawing/ChartSheet.h"
+
+#include "drawing/DensityGraphPainter.h"
+#include "drawing/FiguresTable.h"
+#include "drawing/NoteLegend.h"
+#include "drawing/NotefieldPainter.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qel::drawing {
+
+namespace {
+
+constexpr double margin = 20;
+constexpr double title_size = 20;
+constexpr double details_size = 13;
+constexpr double caption_height = 56;
+constexpr double graph_height = 110;
+constexpr double section_gap = 16;
+constexpr double column_gap = 16;
+constexpr double figures_width = 250;
+// Room above a column's first measure and below its last, for the heads on
+// its edges (a head is never higher than 0.4 lane widths, a mine a little
+// more).
+constexpr double column_padding = 16;
+
+// The page's width over height that the measures per column aim at.
+constexpr double aspect = 1.5;
+// Zooms tried, largest first: the first whose page stays within
+// comfortable_megapixels is taken, else the smallest.
+constexpr double zooms[] = {32, 24, 16};
+constexpr double comfortable_megapixels = 24;
+
+// The caption is not cut short on a page narrower than this.
+constexpr double widest_caption = 1600;
+
+const QColor page_colour{12, 12, 15};
+const QColor title_colour{240, 240, 245};
+const QColor details_colour{170, 170, 180};
+
+QFont caption_font(double pixel_size, bool bold) {
+    QFont font;
+    font.setPixelSize(static_cast<int>(pixel_size));
+    font.setBold(bold);
+    return font;
+}
+
+}  // namespace
+
+ChartSheet::ChartSheet(const ChartScene& scene, const figures::ChartFigures& figures, SheetCaption caption)
+    : scene_(scene), figures_(figures), caption_(std::move(caption)) {
+    measures_ = std::max<std::int64_t>(1, scene_.measures());
+    for (double zoom : zooms) {
+        lay_out(zoom);
+        if (megapixels() <= comfortable_megapixels) break;
+    }
+}
+
+double ChartSheet::caption_width() const {
+    const double title = QFontMetricsF(caption_font(title_size, true)).horizontalAdvance(caption_.title);
+    const double details = QFontMetricsF(caption_font(details_size, false)).horizontalAdvance(caption_.details);
+    return std::min(std::ceil(std::max(title, details)) + 2, widest_caption);
+}
+
+void ChartSheet::lay_out(double pixels_per_beat) {
+    pixels_per_beat_ = pixels_per_beat;
+    const NotefieldPainter notefield(scene_, style_);
+    column_width_ = notefield.width() + column_gap;
+    figures_height_ = FiguresTable(figure_rows(figures_)).height(figures_width) + section_gap +
+                      NoteLegend(style_).height(figures_width);
+
+    // columns * column width = aspect * measures per column * measure height,
+    // with columns = measures / measures per column, gives about the measures
+    // per column; of the whole groups of four on either side, the one whose
+    // page comes closer to the aspect is taken.
+    const auto measures = static_cast<double>(measures_);
+    const double wanted = std::sqrt(measures * column_width_ / (aspect * 4 * pixels_per_beat));
+    const double fewer = std::min(std::max(4.0, std::floor(wanted / 4) * 4), measures);
+    const double more = std::min(std::max(4.0, std::ceil(wanted / 4) * 4), measures);
+    const auto off_aspect = [](const QSizeF& page) {
+        return std::abs(std::log(page.width() / page.height() / aspect));
+    };
+    const QSizeF fewer_page = page_size(fewer);
+    const QSizeF more_page = page_size(more);
+    set_measures_per_column(off_aspect(fewer_page) <= off_aspect(more_page) ? fewer : more);
+}
+
+QSizeF ChartSheet::page_size(double per_column) const {
+    const double columns = std::ceil(static_cast<double>(measures_) / per_column);
+    const double column_height = per_column * 4 * pixels_per_beat_ + 2 * column_padding;
+    const double columns_width =
+        std::max({columns * column_width_ - column_gap, 320.0, caption_width() - section_gap - figures_width});
+    const double body_height = std::max(graph_height + section_gap + column_height, figures_height_);
+    return {std::ceil(margin + columns_width + section_gap + figures_width + margin),
+            std::ceil(margin + caption_height + body_height + margin)};
+}
+
+void ChartSheet::set_measures_per_column(double per_column) {
+    measures_per_column_ = static_cast<std::int64_t>(per_column);
+    column_count_ = static_cast<std::int64_t>(std::ceil(static_cast<double>(measures_) / per_column));
+    size_ = page_size(per_column);
+}
+
+void ChartSheet::paint(QPainter& painter) const {
+    painter.save();
+    painter.fillRect(QRectF(QPointF(0, 0), size_), page_colour);
+    paint_caption(painter);
+
+    const double top = margin + caption_height;
+    const double columns_width = size_.width() - 2 * margin - section_gap - figures_width;
+    const DensityGraphPainter graph(figures_);
+    graph.paint(painter, QRectF(margin, top, columns_width, graph_height));
+    paint_columns(painter);
+    const double figures_left = margin + columns_width + section_gap;
+    const double table_height =
+        FiguresTable(figure_rows(figures_)).paint(painter, QRectF(figures_left, top, figures_width, figures_height_));
+    const NoteLegend legend(style_);
+    legend.paint(painter,
+                 QRectF(figures_left, top + table_height + section_gap, figures_width, legend.height(figures_width)));
+    painter.restore();
+}
+
+void ChartSheet::paint_caption(QPainter& painter) const {
+    const double width = size_.width() - 2 * margin;
+    const QFont title_font = caption_font(title_size, true);
+    painter.setFont(title_font);
+    painter.setPen(title_colour);
+    const QFontMetricsF title_metrics(title_font);
+    painter.drawText(QRectF(margin, margin, width, title_size * 1.5), Qt::AlignLeft | Qt::AlignTop,
+                     title_metrics.elidedText(caption_.title, Qt::ElideRight, width));
+
+    const QFont details_font = caption_font(details_size, false);
+    painter.setFont(details_font);
+    painter.setPen(details_colour);
+    const QFontMetricsF details_metrics(details_font);
+    painter.drawText(QRectF(margin, margin + title_size * 1.6, width, details_size * 1.5), Qt::AlignLeft | Qt::AlignTop,
+                     details_metrics.elidedText(caption_.details, Qt::ElideRight, width));
+}
+
+NotefieldView ChartSheet::column_view(std::int64_t column) const {
+    const std::int64_t first = column * measures_per_column_;
+    const std::int64_t last = std::min(measures_, first + measures_per_column_);
+    NotefieldView view;
+    view.pixels_per_beat = pixels_per_beat_;
+    view.from_beat = 4.0 * static_cast<double>(first);
+    view.to_beat = 4.0 * static_cast<double>(last);
+    view.first_beat = view.from_beat - column_padding / pixels_per_beat_;
+    return view;
+}
+
+QRectF ChartSheet::column_target(std::int64_t column, const NotefieldView& view) const {
+    const double top = margin + caption_height + graph_height + section_gap;
+    const double height = (view.to_beat - view.from_beat) * pixels_per_beat_ + 2 * column_padding;
+    return {margin + static_cast<double>(column) * column_width_, top, column_width_ - column_gap, height};
+}
+
+QPointF ChartSheet::lane_centre(double beat, int column) const {
+    const auto page_column = std::clamp(static_cast<std::int64_t>(std::floor(beat / 4)) / measures_per_column_,
+                                        std::int64_t{0}, column_count_ - 1);
+    const NotefieldView view = column_view(page_column);
+    const QRectF target = column_target(page_column, view);
+    const NotefieldPainter notefield(scene_, style_);
+    return {target.left() + notefield.lane_left(column) + style_.lane_width / 2, view.y_of(target.top(), beat)};
+}
+
+void ChartSheet::paint_columns(QPainter& painter) const {
+    const NotefieldPainter notefield(scene_, style_);
+    for (std::int64_t column = 0; column < column_count_; ++column) {
+        const NotefieldView view = column_view(column);
+        notefield.paint(painter, column_target(column, view), view);
+    }
+}
+
+}  // namespace qel::drawing

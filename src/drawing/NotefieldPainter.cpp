@@ -1,0 +1,154 @@
+#include "drawing/NotefieldPainter.h"
+
+#include "NotePainter.h"
+
+#include <QFont>
+#include <QLineF>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qel::drawing {
+
+namespace {
+
+// The smallest power of two n such that n * unit_pixels >= wanted_pixels, so
+// lines and numbers never crowd when zoomed out.
+long long spacing(double unit_pixels, double wanted_pixels) {
+    long long every = 1;
+    while (every < (1LL << 40) && static_cast<double>(every) * unit_pixels < wanted_pixels) every *= 2;
+    return every;
+}
+
+constexpr double min_beat_line_gap = 6;  // pixels between beat lines, or none are drawn
+constexpr double min_measure_line_gap = 4;
+// Beyond this many beats a double no longer counts single beats: nothing
+// there is drawn.
+constexpr double max_beat = 1e15;
+
+}  // namespace
+
+NotefieldPainter::NotefieldPainter(const ChartScene& scene, const NotefieldStyle& style)
+    : scene_(scene), style_(style) {}
+
+double NotefieldPainter::width() const {
+    const double gap = scene_.second_pad_column() > 0 ? style_.pad_gap : 0;
+    return style_.number_margin + scene_.columns() * style_.lane_width + gap;
+}
+
+double NotefieldPainter::lane_left(int column) const {
+    const int pad = scene_.second_pad_column();
+    const double gap = pad > 0 && column >= pad ? style_.pad_gap : 0;
+    return style_.number_margin + column * style_.lane_width + gap;
+}
+
+int NotefieldPainter::column_at(double x) const {
+    const int pad = scene_.second_pad_column();
+    const bool second_pad = pad > 0 && x >= lane_left(pad);
+    const double offset = x - lane_left(second_pad ? pad : 0);
+    if (offset < 0) return -1;
+    const auto column = (second_pad ? pad : 0) + static_cast<long long>(std::floor(offset / style_.lane_width));
+    if (pad > 0 && !second_pad && column >= pad) return -1;  // the gap between the pads
+    return column < scene_.columns() ? static_cast<int>(column) : -1;
+}
+
+double NotefieldPainter::note_height(double pixels_per_beat) const {
+    return std::clamp(pixels_per_beat / 4 * 0.75, 3.0, std::max(3.0, style_.lane_width * 0.4));
+}
+
+void NotefieldPainter::paint(QPainter& painter, const QRectF& target, const NotefieldView& view) const {
+    if (!(view.pixels_per_beat > 0) || target.isEmpty()) return;
+    // The beats inside the target that the view lets through.
+    const double from = std::max(view.beat_at(target.top(), target.top()), view.from_beat);
+    const double to = std::min(view.beat_at(target.top(), target.bottom()), view.to_beat);
+
+    painter.save();
+    painter.setClipRect(target, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(target, style_.background);
+    paint_lanes(painter, target);
+    if (to > from && std::abs(from) < max_beat && std::abs(to) < max_beat) {
+        paint_lines(painter, target, view, from, to);
+        paint_notes(painter, target, view, from, to);
+    }
+    painter.restore();
+}
+
+void NotefieldPainter::paint_lanes(QPainter& painter, const QRectF& area) const {
+    // Only the lanes that start inside the target: a chart may claim far
+    // more columns than any target shows.
+    const double room = std::max(0.0, area.width() - style_.number_margin);
+    const int shown = static_cast<int>(std::min<double>(scene_.columns(), std::ceil(room / style_.lane_width) + 1));
+    for (int column = 0; column < shown; ++column) {
+        const QRectF lane(area.left() + lane_left(column), area.top(), style_.lane_width, area.height());
+        painter.fillRect(lane, column % 2 == 0 ? style_.lane_even : style_.lane_odd);
+    }
+    const int pad = scene_.second_pad_column();
+    if (pad > 0) {
+        const double middle = area.left() + lane_left(pad) - style_.pad_gap / 2;
+        painter.fillRect(QRectF(middle - 1, area.top(), 2, area.height()), style_.pad_divider);
+    }
+}
+
+void NotefieldPainter::paint_lines(QPainter& painter, const QRectF& target, const NotefieldView& view, double from,
+                                   double to) const {
+    const double left = target.left() + lane_left(0);
+    const double right = target.left() + width();
+    const double measure_pixels = 4 * view.pixels_per_beat;
+
+    if (view.pixels_per_beat >= min_beat_line_gap) {
+        QVarLengthArray<QLineF, 256> beats;
+        for (auto beat = static_cast<long long>(std::ceil(from)); static_cast<double>(beat) < to; ++beat) {
+            if (beat % 4 == 0) continue;
+            const double y = view.y_of(target.top(), static_cast<double>(beat));
+            beats.append(QLineF(left, y, right, y));
+        }
+        painter.setPen(QPen(style_.beat_line, 1));
+        painter.drawLines(beats.constData(), static_cast<int>(beats.size()));
+    }
+
+    // Every line_every-th measure line, every number_every-th number (both
+    // powers of two, so numbered lines are drawn lines); the line at `to`
+    // closes the last measure of a bounded view.
+    const long long line_every = spacing(measure_pixels, min_measure_line_gap);
+    const long long number_every = std::max(line_every, spacing(measure_pixels, style_.number_pixel_size + 4));
+    const auto first_measure = static_cast<long long>(std::ceil(from / 4));
+    const long long first = (first_measure + line_every - 1) / line_every * line_every;
+    QVarLengthArray<QLineF, 256> measures;
+    QFont font = painter.font();
+    font.setPixelSize(static_cast<int>(style_.number_pixel_size));
+    painter.setFont(font);
+    painter.setPen(style_.number_text);
+    for (long long measure = first; static_cast<double>(measure) * 4 <= to; measure += line_every) {
+        const double y = view.y_of(target.top(), static_cast<double>(measure) * 4);
+        measures.append(QLineF(left, y, right, y));
+        if (measure % number_every != 0 || static_cast<double>(measure) * 4 >= to) continue;
+        // Below its line, so that the first measure's number stays inside.
+        const QRectF box(target.left(), y, style_.number_margin - 5, style_.number_pixel_size * 1.5);
+        painter.drawText(box, Qt::AlignRight | Qt::AlignTop, QString::number(measure));
+    }
+    painter.setPen(QPen(style_.measure_line, 1));
+    painter.drawLines(measures.constData(), static_cast<int>(measures.size()));
+}
+
+void NotefieldPainter::paint_notes(QPainter& painter, const QRectF& target, const NotefieldView& view, double from,
+                                   double to) const {
+    const NotePainter notes(style_, note_height(view.pixels_per_beat));
+    // Heads reach half their height (mines a little more) beyond their beat.
+    const double reach = notes.note_height() / view.pixels_per_beat;
+    const double top = view.y_of(target.top(), from);
+    const double bottom = view.y_of(target.top(), to);
+
+    scene_.for_each_body_between(from, to, [&](const SceneNote& note) {
+        notes.body(painter, note, target.left() + lane_left(note.column), view.y_of(target.top(), note.beat),
+                   view.y_of(target.top(), note.tail), top, bottom);
+    });
+    const double first = std::max(from - reach, view.from_beat);
+    const double last = std::min(to + reach, view.to_beat);
+    for (const SceneNote& note : scene_.notes_between(first, last)) {
+        notes.head(painter, note, target.left() + lane_left(note.column), view.y_of(target.top(), note.beat));
+    }
+}
+
+}  // namespace qel::drawing

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "drawing/NotefieldStyle.h"
+
+#include <QPainter>
+#include <QRectF>
+
+namespace qel::drawing {
+
+// A key to the notefield's colours and shapes, drawn as the notefield draws
+// them: a note of each rhythm with its name ("4th" ... "finer"), then a hold,
+// a roll, a mine and a second player's note. Three to a row.
+class NoteLegend {
+public:
+    explicit NoteLegend(const NotefieldStyle& style);
+
+    // The height the legend takes in a box `width` pixels wide.
+    double height(double width) const;
+    void paint(QPainter& painter, const QRectF& target) const;
+
+private:
+    const NotefieldStyle& style_;
+};
+
+}  // namespace qel::drawing

@@ -1,0 +1,47 @@
+#pragma once
+
+// The figures chart authors quote about a chart: how many notes of each kind,
+// jumps and hands, measures, density and the stream breakdown.
+
+#include "chart/ChartNote.h"
+#include "figures/ChartTiming.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qel::figures {
+
+// A measure with at least this many notes is a measure of 16th-note stream
+// (the breakdown's runs; the density graph shows them apart).
+inline constexpr int stream_measure_notes = 16;
+
+// Figures of one chart; README.md ("Chart figures") defines each.
+struct ChartFigures {
+    std::int64_t notes = 0, holds = 0, rolls = 0, mines = 0;
+    std::array<std::int64_t, 2> jumps{}, hands{};  // per player (index 0 first player, 1 second player)
+    bool second_player = false;  // some note belongs to the second player
+    int measures = 0;
+    std::vector<int> notes_per_measure;  // one per measure
+    std::string breakdown;  // e.g. "16 (2) 32 (8) 4"
+    std::optional<double> seconds;  // when timing is known
+    std::vector<double> notes_per_second;  // one per measure when timing is known, else empty
+    std::optional<double> peak_nps;  // when timing is known
+};
+
+// The most measures a chart may reach for its figures (a chart of 2^24
+// measures lasts months); beyond it chart_figures refuses the chart rather
+// than keep a count for every measure.
+inline constexpr std::int64_t max_figure_measures = std::int64_t{1} << 24;
+
+// The figures of a chart's notes, in any order; tails may come as notes of
+// their own (as the SM reader gives them) or as the tail_beat of their heads
+// (as the grouping pass joins them), or both (as chart data gives them).
+// `timing` (may be null) adds the figures in seconds. Throws
+// std::invalid_argument for a note or tail before beat 0 and for a chart
+// reaching past max_figure_measures.
+ChartFigures chart_figures(const std::vector<chart::ChartNote>& notes, const ChartTiming* timing);
+
+}  // namespace qel::figures

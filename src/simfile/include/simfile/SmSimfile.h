@@ -1,0 +1,43 @@
+#pragma once
+
+#include "simfile/SmChart.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace qel::simfile {
+
+// A chart parameter of a file that does not give a chart (an SM #NOTES with
+// fewer than six fields, an SSC #NOTEDATA section without #NOTES).
+struct UnreadableChart {
+    int position = 0;  // as SmChart::position
+    int line = 0;  // line of its #NOTES or #NOTEDATA
+    std::string reason;
+};
+
+// A simfile: header properties in the order they were set or read, and its
+// charts in file order.
+class SmSimfile {
+public:
+    // Keys compare case-insensitively; setting an existing key replaces its
+    // value in place, a new key goes to the end.
+    void set_property(const std::string& key, const std::string& value);
+    std::optional<std::string> property(std::string_view key) const;
+    const std::vector<std::pair<std::string, std::string>>& properties() const { return properties_; }
+
+    // The charts that could be read, in file order. Those that could not are
+    // listed apart, so a chart's place in the file is its `position`, never
+    // its index here: pick a chart of a read file with select_chart.
+    std::vector<SmChart> charts;
+    std::vector<UnreadableChart> unreadable_charts;
+
+private:
+    std::vector<std::pair<std::string, std::string>> properties_;
+    std::unordered_map<std::string, std::size_t> index_;  // upper-cased key -> position in properties_
+};
+
+}  // namespace qel::simfile

@@ -1,0 +1,16 @@
+#include "transfer/MediaDownload.h"
+
+#include "service/QelService.h"
+
+namespace qel::transfer {
+
+archive::MediaBody download_media_body(service::QelService& service, const std::string& media_path,
+                                       const service::RequestHooks& hooks, std::size_t memory_limit,
+                                       const std::filesystem::path& folder) {
+    archive::MediaBody body(memory_limit, folder);
+    service.download_media_to(
+        media_path, [&body](std::string_view bytes) { body.append(bytes); }, hooks);
+    return body;
+}
+
+}  // namespace qel::transfer

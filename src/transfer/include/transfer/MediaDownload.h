@@ -1,0 +1,28 @@
+#pragma once
+
+#include "archive/MediaBody.h"
+#include "service/HttpsClient.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace qel::service {
+class QelService;
+}
+
+namespace qel::transfer {
+
+// Downloads a song record's media file (its `music` or `cover` path) into a
+// body of its own: in memory up to `memory_limit` bytes, in an unnamed
+// temporary file beyond, for writing into one archive or several
+// (write_export_archive, ZipWriter::add_entry). Throws service::ServiceError
+// when the download fails (nothing of it is kept) and archive::ZipError when
+// the temporary file cannot be written. `folder` holds the temporary file
+// (the system's temporary folder when empty).
+archive::MediaBody download_media_body(service::QelService& service, const std::string& media_path,
+                                       const service::RequestHooks& hooks = {},
+                                       std::size_t memory_limit = archive::MediaBody::default_memory_limit,
+                                       const std::filesystem::path& folder = {});
+
+}  // namespace qel::transfer

@@ -1,0 +1,189 @@
+// The figures of small charts, each counted by hand from its note data.
+
+#include "figures/ChartFigures.h"
+
+#include "simfile/NoteDataReader.h"
+#include "simfile/NoteGroups.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qel::figures {
+namespace {
+
+// The notes of SM note data as the stats command reads them: heads joined to
+// their tails.
+std::vector<chart::ChartNote> read_notes(const std::string& steps_type, const std::string& note_data) {
+    simfile::SmChart chart;
+    chart.steps_type = steps_type;
+    chart.note_data = note_data;
+    simfile::GroupingOptions joined;
+    joined.join_heads_to_tails = true;
+    const simfile::NoteGroups groups = simfile::group_notes(simfile::read_note_data(chart).notes, joined);
+    std::vector<chart::ChartNote> notes;
+    for (std::size_t i = 0; i < groups.size(); ++i) notes.push_back(groups.note(i));
+    return notes;
+}
+
+// A measure of 16 rows whose first `notes` rows hold a tap.
+std::string measure(int notes) {
+    std::string rows;
+    for (int row = 0; row < 16; ++row) rows += row < notes ? "1000\n" : "0000\n";
+    return rows;
+}
+
+std::string measures(const std::vector<int>& notes_per_measure) {
+    std::string text;
+    for (const int notes : notes_per_measure) text += (text.empty() ? "" : ",\n") + measure(notes);
+    return text;
+}
+
+struct Timing {
+    const char* bpms;
+    const char* stops;
+    const char* offset;
+};
+
+struct Figures {
+    std::int64_t notes, holds, rolls, mines;
+    std::array<std::int64_t, 2> jumps, hands;
+    int measures;
+    std::vector<int> notes_per_measure;
+    std::string breakdown;
+    std::optional<double> seconds;
+    std::vector<double> notes_per_second;
+};
+
+struct FiguresCase {
+    const char* name;
+    const char* steps_type;
+    std::string note_data;
+    std::optional<Timing> timing;
+    Figures expected;
+};
+
+void PrintTo(const FiguresCase& c, std::ostream* out) { *out << c.name; }
+
+class ChartFiguresTest : public testing::TestWithParam<FiguresCase> {};
+
+TEST_P(ChartFiguresTest, CountsAsByHand) {
+    const FiguresCase& c = GetParam();
+    std::optional<ChartTiming> timing;
+    if (c.timing) timing = ChartTiming::from_sm(c.timing->bpms, c.timing->stops, c.timing->offset);
+    const ChartFigures figures = chart_figures(read_notes(c.steps_type, c.note_data), timing ? &*timing : nullptr);
+
+    const Figures& e = c.expected;
+    EXPECT_EQ(figures.notes, e.notes);
+    EXPECT_EQ(figures.jumps, e.jumps);
+    EXPECT_EQ(figures.hands, e.hands);
+    EXPECT_EQ(figures.holds, e.holds);
+    EXPECT_EQ(figures.rolls, e.rolls);
+    EXPECT_EQ(figures.mines, e.mines);
+    EXPECT_EQ(figures.measures, e.measures);
+    EXPECT_EQ(figures.notes_per_measure, e.notes_per_measure);
+    EXPECT_EQ(figures.breakdown, e.breakdown);
+    EXPECT_EQ(figures.seconds, e.seconds);
+    EXPECT_EQ(figures.notes_per_second, e.notes_per_second);
+    if (e.seconds) {
+        const auto& nps = e.notes_per_second;
+        EXPECT_EQ(figures.peak_nps, nps.empty() ? 0.0 : *std::max_element(nps.begin(), nps.end()));
+    } else {
+        EXPECT_EQ(figures.peak_nps, std::nullopt);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Charts, ChartFiguresTest,
+    testing::Values(
+        // Two notes starting on a row make a jump, three or four a hand; a
+        // mine beside a tap does not, a hold head beside a lift does. At 120
+        // BPM a measure lasts 2 s; the chart ends with the hold's tail, beat 6.
+        FiguresCase{"jump_against_hand",
+                    "dance-single",
+                    "1100\n1110\n1111\n1M00\n,\n2L00\n0000\n3000\n0000\n",
+                    Timing{"0=120", "", ""},
+                    {12, 1, 0, 1, {2, 0}, {2, 0}, 2, {10, 2}, "", 3.0, {5.0, 1.0}}},
+        // Heads count as notes, tails and mines do not, nor does a fake; the
+        // tails reach into measure 1. No timing: no figures in seconds.
+        FiguresCase{"holds_rolls_mines",
+                    "dance-single",
+                    "2000\n0400\n00M0\nF00M\n,\n3000\n0300\n0000\n0000\n",
+                    std::nullopt,
+                    {2, 1, 1, 2, {0, 0}, {0, 0}, 2, {2, 0}, "", std::nullopt, {}}},
+        // Measure 0: beat 0-1 at 120 BPM (0.5 s), a 0.5 s stop at beat 1,
+        // beat 1-2 (0.5 s), beat 2-4 at 240 BPM (0.5 s): 2 s for 4 notes. The
+        // stop on beat 4 belongs to measure 1: 1 s + 1 s for 1 note. Beat 0
+        // sounds at 1 s (#OFFSET:-1), so the last note (beat 4) at 3 s.
+        FiguresCase{"bpm_change_and_stop_inside_a_measure",
+                    "dance-single",
+                    "1000\n0100\n0010\n0001\n,\n1000\n0000\n0000\n0000\n",
+                    Timing{"0=120,2=240", "1=0.5,4=1", "-1"},
+                    {5, 0, 0, 0, {0, 0}, {0, 0}, 2, {4, 1}, "", 3.0, {2.0, 0.5}}},
+        // A negative BPM warps: beats 4-6 run back 2 s, which beats 6-8 make
+        // up, so measure 1 takes no time (0 notes per second).
+        FiguresCase{"warp",
+                    "dance-single",
+                    "1000\n0000\n0000\n0000\n,\n0100\n0000\n0000\n0000\n,\n0010\n0000\n0000\n0000\n,\n0001\n",
+                    Timing{"0=60,4=-60,6=60", "", "0"},
+                    {4, 0, 0, 0, {0, 0}, {0, 0}, 4, {1, 1, 1, 1}, "", 8.0, {0.25, 0.0, 0.25, 0.25}}},
+        // Stream (16 notes or more) in measures 1-2, 4-6 and 11: the break of
+        // one measure is written like the long one; the leading and trailing
+        // measures are not written.
+        FiguresCase{"breakdown_short_and_long_breaks",
+                    "dance-single",
+                    measures({4, 16, 16, 15, 16, 16, 16, 8, 0, 0, 0, 16, 3}),
+                    std::nullopt,
+                    {126,
+                     0,
+                     0,
+                     0,
+                     {0, 0},
+                     {0, 0},
+                     13,
+                     {4, 16, 16, 15, 16, 16, 16, 8, 0, 0, 0, 16, 3},
+                     "2 (1) 3 (4) 1",
+                     std::nullopt,
+                     {}}},
+        // Both players start notes on beats 0 and 1, but each player's row
+        // counts alone: player 1 a jump and a hand, player 2 a hand and two
+        // jumps.
+        FiguresCase{"second_player",
+                    "dance-routine",
+                    "11000000\n11100000\n00000000\n00000000\n&\n00001110\n00001100\n00000011\n00000000\n",
+                    std::nullopt,
+                    {12, 0, 0, 0, {1, 2}, {1, 1}, 1, {12}, "", std::nullopt, {}}},
+        FiguresCase{"no_notes",
+                    "dance-single",
+                    "0000\n0000\n0000\n0000\n",
+                    Timing{"0=150", "", "0.5"},
+                    {0, 0, 0, 0, {0, 0}, {0, 0}, 0, {}, "", 0.0, {}}}),
+    [](const testing::TestParamInfo<FiguresCase>& info) { return std::string(info.param.name); });
+
+TEST(ChartFiguresTest, TellsTheSecondPlayerApart) {
+    EXPECT_FALSE(chart_figures(read_notes("dance-routine", "11000000\n"), nullptr).second_player);
+    EXPECT_TRUE(chart_figures(read_notes("dance-routine", "00000000\n&\nM0000000\n"), nullptr).second_player);
+}
+
+TEST(ChartFiguresTest, RefusesNotesBeforeBeatZeroAndChartsBeyondTheMeasureLimit) {
+    chart::ChartNote early{chart::Rational(-1, 2), 2, chart::NoteKind::Tap, 0, std::nullopt};
+    EXPECT_THROW(
+        {
+            try {
+                chart_figures({early}, nullptr);
+            } catch (const std::invalid_argument& e) {
+                EXPECT_STREQ(e.what(), "the tap at beat -1/2 column 2 lies before beat 0");
+                throw;
+            }
+        },
+        std::invalid_argument);
+    chart::ChartNote far{chart::Rational(4 * max_figure_measures), 0, chart::NoteKind::Tap, 0, std::nullopt};
+    EXPECT_THROW(chart_figures({far}, nullptr), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace qel::figures

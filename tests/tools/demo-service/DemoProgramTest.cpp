@@ -1,0 +1,222 @@
+// The demo service as a program: its banner, its options and its exit statuses.
+#include "DemoCommandLine.h"
+#include "ServiceTestSupport.h"
+#include "TempFolder.h"
+#include "service/Uuid.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <thread>
+
+extern char** environ;
+
+namespace qel::service::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// How long the program may take to print its banner or to end after
+// SIGTERM: far beyond what a busy machine needs, so that a program that does
+// neither fails the test instead of hanging it.
+constexpr std::chrono::seconds program_deadline{60};
+
+// The "name: value" lines that `fd` gives up to the one named `last`, or
+// fewer when the output ends or the deadline passes first.
+std::map<std::string, std::string> read_banner(int fd, const std::string& last) {
+    const auto deadline = std::chrono::steady_clock::now() + program_deadline;
+    std::map<std::string, std::string> banner;
+    std::string text;
+    while (!banner.count(last)) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd readable{fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0) break;
+        char buffer[512];
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+        for (std::size_t end; (end = text.find('\n')) != std::string::npos; text.erase(0, end + 1)) {
+            const std::string line = text.substr(0, end);
+            const auto colon = line.find(": ");
+            if (colon != std::string::npos) banner[line.substr(0, colon)] = line.substr(colon + 2);
+        }
+    }
+    return banner;
+}
+
+// qel-demo-service started with `arguments`; its banner ("root: ...", ...)
+// read up to the "username" line. Stopped with SIGTERM.
+class DemoProgram {
+public:
+    explicit DemoProgram(const std::vector<std::string>& arguments) {
+        int out[2];
+        if (pipe(out) != 0) throw std::runtime_error("no pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const std::string program = QEL_DEMO_SERVICE_PROGRAM;
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        out_ = out[0];
+        if (spawned != 0) throw std::runtime_error("cannot start " + program);
+        banner = read_banner(out_, "username");
+        if (!banner.count("username")) ADD_FAILURE() << "the program printed no whole banner";
+    }
+    ~DemoProgram() {
+        if (pid_ > 0) stop();
+        close(out_);
+    }
+
+    // SIGTERM, then the exit status as waitpid gives it. A program still
+    // running after the deadline fails the test and is killed.
+    int stop() {
+        kill(pid_, SIGTERM);
+        const auto deadline = std::chrono::steady_clock::now() + program_deadline;
+        int status = 0;
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ADD_FAILURE() << "the program still runs " << program_deadline.count() << " s after SIGTERM";
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        pid_ = -1;
+        return status;
+    }
+
+    std::map<std::string, std::string> banner;
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+
+// Runs the program to its end; its exit status and what it printed on stdout and stderr.
+std::pair<int, std::string> run_to_end(const std::string& arguments) {
+    const std::string command = std::string(QEL_DEMO_SERVICE_PROGRAM) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+ClientOptions client_of(const DemoProgram& program) {
+    ClientOptions options;
+    options.service_root = program.banner.at("root");
+    options.extra_ca_file = program.banner.at("ca-file");
+    return options;
+}
+
+using DemoProgramTest = test_support::TempFolderTest;
+
+// The program: prints its root and CA file, serves, and ends cleanly on SIGTERM.
+TEST_F(DemoProgramTest, TheProgramServesUntilSigterm) {
+    const fs::path ca_out = dir / "ca.pem";
+    DemoProgram program({"--music-bytes", "100000", "--ca-out", ca_out.string()});
+    EXPECT_EQ(program.banner["account"], DemoService::demo_account);
+    EXPECT_EQ(program.banner["password"], DemoService::demo_password);
+    EXPECT_EQ(program.banner["ca-file"], ca_out.string());
+    EXPECT_EQ(program.banner["root"].rfind("https://127.0.0.1:", 0), 0u) << program.banner["root"];
+
+    HttpsClient client(client_of(program));
+    EXPECT_GE(QelService(client).download_media("media/3/music.mp3").size(), 100000u);
+
+    const int status = program.stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST_F(DemoProgramTest, SeedsFailsThrottlesAndLogsAsAsked) {
+    const fs::path log = dir / "requests.tsv";
+    DemoProgram program({"--seed-edits", "12", "--music-bytes", "300000", "--cover-bytes", "20000", "--fail-media",
+                         "media/10001/music.mp3:1:reset", "--throttle-media", "/media/10002/cover.png:1:3",
+                         "--log-requests", log.string()});
+    HttpsClient client(client_of(program));
+    QelService service(client);
+    const ordered_json login = service.sign_in(DemoService::demo_account, DemoService::demo_password, make_uuid_v4());
+    const ordered_json list = service.list_edits(login["auth_token"], login["account"]["id"]);
+    EXPECT_EQ(list["charts"].size(), 12u);
+    EXPECT_EQ(list["songs"].size(), 3u);
+    try {
+        service.download_media("media/10001/music.mp3");
+        ADD_FAILURE() << "the connection was not cut";
+    } catch (const ServiceError& error) {
+        EXPECT_TRUE(error.is_transient()) << error.what();
+    }
+    EXPECT_GE(service.download_media("media/10001/music.mp3").size(), 300000u);
+    try {
+        service.download_media("media/10002/cover.png");
+        ADD_FAILURE() << "not throttled";
+    } catch (const ServiceError& error) {
+        EXPECT_EQ(error.http_status(), 429);
+        EXPECT_EQ(error.retry_after(), std::chrono::seconds(3));
+    }
+    EXPECT_GE(service.download_media("media/10002/cover.png").size(), 20000u);
+    EXPECT_EQ(program.stop(), 0);
+
+    std::ifstream in(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "sign-in\tPOST\t/sign/in\t200", "list\tPOST\t/edit/list\t200",
+                         "media\tGET\t/media/10001/music.mp3\tcut", "media\tGET\t/media/10001/music.mp3\t200",
+                         "media\tGET\t/media/10002/cover.png\t429", "media\tGET\t/media/10002/cover.png\t200"}));
+}
+
+TEST_F(DemoProgramTest, HelpAndUsageErrorsHaveTheirExitStatus) {
+    const auto [help_status, help] = run_to_end("--help");
+    EXPECT_EQ(help_status, 0);
+    for (const char* option : {"--port", "--ca-out", "--music-bytes", "--cover-bytes", "--seed-edits", "--fail-media",
+                               "--throttle-media", "--log-requests"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    for (const char* wrong :
+         {"--bogus 1", "--seed-edits", "--seed-edits many", "--fail-media /media/x.mp3", "--fail-media /media/x.mp3:0",
+          "--fail-media /media/x.mp3:1:200", "--throttle-media /media/x.mp3:1", "stray"}) {
+        const auto [status, out] = run_to_end(wrong);
+        EXPECT_EQ(status, 2) << wrong;
+        EXPECT_NE(out.find("Try 'qel-demo-service --help'"), std::string::npos) << wrong << ": " << out;
+    }
+}
+
+TEST(DemoCommandLineTest, PathSpecsAreSplitFromTheRight) {
+    struct Case {
+        const char* text;
+        const char* path;
+        int count;
+        int status;
+    };
+    const Case cases[] = {{"media/3/music.mp3:2", "/media/3/music.mp3", 2, 503},
+                          {"/media/3/music.mp3:1:502", "/media/3/music.mp3", 1, 502},
+                          {"/media/3/music.mp3:3:reset", "/media/3/music.mp3", 3, 0},
+                          {"/odd:name.mp3:2", "/odd:name.mp3", 2, 503},
+                          {"/odd:7/name.mp3:2:429", "/odd:7/name.mp3", 2, 429}};
+    for (const Case& c : cases) {
+        const std::vector<std::string> arguments{"--fail-media", c.text};
+        const auto line = demo::parse_demo_command_line(arguments);
+        ASSERT_EQ(line.options.failures.transient.size(), 1u) << c.text;
+        const auto& [path, failure] = *line.options.failures.transient.begin();
+        EXPECT_EQ(path, c.path) << c.text;
+        EXPECT_EQ(failure.count, c.count) << c.text;
+        EXPECT_EQ(failure.status, c.status) << c.text;
+        EXPECT_FALSE(failure.retry_after_seconds) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace qel::service::test

@@ -1,0 +1,256 @@
+// qel-edits backup, the real program against the demo service over TLS:
+// reruns, a run stopped half-way and finished by the next, retried and
+// failed downloads, a folder that takes no files.
+#include "QelEditsTest.h"
+#include "ZipReader.h"
+#include "backup/Sha256.h"
+#include "backup/TemporaryFile.h"
+
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <set>
+#include <thread>
+
+namespace qel::edits::test {
+namespace {
+
+using demo::RequestKind;
+using nlohmann::ordered_json;
+
+constexpr std::size_t edit_count = 25;
+
+ordered_json manifest_of(const fs::path& folder) {
+    std::ifstream in(folder / "manifest.json");
+    if (!in) return ordered_json::object({{"edits", ordered_json::array()}});
+    return ordered_json::parse(in, nullptr, false);
+}
+
+std::set<std::string> archive_names(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".zip") names.insert(entry.path().filename().string());
+    return names;
+}
+
+bool has_temporary_file(const fs::path& folder) {
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (backup::is_temporary_file_name(entry.path().filename().string())) return true;
+    return false;
+}
+
+// Every archive the manifest lists is there, whole, as the manifest says.
+void expect_listed_archives_complete(const fs::path& folder) {
+    for (const ordered_json& entry : manifest_of(folder).at("edits")) {
+        const fs::path file = folder / entry.at("file").get<std::string>();
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(fs::exists(file));
+        const backup::FileDigest digest = backup::sha256_of_file(file);
+        EXPECT_EQ(digest.sha256, entry.at("sha256"));
+        EXPECT_EQ(digest.size, entry.at("size"));
+        const auto entries = test_support::read_zip(file);
+        ASSERT_EQ(entries.size(), 3u);
+        EXPECT_EQ(entries[2].name, "cdtitle.png");
+    }
+}
+
+void expect_complete_backup(const fs::path& folder) {
+    EXPECT_EQ(manifest_of(folder).at("edits").size(), edit_count);
+    EXPECT_EQ(archive_names(folder).size(), edit_count);
+    EXPECT_FALSE(has_temporary_file(folder));
+    expect_listed_archives_complete(folder);
+}
+
+// The same archives, entry for entry (names, order, storage, bytes); only
+// the time stamps may differ.
+void expect_same_archives(const fs::path& folder, const fs::path& reference) {
+    ASSERT_EQ(archive_names(folder), archive_names(reference));
+    for (const std::string& name : archive_names(reference)) {
+        const auto entries = test_support::read_zip(folder / name);
+        const auto expected = test_support::read_zip(reference / name);
+        ASSERT_EQ(entries.size(), expected.size()) << name;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            EXPECT_EQ(entries[i].name, expected[i].name) << name;
+            EXPECT_EQ(entries[i].method, expected[i].method) << name;
+            EXPECT_TRUE(entries[i].bytes == expected[i].bytes) << name << ": " << entries[i].name;
+        }
+    }
+}
+
+template <typename Condition>
+bool wait_for(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::string summary(std::size_t saved, std::size_t unchanged, std::size_t failed) {
+    return "Saved " + std::to_string(saved) + ", unchanged " + std::to_string(unchanged) + ", failed " +
+           std::to_string(failed) + ".\n";
+}
+
+class BackupTest : public QelEditsTest {
+protected:
+    // A backup made in one go, to compare others with.
+    static const fs::path& one_go() {
+        static const TempFolder folder;
+        static const bool made = [] {
+            const Finished done = run({"backup", folder.string()}, folder);
+            EXPECT_EQ(done.exit_status, 0) << done.err;
+            return true;
+        }();
+        return made ? folder.path() : folder.path();
+    }
+};
+
+TEST_F(BackupTest, ARerunFetchesEveryChartButOnlyTheMediaOfWhatChanged) {
+    const TempFolder folder;
+    Finished done = run({"backup", folder.string()}, folder);
+    ASSERT_EQ(done.exit_status, 0) << done.err;
+    EXPECT_TRUE(done.out.ends_with(summary(25, 0, 0))) << done.out;
+    expect_complete_backup(folder);
+    EXPECT_EQ(demo().count_requests(RequestKind::media), 10u) << "each song's music and cover once";
+    const auto first = test_support::read_zip(folder / "Generated Song 2 - Edit 4.zip");
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_TRUE(first[1].bytes == demo().music_of(10002));
+    EXPECT_TRUE(first[2].bytes == demo().cover_of(10002));
+
+    demo().clear_requests();
+    done = run({"backup", folder.string()}, folder);
+    EXPECT_EQ(done.exit_status, 0) << done.err;
+    EXPECT_TRUE(done.out.ends_with(summary(0, 25, 0))) << done.out;
+    EXPECT_EQ(demo().count_requests(RequestKind::sign_in), 1u);
+    EXPECT_EQ(demo().count_requests(RequestKind::edit_list), 1u);
+    EXPECT_EQ(demo().count_requests(RequestKind::chart_view), edit_count);
+    EXPECT_EQ(demo().count_requests(RequestKind::media), 0u);
+    std::set<int> client_ports;
+    for (const demo::LoggedRequest& request : demo().requests()) client_ports.insert(request.peer_port);
+    EXPECT_EQ(client_ports.size(), 1u) << "every request on one connection";
+
+    // New steps for one edit, one archive gone: those two are saved again,
+    // with the media of their songs.
+    const ordered_json kept = *demo().stored_chart_data(300007);
+    demo().set_chart_data(300007, *demo().stored_chart_data(300001));
+    fs::remove(folder / "Generated Song 4 - Edit 2.zip");
+    demo().clear_requests();
+    done = run({"backup", folder.string()}, folder);
+    demo().set_chart_data(300007, kept);
+    EXPECT_EQ(done.exit_status, 0) << done.err;
+    EXPECT_TRUE(done.out.ends_with(summary(2, 23, 0))) << done.out;
+    EXPECT_EQ(requests_for("/media/10002/music.mp3"), 1u);
+    EXPECT_EQ(requests_for("/media/10004/music.mp3"), 1u);
+    EXPECT_EQ(demo().count_requests(RequestKind::media), 4u);
+    expect_complete_backup(folder);
+
+    done = run({"backup", folder.string(), "--refresh", "--quiet"}, folder);
+    EXPECT_EQ(done.exit_status, 0) << done.err;
+    EXPECT_EQ(done.out, summary(25, 0, 0));
+    expect_same_archives(folder, one_go());
+}
+
+TEST_F(BackupTest, ARunStoppedAtAnyMomentIsFinishedByTheNextLeavingNoPartialFile) {
+    const fs::path& reference = one_go();
+    for (const int signal : {SIGINT, SIGKILL}) {
+        SCOPED_TRACE(strsignal(signal));
+        const TempFolder folder;
+        demo::Failures slow;
+        slow.delay = std::chrono::milliseconds(40);
+        demo().set_failures(slow);
+        {
+            QelEditsProcess process(launch({"backup", folder.string()}, folder));
+            ASSERT_TRUE(wait_for([&] { return manifest_of(folder).at("edits").size() >= 3 || !process.running(); }));
+            process.send(signal);
+            const Finished stopped = process.wait();
+            EXPECT_EQ(stopped.signal, signal) << stopped.out << stopped.err;
+            if (signal == SIGINT) {
+                EXPECT_NE(stopped.err.find("stopped; run the backup again to finish it"), std::string::npos);
+                EXPECT_FALSE(has_temporary_file(folder));
+            }
+        }
+        const std::size_t kept = manifest_of(folder).at("edits").size();
+        EXPECT_LT(kept, edit_count);
+        expect_listed_archives_complete(folder);
+        // What a kill in the middle of writing an archive leaves behind.
+        if (signal == SIGKILL) std::ofstream(folder / ".qel-edits-Ab12Cd.part") << "PK\3\4 half an archive";
+
+        demo().set_failures({});
+        const Finished finished = run({"backup", folder.string()}, folder);
+        EXPECT_EQ(finished.exit_status, 0) << finished.err;
+        EXPECT_TRUE(finished.out.ends_with(summary(edit_count - kept, kept, 0))) << finished.out;
+        expect_complete_backup(folder);
+        expect_same_archives(folder, reference);
+    }
+}
+
+TEST_F(BackupTest, AMediaFailureThatMayPassIsRetriedAndTheEditSaved) {
+    const std::string path = "/media/10002/music.mp3";
+    struct Case {
+        const char* name;
+        demo::TransientFailure failure;
+    };
+    const Case cases[] = {{"503 twice", {2, 503, std::nullopt}},
+                          {"429 with Retry-After", {1, 429, 1}},
+                          {"connection cut half-way", {1, 0, std::nullopt}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempFolder folder;
+        demo::Failures failures;
+        failures.transient[path] = c.failure;
+        demo().set_failures(failures);
+        demo().clear_requests();
+        const Finished done = run({"backup", folder.string(), "--quiet"}, folder);
+        EXPECT_EQ(done.exit_status, 0) << done.err;
+        EXPECT_EQ(done.out, summary(25, 0, 0));
+        EXPECT_EQ(requests_for(path), static_cast<std::size_t>(c.failure.count) + 1);
+        expect_complete_backup(folder);
+        const auto entries = test_support::read_zip(folder / "Generated Song 2 - Edit 1.zip");
+        ASSERT_EQ(entries.size(), 3u);
+        EXPECT_TRUE(entries[1].bytes == demo().music_of(10002));
+    }
+}
+
+TEST_F(BackupTest, APermanentFailureFailsOnlyThatSongsEditsAndTheExitStatusSaysSo) {
+    const TempFolder folder;
+    demo::Failures failures;
+    failures.error_status["/media/10003/cover.png"] = 404;
+    demo().set_failures(failures);
+    const Finished done = run({"backup", folder.string(), "--quiet"}, folder);
+    EXPECT_EQ(done.exit_status, 1);
+    EXPECT_EQ(done.out, summary(20, 0, 5));
+    for (int edit = 700011; edit <= 700015; ++edit) {
+        const std::string line = "qel-edits: failed: " + std::to_string(edit) + ": Generated Song 3 - Edit ";
+        EXPECT_NE(done.err.find(line), std::string::npos) << done.err;
+    }
+    EXPECT_NE(done.err.find("/media/10003/cover.png answered HTTP 404"), std::string::npos) << done.err;
+    EXPECT_EQ(requests_for("/media/10003/cover.png"), 1u) << "a failed download is not tried for each edit";
+    EXPECT_EQ(manifest_of(folder).at("edits").size(), 20u);
+    EXPECT_EQ(archive_names(folder).count("Generated Song 3 - Edit 1.zip"), 0u);
+    expect_listed_archives_complete(folder);
+}
+
+TEST_F(BackupTest, AFolderThatTakesNoFileStopsTheRunWithAClearError) {
+    const TempFolder base;
+    std::ofstream(base / "a-file") << "not a folder";
+    Finished done = run({"backup", (base / "a-file" / "backup").string()}, base);
+    EXPECT_EQ(done.exit_status, 1);
+    EXPECT_NE(done.err.find("qel-edits: cannot write to the backup folder"), std::string::npos) << done.err;
+    EXPECT_EQ(demo().count_requests(RequestKind::sign_in), 0u) << "told before signing in";
+
+    // Files of at most 20,000 bytes, as on a disk that is full: the first
+    // archive (about 28 KB) cannot be written.
+    Launch full = launch({"backup", (base / "full").string()}, base);
+    full.file_size_limit = 20000;
+    done = run_qel_edits(full);
+    EXPECT_EQ(done.exit_status, 1);
+    EXPECT_NE(done.err.find("File too large"), std::string::npos) << done.err;
+    EXPECT_EQ(manifest_of(base / "full").at("edits").size(), 0u);
+    EXPECT_TRUE(archive_names(base / "full").empty());
+    EXPECT_FALSE(has_temporary_file(base / "full"));
+}
+
+}  // namespace
+}  // namespace qel::edits::test

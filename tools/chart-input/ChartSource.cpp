@@ -1,0 +1,87 @@
+#include "chart-input/ChartSource.h"
+
+#include "chart-input/CommandError.h"
+
+#include "convert/ChartDataReader.h"
+#include "files/FileReading.h"
+#include "simfile/NoteDataReader.h"
+#include "simfile/NoteGroups.h"
+#include "simfile/SimfileReader.h"
+
+#include <charconv>
+#include <sstream>
+#include <stdexcept>
+
+namespace qel::tools {
+
+namespace {
+
+std::optional<figures::ChartTiming> simfile_timing(const simfile::SmSimfile& sim) {
+    const std::optional<std::string> bpms = sim.property("BPMS");
+    if (!bpms || bpms->empty()) return std::nullopt;
+    const std::string stops = sim.property("STOPS").value_or(sim.property("FREEZES").value_or(""));
+    return figures::ChartTiming::from_sm(*bpms, stops, sim.property("OFFSET").value_or(""));
+}
+
+// The notes in order of beat, player and column, each head carrying its
+// tail's beat; a head without a tail counts as a tap, as the conversion
+// takes it.
+std::vector<chart::ChartNote> joined_notes(std::vector<chart::ChartNote> notes) {
+    simfile::GroupingOptions joined;
+    joined.join_heads_to_tails = true;
+    const simfile::NoteGroups groups = simfile::group_notes(std::move(notes), joined);
+    std::vector<chart::ChartNote> ordered;
+    ordered.reserve(groups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i) ordered.push_back(groups.note(i));
+    return ordered;
+}
+
+}  // namespace
+
+bool is_chart_data(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    const auto first = bytes.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && bytes[first] == '{';
+}
+
+ChartSource read_chart_source(const std::string& path, int chart_number, const simfile::WarningSink& warn) {
+    std::string bytes = files::read_file_bytes(path);
+    ChartSource source;
+    if (is_chart_data(bytes)) {
+        if (chart_number != 1) {
+            throw std::invalid_argument("chart data holds one chart, there is no chart " +
+                                        std::to_string(chart_number));
+        }
+        std::istringstream text(std::move(bytes));
+        convert::ChartDataNotes read = convert::read_chart_data(text);
+        source.notes = std::move(read.notes);
+        source.columns = read.tracks;
+        source.chart_data = true;
+        return source;
+    }
+    const simfile::SmSimfile sim = simfile::read_simfile(bytes, path);
+    const simfile::SmChart& chart = simfile::select_chart(sim, chart_number, path);
+    simfile::NoteData note_data = simfile::read_note_data(chart, warn);
+    source.notes = joined_notes(std::move(note_data.notes));
+    source.columns = note_data.columns;
+    source.timing = simfile_timing(sim);
+    source.title = sim.property("TITLE").value_or("");
+    source.subtitle = sim.property("SUBTITLE").value_or("");
+    source.artist = sim.property("ARTIST").value_or("");
+    source.steps_type = chart.steps_type;
+    source.difficulty = chart.difficulty;
+    source.meter = chart.meter;
+    source.description = chart.description;
+    return source;
+}
+
+int parse_chart_number(const std::string& text) {
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size() || number < 1) {
+        throw UsageError("--chart needs a chart number from 1, got '" + text + "'");
+    }
+    return number;
+}
+
+}  // namespace qel::tools

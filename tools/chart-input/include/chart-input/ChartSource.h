@@ -1,0 +1,43 @@
+#pragma once
+
+#include "chart/ChartNote.h"
+#include "figures/ChartTiming.h"
+#include "simfile/WarningSink.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qel::tools {
+
+// One chart of a file given on a command line, as the figures and the
+// drawing take it: its notes, holds joined to their tails, its columns, its
+// timing when the file has one, and what a simfile says about it.
+struct ChartSource {
+    std::vector<chart::ChartNote> notes;
+    int columns = 0;
+    std::optional<figures::ChartTiming> timing;
+    bool chart_data = false;  // read from chart data rather than a simfile
+
+    // From a simfile only (empty for chart data).
+    std::string title, subtitle, artist;
+    std::string steps_type, difficulty, meter, description;
+};
+
+// True for chart data: text whose first character, after a UTF-8 byte-order
+// mark and blanks, is '{'. Simfiles start with '#' or a comment.
+bool is_chart_data(std::string_view bytes);
+
+// The `chart_number`-th chart (from 1) of an SM or SSC simfile or of chart
+// data (which holds one chart and no timing). A simfile's timing is its
+// #BPMS, #STOPS (or the older #FREEZES) and #OFFSET; a simfile without #BPMS
+// has none. Throws FileError, SimfileError, ChartDataError, TimingError and
+// std::invalid_argument for a chart number chart data does not have; the
+// note reader's warnings go to `warn`.
+ChartSource read_chart_source(const std::string& path, int chart_number, const simfile::WarningSink& warn);
+
+// The value of --chart: a whole number from 1; throws UsageError.
+int parse_chart_number(const std::string& text);
+
+}  // namespace qel::tools

@@ -1,0 +1,185 @@
+#include "CommandLine.h"
+
+#include <charconv>
+#include <regex>
+#include <vector>
+
+namespace qel::edits {
+
+namespace {
+
+using Action = CommandLine::Action;
+
+int parse_chart_number(const std::string& text) {
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size() || number < 1)
+        throw UsageError("--chart needs a chart number from 1, got '" + text + "'");
+    return number;
+}
+
+Action parse_action(const std::string& command) {
+    if (command == "list") return Action::List;
+    if (command == "export") return Action::Export;
+    if (command == "import") return Action::Import;
+    if (command == "backup") return Action::Backup;
+    throw UsageError("unknown command '" + command + "'");
+}
+
+// The command each command-specific option belongs to.
+struct OptionUse {
+    const char* name;
+    Action action;
+};
+constexpr OptionUse command_options[] = {
+    {"--json", Action::List},     {"--output", Action::Export},  {"--force", Action::Export},
+    {"--chart", Action::Import},  {"--refresh", Action::Backup}, {"--quiet", Action::Backup},
+};
+
+// Reads the options into `line` and returns the other arguments in order.
+std::vector<std::string> read_options(std::span<const std::string> arguments, CommandLine& line,
+                                      std::vector<std::string>& used) {
+    std::vector<std::string> positional;
+    bool options_ended = false;
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        std::string argument = arguments[index];
+        if (options_ended || argument.size() < 2 || argument.front() != '-') {
+            positional.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            options_ended = true;
+            continue;
+        }
+        std::optional<std::string> attached;
+        if (const auto equals = argument.find('='); argument.starts_with("--") && equals != std::string::npos) {
+            attached = argument.substr(equals + 1);
+            argument.resize(equals);
+        }
+        if (argument == "-o") argument = "--output";
+        const auto value = [&]() -> std::string {
+            if (attached) return *attached;
+            if (++index >= arguments.size()) throw UsageError(argument + " needs a value");
+            return arguments[index];
+        };
+        const auto flag = [&](bool& target) {
+            if (attached) throw UsageError(argument + " takes no value");
+            target = true;
+        };
+        used.push_back(argument);
+        if (argument == "--account") line.account = value();
+        else if (argument == "--password-stdin") flag(line.password_stdin);
+        else if (argument == "--service") line.service_root = value();
+        else if (argument == "--ca-file") line.ca_file = value();
+        else if (argument == "--json") flag(line.json);
+        else if (argument == "--output") line.output_path = value();
+        else if (argument == "--force") flag(line.force);
+        else if (argument == "--chart") line.chart_number = parse_chart_number(value());
+        else if (argument == "--refresh") flag(line.refresh);
+        else if (argument == "--quiet") flag(line.quiet);
+        else throw UsageError("unknown option '" + argument + "'");
+    }
+    return positional;
+}
+
+void take_operands(CommandLine& line, const std::string& command, const std::vector<std::string>& operands) {
+    const auto wanted = [&](std::size_t count, const char* what) {
+        if (operands.size() < count) throw UsageError(command + " needs " + what);
+        if (operands.size() > count) throw UsageError(command + " takes " + what + ", got also '" + operands[count] + "'");
+    };
+    switch (line.action) {
+    case Action::List:
+        wanted(0, "no other arguments");
+        break;
+    case Action::Export:
+        wanted(1, "an edit ID");
+        line.edit_id = operands[0];
+        break;
+    case Action::Import:
+        wanted(2, "an edit ID and a simfile");
+        line.edit_id = operands[0];
+        line.input_path = operands[1];
+        break;
+    default:
+        wanted(1, "a folder");
+        line.folder = operands[0];
+        break;
+    }
+}
+
+}  // namespace
+
+CommandLine parse_command_line(std::span<const std::string> arguments) {
+    CommandLine line;
+    for (const std::string& argument : arguments) {
+        if (argument == "--") break;
+        if (argument == "--help" || argument == "-h" || argument == "--version") {
+            line.action = argument == "--version" ? Action::Version : Action::Help;
+            return line;
+        }
+    }
+    std::vector<std::string> used;
+    std::vector<std::string> positional = read_options(arguments, line, used);
+    if (positional.empty()) throw UsageError("no command given");
+    const std::string command = positional.front();
+    line.action = parse_action(command);
+    for (const std::string& option : used) {
+        for (const OptionUse& use : command_options)
+            if (option == use.name && use.action != line.action)
+                throw UsageError("option '" + option + "' is not one of " + command);
+    }
+    take_operands(line, command, std::vector<std::string>(positional.begin() + 1, positional.end()));
+    if (line.service_root && !std::regex_match(*line.service_root, std::regex("https://[^/?#@\\s]+")))
+        throw UsageError("--service needs an https origin without a path or trailing slash, got '" +
+                         *line.service_root + "'");
+    return line;
+}
+
+std::string help_text() {
+    return "Usage:\n"
+           "  qel-edits list [--json]\n"
+           "  qel-edits export ID [-o FILE] [--force]\n"
+           "  qel-edits import ID FILE [--chart N]\n"
+           "  qel-edits backup DIR [--refresh] [--quiet]\n"
+           "  qel-edits --help | --version\n"
+           "\n"
+           "Works on your edits on the data service, as the QEL Tools window does.\n"
+           "\n"
+           "list     Prints your edits with the window's columns: an aligned table on a\n"
+           "         terminal, tab-separated lines otherwise; --json prints one JSON\n"
+           "         object per edit.\n"
+           "export   Saves edit ID as the window's ZIP archive, to FILE or to the name\n"
+           "         the window proposes. An existing file is kept unless --force.\n"
+           "import   Replaces the steps of edit ID with the first chart (or the N-th)\n"
+           "         of the SM or SSC simfile FILE. The old steps are gone for good:\n"
+           "         back up first.\n"
+           "backup   Saves every edit into DIR, one archive each, with DIR/manifest.json.\n"
+           "         A rerun saves only what changed (--refresh: everything) and\n"
+           "         finishes a run that was stopped.\n"
+           "\n"
+           "ID is an edit's id or, when no edit has that id, its display ID.\n"
+           "\n"
+           "Sign-in, for every command:\n"
+           "  --account NAME    account name or e-mail (asked on the terminal if not given)\n"
+           "  --password-stdin  read the password from the first line of the standard\n"
+           "                    input instead of asking for it on the terminal\n"
+           "  --service ROOT    the data service's https origin (default: the service the\n"
+           "                    window uses)\n"
+           "  --ca-file FILE    trust the certificate authority in FILE too (PEM)\n"
+           "\n"
+           "  -h, --help  print this help and exit\n"
+           "  --version   print version information and exit\n"
+           "\n"
+           "Exit status: 0 when done, 1 when something failed (a refused sign-in or\n"
+           "import, an edit the backup could not save; one line on the standard error\n"
+           "stream each), 2 when the command line cannot be understood.\n";
+}
+
+std::string version_text() {
+    return "qel-edits (QEL Tools) " QEL_VERSION
+           "\n"
+           "Copyright (C) 2026 The QEL Tools developers.\n"
+           "All rights reserved; no licence to copy or change this program is granted.\n";
+}
+
+}  // namespace qel::edits

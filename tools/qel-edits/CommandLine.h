@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace qel::edits {
+
+// A command line that cannot be understood; the message says why.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What the user asked qel-edits to do.
+struct CommandLine {
+    enum class Action { Help, Version, List, Export, Import, Backup };
+
+    Action action = Action::Help;
+    // Sign-in, shared by every command.
+    std::optional<std::string> account;
+    bool password_stdin = false;
+    std::optional<std::string> service_root;  // the production root when not given
+    std::optional<std::string> ca_file;
+    // list
+    bool json = false;
+    // export, import
+    std::string edit_id;
+    std::optional<std::string> output_path;  // export -o
+    bool force = false;
+    std::string input_path;  // import
+    int chart_number = 1;
+    // backup
+    std::string folder;
+    bool refresh = false;
+    bool quiet = false;
+};
+
+// Parses the arguments after the program name; throws UsageError. Options may
+// come before or after the command; "--" ends them. "--help" (or "-h") or
+// "--version" before any "--" asks for that text, whatever else is given.
+CommandLine parse_command_line(std::span<const std::string> arguments);
+
+// The text printed by --help.
+std::string help_text();
+
+// The text printed by --version: program, package and version, copyright.
+std::string version_text();
+
+}  // namespace qel::edits

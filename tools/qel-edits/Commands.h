@@ -1,0 +1,15 @@
+#pragma once
+
+#include "CommandLine.h"
+
+namespace qel::edits {
+
+// Each command signs in (after its own checks of what it was given) and
+// returns the exit status: 0 done, 1 failed. Failures that end a command
+// early are thrown; the program's entry reports them.
+int run_list(const CommandLine& line);
+int run_export(const CommandLine& line);
+int run_import(const CommandLine& line);
+int run_backup(const CommandLine& line);
+
+}  // namespace qel::edits

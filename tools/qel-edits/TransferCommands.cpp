@@ -1,0 +1,87 @@
+// qel-edits export and import: the window's two actions on one edit.
+#include "Commands.h"
+#include "Output.h"
+#include "Session.h"
+#include "backup/TemporaryFile.h"
+#include "service/ReplyRecord.h"
+#include "transfer/ChartExport.h"
+#include "transfer/ChartImport.h"
+#include "transfer/ExportName.h"
+#include "service/ReplyValues.h"
+
+#include <filesystem>
+
+namespace qel::edits {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool file_exists(const fs::path& path) { return fs::exists(fs::symlink_status(path)); }
+
+[[noreturn]] void refuse_existing(const fs::path& path) {
+    throw std::runtime_error(path.string() + " exists; --force replaces it");
+}
+
+// The archive's file: -o, or the name the window proposes, completed with
+// ".zip" as its save dialog does, in the current folder.
+fs::path export_path(const CommandLine& line, const ordered_json& chart_record) {
+    if (line.output_path) return *line.output_path;
+    const std::string proposed = transfer::proposed_export_name(chart_record);
+    if (proposed.empty()) throw std::runtime_error("the edit has no name to save it under; give one with -o FILE");
+    return transfer::with_zip_extension(proposed);
+}
+
+ordered_json edit_id(Session& session, const CommandLine& line) {
+    const ordered_json edit = session.find_edit(line.edit_id);
+    return service::ReplyRecord(edit, "edit list", "the edit record").at("id");
+}
+
+}  // namespace
+
+int run_export(const CommandLine& line) {
+    if (line.output_path && !line.force && file_exists(*line.output_path)) refuse_existing(*line.output_path);
+    Session session(line);
+    session.sign_in(line);
+    const ordered_json id = edit_id(session, line);
+    const ordered_json view = backup::with_retries(session.retry(), session.notice(), [&] {
+        return session.service().view_chart(id, session.auth_gamer(), session.auth_token(), session.hooks());
+    });
+    // From here on the reply's own records are used, as in the window.
+    const service::ReplyRecord reply(view, "chart view", "the reply");
+    const service::ReplyRecord chart = reply.record("chart");
+    const ordered_json& song = reply.record("song").value();
+    const fs::path path = export_path(line, chart.value());
+    if (!line.force && file_exists(path)) refuse_existing(path);
+    const simfile::SmSimfile sim = transfer::make_export_simfile(song, chart.value(), reply.at("chart_data"));
+
+    // Written beside its final name, which it takes only once complete; a
+    // retry starts the archive again.
+    backup::TemporaryFile file(path.has_parent_path() ? path.parent_path() : fs::path("."));
+    backup::with_retries(session.retry(), session.notice(), [&] {
+        transfer::write_export_archive(file.path(), sim, song, session.service(), session.hooks());
+    });
+    file.commit(path, line.force ? backup::TemporaryFile::Existing::replace : backup::TemporaryFile::Existing::keep);
+    print("Successfully exported chart to " + path.string() + ".\n");
+    return 0;
+}
+
+int run_import(const CommandLine& line) {
+    // The file is read and converted before anything is sent, as in the window.
+    const service::JsonText chart_data{transfer::chart_data_from_simfile(
+        line.input_path, line.chart_number, [](const std::string& warning) { report("warning: " + warning); })};
+    Session session(line);
+    session.sign_in(line);
+    const ordered_json id = edit_id(session, line);
+    const ordered_json reply = backup::with_retries(session.retry(), session.notice(), [&] {
+        return session.service().update_edit(id, chart_data, session.auth_gamer(), session.auth_token(),
+                                             session.hooks());
+    });
+    if (!service::counts_as_success(reply)) {
+        report("Failed to import chart.");
+        return 1;
+    }
+    print("Successfully imported chart.\n");
+    return 0;
+}
+
+}  // namespace qel::edits

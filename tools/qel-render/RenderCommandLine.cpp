@@ -1,0 +1,98 @@
+#include "RenderCommandLine.h"
+
+#include "chart-input/ChartSource.h"
+#include "chart-input/CommandError.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+namespace qel::tools {
+
+namespace {
+
+bool ends_with_ignoring_case(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() &&
+           std::equal(suffix.rbegin(), suffix.rend(), text.rbegin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+RenderCommandLine::Format format_of(const std::string& output_path) {
+    if (ends_with_ignoring_case(output_path, ".png")) return RenderCommandLine::Format::Png;
+    if (ends_with_ignoring_case(output_path, ".svg")) return RenderCommandLine::Format::Svg;
+    throw UsageError("the output file's name must end in .png or .svg, got '" + output_path + "'");
+}
+
+}  // namespace
+
+RenderCommandLine parse_render_command_line(std::span<const std::string> arguments) {
+    RenderCommandLine line;
+    for (const std::string& argument : arguments) {
+        if (argument == "--help" || argument == "-h") return line;
+        if (argument == "--version") {
+            line.action = RenderCommandLine::Action::Version;
+            return line;
+        }
+    }
+    std::optional<std::string> input_path, output_path;
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        const std::string& argument = arguments[index];
+        const auto value = [&]() -> const std::string& {
+            if (++index >= arguments.size()) throw UsageError(argument + " needs a value");
+            return arguments[index];
+        };
+        if (argument == "--chart") {
+            line.chart_number = parse_chart_number(value());
+        } else if (argument == "-o" || argument == "--output") {
+            output_path = value();
+        } else if (argument.size() > 1 && argument.front() == '-') {
+            throw UsageError("unknown option '" + argument + "'");
+        } else if (input_path) {
+            throw UsageError("one input file is drawn, got '" + *input_path + "' and '" + argument + "'");
+        } else {
+            input_path = argument;
+        }
+    }
+    if (!input_path) throw UsageError("no input file given");
+    if (!output_path) throw UsageError("no output file given (-o OUT.png or -o OUT.svg)");
+    line.action = RenderCommandLine::Action::Render;
+    line.input_path = *input_path;
+    line.output_path = *output_path;
+    line.format = format_of(*output_path);
+    return line;
+}
+
+std::string render_help_text() {
+    return "Usage:\n"
+           "  qel-render FILE [--chart N] -o OUT.png|OUT.svg\n"
+           "  qel-render --help | --version\n"
+           "\n"
+           "Draws the first chart of FILE (or its N-th chart, counting from 1) as one\n"
+           "image: the notefield with the measures in columns side by side, notes\n"
+           "coloured by their rhythm, the density graph of the whole chart above it and\n"
+           "the chart's figures beside it. FILE is an SM or SSC simfile or chart data\n"
+           "(JSON; it has no timing, so the density is given per measure). The name of\n"
+           "OUT decides the format: .png for a PNG image, .svg for an SVG drawing.\n"
+           "No display is needed. The same command runs as 'qel-convert render'.\n"
+           "\n"
+           "  --chart N        draw the N-th chart of FILE\n"
+           "  -o, --output OUT  write the image to OUT\n"
+           "  -h, --help       print this help and exit\n"
+           "  --version        print version information and exit\n"
+           "\n"
+           "Long charts are drawn smaller; a chart whose image would pass 64 megapixels\n"
+           "is refused. On failure nothing is written, one line on the standard error\n"
+           "stream names the file and the problem, and the exit status is 1. A command\n"
+           "line that cannot be understood is reported the same way, with a pointer to\n"
+           "--help, and exits with status 2.\n";
+}
+
+std::string render_version_text() {
+    return "qel-render (QEL Tools) " QEL_VERSION
+           "\n"
+           "Copyright (C) 2026 The QEL Tools developers.\n"
+           "All rights reserved; no licence to copy or change this program is granted.\n";
+}
+
+}  // namespace qel::tools
