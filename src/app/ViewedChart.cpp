@@ -14,13 +14,9 @@ namespace qel::app {
 
 namespace {
 
-// A member shown as text: a text unchanged, a number as its digits.
+// A member shown as the edit list shows it.
 QString shown_text(const service::ReplyRecord& record, const char* member) {
-    const ordered_json& value = record.at(member);
-    if (value.is_string()) return QString::fromStdString(value.get<std::string>());
-    if (value.is_number()) return QString::fromStdString(value.dump());
-    throw service::ReplyError(std::string("chart view: \"") + member + "\" is " + value.type_name() +
-                              ", not a text or number");
+    return QString::fromStdString(record.shown_text(member));
 }
 
 std::optional<figures::ChartTiming> song_timing(const service::ReplyRecord& song) {

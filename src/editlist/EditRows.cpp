@@ -29,12 +29,7 @@ const EditRow& edit_column_headings() {
 }
 
 std::string cell_text(const ordered_json& record, const std::string& member) {
-    const ordered_json& value = service::ReplyRecord(record, "edit list", "a record").at(member);
-    if (value.is_string()) return value.get<std::string>();
-    // Whole numbers in decimal digits; other numbers in the shortest decimal
-    // form that reads back as the same value.
-    if (value.is_number()) return value.dump();
-    wrong_type(member, value, "a text or number");
+    return service::ReplyRecord(record, "edit list", "a record").shown_text(member);
 }
 
 std::string song_title(const ordered_json& song) {

@@ -35,6 +35,13 @@ const std::string& ReplyRecord::text(std::string_view member) const {
     return value.get_ref<const std::string&>();
 }
 
+std::string ReplyRecord::shown_text(std::string_view member) const {
+    const ordered_json& value = at(member);
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_number()) return value.dump();
+    throw ReplyError(call_ + ": \"" + std::string(member) + "\" is " + value.type_name() + ", not a text or number");
+}
+
 void ReplyRecord::fail(std::string_view member, const char* wanted) const {
     throw ReplyError(call_ + ": \"" + std::string(member) + "\" is not " + wanted);
 }

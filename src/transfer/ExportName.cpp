@@ -8,14 +8,7 @@ namespace qel::transfer {
 
 std::string proposed_export_name(const nlohmann::ordered_json& chart_record) {
     const service::ReplyRecord chart(chart_record, "chart view", "the \"chart\" record");
-    const nlohmann::ordered_json& value = chart.at("edit_filename");
-    std::string name;
-    if (value.is_string())
-        name = value.get<std::string>();
-    else if (value.is_number())
-        name = value.dump();
-    else
-        throw service::ReplyError("chart view: \"edit_filename\" is neither text nor a number");
+    std::string name = chart.shown_text("edit_filename");
     std::replace_if(name.begin(), name.end(), [](char c) { return c == '/' || c == '\0'; }, '_');
     if (name == "." || name == "..") name = "_" + name;
     return name;

@@ -34,6 +34,11 @@ public:
     const ordered_json& array(std::string_view member) const;
     // The member, which must be a text.
     const std::string& text(std::string_view member) const;
+    // The member as the user sees it, in the edit list, the chart viewer and
+    // an export's proposed name alike: a text unchanged; a whole number in
+    // decimal digits, any other number in the shortest decimal form that reads
+    // back as the same value. Anything else throws ReplyError.
+    std::string shown_text(std::string_view member) const;
 
 private:
     [[noreturn]] void fail(std::string_view member, const char* wanted) const;

@@ -7,7 +7,7 @@
 namespace qel::transfer {
 
 // The file name an export proposes for an edit: the chart view's `chart`
-// record's `edit_filename` (a text unchanged, a number as its digits) with
+// record's `edit_filename` as the edit list shows it (ReplyRecord::shown_text) with
 // every "/" and NUL as "_", so that the name stays in the folder it is saved
 // in, and "." or ".." preceded by "_". Throws service::ReplyError when the
 // member is missing or neither a text nor a number.
