@@ -1,13 +1,14 @@
 // Reading + the conversion to chart data text, and the streaming conversion of
 // chart data text to SM + writing, of generated charts of 10k, 100k and 1M
 // notes, beside a memchr line count over the same bytes as a floor; also the
-// tree forms that the import and the export use. Bytes/s and notes/s are
+// export's form (the reply's tree written out as text, then converted). Bytes/s and notes/s are
 // reported per run; compare the per-note cost across sizes to check that the
 // cost grows linearly. This runs in one warm process and writes no output:
 // bench/qel-convert-bench times the whole program as users run it.
 #include "GeneratedChart.h"
 
-#include "convert/Conversions.h"
+#include "convert/QelToSm.h"
+#include "convert/SmToQel.h"
 #include "simfile/NoteDataReader.h"
 #include "simfile/SimfileReader.h"
 #include "simfile/SimfileWriter.h"
@@ -15,7 +16,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <istream>
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -74,17 +77,6 @@ void BM_ReadAndConvertToQel(benchmark::State& state) {
     report(state, f);
 }
 
-// The import's form: the chart data as a tree, to embed in its request.
-void BM_ReadAndConvertToQelTree(benchmark::State& state) {
-    const Fixture& f = fixture(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state) {
-        const auto sim = simfile::read_simfile(f.text, "generated.sm");
-        auto chart_data = convert::convert_sm_to_qel(sim.charts.front());
-        benchmark::DoNotOptimize(chart_data);
-    }
-    report(state, f);
-}
-
 void write_chart(const simfile::SmChart& chart) {
     simfile::SmSimfile sim;
     sim.set_property("TITLE", "Generated");
@@ -93,18 +85,36 @@ void write_chart(const simfile::SmChart& chart) {
     benchmark::DoNotOptimize(text);
 }
 
+// A stream over text held elsewhere, read without a copy (as a file's pieces
+// or a string moved into a string stream are).
+class TextBuffer : public std::streambuf {
+public:
+    explicit TextBuffer(const std::string& text) {
+        char* begin = const_cast<char*>(text.data());  // only ever read
+        setg(begin, begin, begin + text.size());
+    }
+};
+
 void BM_ConvertToSmAndWrite(benchmark::State& state) {
     const Fixture& f = fixture(static_cast<std::size_t>(state.range(0)));
     const auto ignore = [](const std::string&) {};
-    for (auto _ : state) write_chart(convert::convert_qel_text_to_sm(f.chart_data_text, 12, "single", ignore));
+    for (auto _ : state) {
+        TextBuffer buffer(f.chart_data_text);
+        std::istream text(&buffer);
+        write_chart(convert::convert_qel_text_to_sm(text, 12, "single", ignore));
+    }
     report(state, f);
 }
 
-// The export's form: the chart data already parsed into a tree.
+// The export's form: the chart data of the reply's tree, written out as text
+// and converted.
 void BM_ConvertTreeToSmAndWrite(benchmark::State& state) {
     const Fixture& f = fixture(static_cast<std::size_t>(state.range(0)));
     const auto ignore = [](const std::string&) {};
-    for (auto _ : state) write_chart(convert::convert_qel_to_sm(f.chart_data, 12, "single", ignore));
+    for (auto _ : state) {
+        std::istringstream text(f.chart_data.dump());
+        write_chart(convert::convert_qel_text_to_sm(text, 12, "single", ignore));
+    }
     report(state, f);
 }
 
@@ -112,7 +122,6 @@ void BM_ConvertTreeToSmAndWrite(benchmark::State& state) {
 
 BENCHMARK(BM_LineCountFloor)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndConvertToQel)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadAndConvertToQelTree)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertToSmAndWrite)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertTreeToSmAndWrite)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 

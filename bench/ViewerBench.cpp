@@ -9,7 +9,7 @@
 #include "app/ChartViewer.h"
 #include "app/NotefieldArea.h"
 #include "app/ViewedChart.h"
-#include "convert/Conversions.h"
+#include "convert/SmToQel.h"
 #include "simfile/SimfileReader.h"
 
 #include <benchmark/benchmark.h>

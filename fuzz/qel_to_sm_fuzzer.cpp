@@ -1,8 +1,7 @@
-// Chart data JSON text -> streaming conversion to an SM chart -> SM text ->
-// reader. Only the project's own error types may come out; anything else is a
+// Chart data JSON text -> conversion to an SM chart -> SM text -> reader.
+// Only the project's own error types may come out; anything else is a
 // finding.
-#include "convert/ChartDataReader.h"
-#include "convert/Conversions.h"
+#include "convert/QelToSm.h"
 #include "simfile/NoteDataReader.h"
 #include "simfile/SimfileError.h"
 #include "simfile/SimfileReader.h"
@@ -10,11 +9,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
+#include <sstream>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace qel;
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::istringstream text(std::string(reinterpret_cast<const char*>(data), size));
     try {
         simfile::SmSimfile sim;
         sim.set_property("TITLE", "fuzz");

@@ -4,13 +4,17 @@
 // must neither fail nor warn, and must give the same chart data: whatever the
 // reader accepts, the writer writes back exactly. Anything else (a crash, a
 // sanitizer report, another exception, a refusal, a difference) is a finding.
-#include "convert/Conversions.h"
+#include "convert/QelToSm.h"
+#include "convert/SmToQel.h"
 #include "simfile/SimfileError.h"
 #include "simfile/SimfileReader.h"
 #include "simfile/SimfileWriter.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstddef>
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -28,11 +32,13 @@ void round_trip(const simfile::SmChart& chart) {
     } catch (const simfile::SimfileError&) {
         return;  // the reader refused the chart's note data
     }
-    // The tree form, which the import sends, holds the same bytes.
-    if (convert::convert_sm_to_qel(chart, quiet).dump() != chart_data) __builtin_trap();
+    // The import sends the text as it is: it must be JSON, written as a tree
+    // of the same data would be.
+    if (nlohmann::ordered_json::parse(chart_data).dump() != chart_data) __builtin_trap();
 
     simfile::SmSimfile back;
-    back.charts.push_back(convert::convert_qel_text_to_sm(chart_data, 1, "single", finding));
+    std::istringstream chart_data_text(chart_data);
+    back.charts.push_back(convert::convert_qel_text_to_sm(chart_data_text, 1, "single", finding));
     const simfile::SmSimfile reread = simfile::read_simfile(simfile::write_simfile(back), "written.sm");
     if (reread.charts.size() != 1) __builtin_trap();
     if (convert::convert_sm_to_qel_text(reread.charts.front(), finding) != chart_data) __builtin_trap();

@@ -21,7 +21,7 @@ void run_import(MainFrame& frame) {
     if (path.isEmpty()) {
         throw std::runtime_error("no simfile was chosen; nothing was imported");
     }
-    const ordered_json chart_data = transfer::chart_data_from_simfile(QFile::encodeName(path).toStdString());
+    const service::JsonText chart_data{transfer::chart_data_from_simfile(QFile::encodeName(path).toStdString())};
 
     // The edit is looked up only now, after the file was read and converted.
     const ordered_json edit_id =

@@ -6,6 +6,7 @@
 #include "service/ReplyRecord.h"
 
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -42,7 +43,8 @@ ViewedChart read_viewed_chart(const ordered_json& reply_value) {
 
     // The reply arrives as a tree; its chart data is written out as text once
     // and read by the streaming reader, which reads every fraction exactly.
-    convert::ChartDataNotes data = convert::read_chart_data(reply.at("chart_data").dump());
+    std::istringstream chart_data_text(reply.at("chart_data").dump());
+    convert::ChartDataNotes data = convert::read_chart_data(chart_data_text);
     const std::optional<figures::ChartTiming> timing = song_timing(song);
     viewed.figures = figures::chart_figures(data.notes, timing ? &*timing : nullptr);
     viewed.scene = drawing::ChartScene(data.notes, data.tracks, drawing::second_pad_column(style, data.tracks));

@@ -34,6 +34,20 @@ chart::Rational whole_from_double(double value, const ValueName& what) {
     return chart::Rational(static_cast<long long>(value));
 }
 
+JsonNumber json_number(const ordered_json& number) {
+    JsonNumber result;
+    if (number.is_number_integer() && !number.is_number_unsigned()) {
+        result.whole = number.get<std::int64_t>();
+    } else if (number.is_number_unsigned()) {
+        result.kind = JsonNumber::Kind::Unsigned;
+        result.unsigned_whole = number.get<std::uint64_t>();
+    } else {
+        result.kind = JsonNumber::Kind::Real;
+        result.real = number.get<double>();
+    }
+    return result;
+}
+
 chart::Rational whole_from_number(const JsonNumber& number, const ValueName& what) {
     switch (number.kind) {
     case JsonNumber::Kind::Signed:
@@ -61,20 +75,6 @@ ValueName ValueName::with_suffix(const char* suffix) const {
 std::string ValueName::text() const {
     std::string name = member_ ? "noteData[" + std::to_string(index_) + "]" + member_ : std::string(base_);
     return name + suffix_;
-}
-
-JsonNumber json_number(const ordered_json& number) {
-    JsonNumber result;
-    if (number.is_number_integer() && !number.is_number_unsigned()) {
-        result.whole = number.get<std::int64_t>();
-    } else if (number.is_number_unsigned()) {
-        result.kind = JsonNumber::Kind::Unsigned;
-        result.unsigned_whole = number.get<std::uint64_t>();
-    } else {
-        result.kind = JsonNumber::Kind::Real;
-        result.real = number.get<double>();
-    }
-    return result;
 }
 
 ordered_json number_json(const JsonNumber& number) {
@@ -141,13 +141,6 @@ void throw_not_an_object(const ValueName& where, const ordered_json& value) {
 
 void throw_missing_member(const ValueName& where, const std::string& key) {
     throw error(where, "missing \"" + key + "\"");
-}
-
-const ordered_json& required_member(const ordered_json& object, const std::string& key, const ValueName& where) {
-    if (!object.is_object()) throw_not_an_object(where, object);
-    const auto found = object.find(key);
-    if (found == object.end()) throw_missing_member(where, key);
-    return *found;
 }
 
 }  // namespace qel::convert

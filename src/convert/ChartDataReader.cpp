@@ -3,11 +3,8 @@
 #include "convert/ChartDataReader.h"
 
 #include "ChartDataSax.h"
-#include "files/RegularFile.h"
 
 #include <istream>
-#include <iterator>
-#include <memory>
 
 namespace qel::convert {
 
@@ -53,7 +50,8 @@ void ChartDataSax::capture_pair() {
     capture_.start(std::move(elements));
 }
 
-// A later "noteData" replaces an earlier one, as in a tree.
+// A later "noteData" replaces an earlier one: of members of the same name the
+// last counts.
 void ChartDataSax::begin_note_list(const char* type) {
     note_list_type_ = type;
     elements_ = 0;
@@ -87,8 +85,8 @@ MemberValue& ChartDataSax::member(Slot slot) {
     }
 }
 
-// The errors in the order a tree walk meets them: the top object, its
-// "noteData", the notes, then "tracks".
+// The first error in this order, whatever the order of the members in the
+// text: the top value, its "noteData", the notes, then "tracks".
 ChartDataNotes ChartDataSax::result() {
     if (too_deep_) {
         throw ChartDataError("chart data: nested deeper than " + std::to_string(max_chart_data_depth) + " levels");
@@ -107,85 +105,14 @@ ChartDataNotes ChartDataSax::result() {
 
 }  // namespace detail
 
-ChartDataNotes read_chart_data(std::string_view json_text) {
-    detail::ChartDataSax reader;
-    reader.expect_bytes(json_text.size());
-    ordered_json::sax_parse(json_text.begin(), json_text.end(), &reader);
-    return reader.result();
-}
-
+// A stream's buffer tells how many bytes can be read without waiting: all of
+// a string stream's text, the rest of a file. Room for the notes of that many
+// is reserved up front.
 ChartDataNotes read_chart_data(std::istream& json_text) {
     detail::ChartDataSax reader;
-    const std::istream::pos_type start = json_text.tellg();
-    if (start != std::istream::pos_type(-1) && json_text.seekg(0, std::ios::end)) {
-        const std::streamoff size = json_text.tellg() - start;
-        if (json_text.seekg(start) && size > 0) reader.expect_bytes(static_cast<std::size_t>(size));
-    }
-    json_text.clear();
+    const std::streamsize available = json_text.rdbuf()->in_avail();
+    if (available > 0) reader.expect_bytes(static_cast<std::size_t>(available));
     ordered_json::sax_parse(json_text, &reader);
-    return reader.result();
-}
-
-namespace {
-
-// The pieces of a file in turn, for the parser's input: a buffer refilled
-// from the file whenever the parser has taken all of it.
-class FilePieces {
-public:
-    explicit FilePieces(files::RegularFile& file) : file_(file), buffer_(new char[piece_bytes]) { refill(); }
-
-    bool at_end() const { return next_ == end_; }
-    const char& current() const { return *next_; }
-    void advance() {
-        if (++next_ == end_) refill();
-    }
-
-private:
-    static constexpr std::size_t piece_bytes = std::size_t{1} << 20;
-
-    void refill() {
-        next_ = buffer_.get();
-        end_ = next_ + file_.read_some(buffer_.get(), piece_bytes);
-    }
-
-    files::RegularFile& file_;
-    std::unique_ptr<char[]> buffer_;
-    const char* next_ = nullptr;
-    const char* end_ = nullptr;
-};
-
-// An input iterator over FilePieces; the default one is the end.
-class PieceIterator {
-public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = const char&;
-
-    PieceIterator() = default;
-    explicit PieceIterator(FilePieces& pieces) : pieces_(&pieces) {}
-
-    reference operator*() const { return pieces_->current(); }
-    PieceIterator& operator++() {
-        pieces_->advance();
-        return *this;
-    }
-    friend bool operator==(const PieceIterator& a, const PieceIterator& b) { return a.done() == b.done(); }
-
-private:
-    bool done() const { return pieces_ == nullptr || pieces_->at_end(); }
-
-    FilePieces* pieces_ = nullptr;
-};
-
-}  // namespace
-
-ChartDataNotes read_chart_data(files::RegularFile& json_file) {
-    detail::ChartDataSax reader;
-    reader.expect_bytes(json_file.size_at_open());
-    FilePieces pieces(json_file);
-    ordered_json::sax_parse(PieceIterator(pieces), PieceIterator(), &reader);
     return reader.result();
 }
 

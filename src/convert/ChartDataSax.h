@@ -7,8 +7,8 @@
 // "pn" only count as present; everything else is skipped unread. A value of
 // an unexpected shape is captured whole, for the error message. Errors in the
 // notes are kept until the end, so that text that is not JSON is reported as
-// such, as a parse into a tree would. Event handling is in ChartDataSax.cpp,
-// what becomes of the values in ChartDataReader.cpp.
+// such, whatever fault in its notes comes before. Event handling is in
+// ChartDataSax.cpp, what becomes of the values in ChartDataReader.cpp.
 
 #include "convert/ChartDataReader.h"
 #include "JsonCapture.h"
@@ -43,8 +43,7 @@ public:
         return false;
     }
 
-    // The notes and tracks found, or the first error in the order a tree
-    // walk meets them (ChartDataReader.cpp).
+    // The notes and tracks found, or the first error (ChartDataReader.cpp).
     ChartDataNotes result();
 
     // The smallest note object, {"beat":[0,1],"track":0}, takes 24 bytes and a

@@ -6,41 +6,6 @@
 
 namespace qel::convert {
 
-MemberValue member_value(const ordered_json* value) {
-    MemberValue result;
-    if (value == nullptr) return result;
-    if (value->is_number()) {
-        result.shape = MemberValue::Shape::Number;
-        result.first = json_number(*value);
-    } else if (value->is_array() && value->size() == 2 && (*value)[0].is_number() && (*value)[1].is_number()) {
-        result.shape = MemberValue::Shape::Pair;
-        result.first = json_number((*value)[0]);
-        result.second = json_number((*value)[1]);
-    } else {
-        result.shape = MemberValue::Shape::Other;
-        result.other = value;
-    }
-    return result;
-}
-
-NoteObject note_object(const ordered_json& object) {
-    NoteObject note;
-    for (const auto& [key, value] : object.items()) {
-        if (key == "beat") {
-            note.beat = member_value(&value);
-        } else if (key == "track") {
-            note.track = member_value(&value);
-        } else if (key == "len") {
-            note.len = member_value(&value);
-        } else if (key == "mine") {
-            note.has_mine = true;
-        } else if (key == "pn") {
-            note.has_pn = true;
-        }
-    }
-    return note;
-}
-
 chart::Rational rational_of(const MemberValue& value, const ValueName& what) {
     switch (value.shape) {
     case MemberValue::Shape::Pair:

@@ -1,10 +1,8 @@
 #pragma once
 
 // The members of a note object that the conversion to SM reads, and the rules
-// that turn them into notes. Both chart data readers (the tree walk in
-// QelToSm.cpp and the streaming reader in ChartDataReader.cpp) fill a
-// NoteObject and hand it to append_notes, so they give the same notes and the
-// same errors.
+// that turn them into notes. The streaming chart data reader (ChartDataSax.h)
+// fills a NoteObject for each note object and hands it to append_notes.
 
 #include "chart/ChartNote.h"
 #include "convert/ChartData.h"
@@ -33,11 +31,6 @@ struct NoteObject {
         has_mine = has_pn = false;
     }
 };
-
-// The member value of a tree (nullptr: absent); the tree must outlive it.
-MemberValue member_value(const ordered_json* value);
-// The note object of a tree; `object` must be a JSON object.
-NoteObject note_object(const ordered_json& object);
 
 chart::Rational rational_of(const MemberValue& value, const ValueName& what);
 int count_of(const MemberValue& value, const ValueName& what);

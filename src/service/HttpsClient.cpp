@@ -67,16 +67,23 @@ CurlSession& HttpsClient::session(const std::string& call) {
     return *session_;
 }
 
-ordered_json HttpsClient::post_json(const std::string& path, const ordered_json& body, const std::string& call,
-                                    const RequestHooks& hooks) {
-    std::string text;
+std::string request_body_text(const ordered_json& body, const std::string& call) {
     try {
-        text = body.dump();
+        return body.dump();
     } catch (const nlohmann::json::type_error&) {
         // The library's message would quote the offending bytes of the body.
         throw ServiceError(call + ": the request body holds text that is not UTF-8");
     }
-    TransferRequest request{options_.service_root + path, &text, options_.max_json_bytes};
+}
+
+ordered_json HttpsClient::post_json(const std::string& path, const ordered_json& body, const std::string& call,
+                                    const RequestHooks& hooks) {
+    return post_json_text(path, request_body_text(body, call), call, hooks);
+}
+
+ordered_json HttpsClient::post_json_text(const std::string& path, const std::string& body_text, const std::string& call,
+                                         const RequestHooks& hooks) {
+    TransferRequest request{options_.service_root + path, &body_text, options_.max_json_bytes};
     const TransferReply reply = exchange(session(call), options_, hooks, call, request);
     try {
         return parse_json_reply(reply.body, call, reply.status);

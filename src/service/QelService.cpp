@@ -32,16 +32,22 @@ ordered_json QelService::list_edits(const ordered_json& auth_token, const ordere
     return client_.post_json("/edit/list", body, "edit list", hooks);
 }
 
-ordered_json QelService::update_edit(const ordered_json& edit_id, const ordered_json& chart_data,
+// The chart data can be megabytes: its text goes into the body as it is,
+// followed by the other members as the tree of them is written.
+ordered_json QelService::update_edit(const ordered_json& edit_id, const JsonText& chart_data,
                                      const ordered_json& auth_gamer, const ordered_json& auth_token,
                                      const RequestHooks& hooks) {
     const std::string path = "//edit/update/" + id_path_segment(edit_id);
-    ordered_json body = ordered_json::object();
-    body["chart_data"] = chart_data;
-    body["apiVersion"] = api_version;
-    body["auth_gamer"] = auth_gamer;
-    body["auth_token"] = auth_token;
-    return client_.post_json(path, body, "edit update", hooks);
+    ordered_json others = ordered_json::object();
+    others["apiVersion"] = api_version;
+    others["auth_gamer"] = auth_gamer;
+    others["auth_token"] = auth_token;
+    const std::string others_text = request_body_text(others, "edit update");  // {"apiVersion":...}
+    constexpr std::string_view first_member = R"({"chart_data":)";
+    std::string body;
+    body.reserve(first_member.size() + chart_data.text.size() + others_text.size());
+    body.append(first_member).append(chart_data.text).append(1, ',').append(others_text, 1);
+    return client_.post_json_text(path, body, "edit update", hooks);
 }
 
 ordered_json QelService::view_chart(const ordered_json& edit_id, const ordered_json& auth_gamer,

@@ -3,11 +3,12 @@
 #include "archive/MediaBody.h"
 #include "archive/ZipWriter.h"
 #include "simfile/SimfileWriter.h"
-#include "convert/Conversions.h"
 #include "convert/Offset.h"
+#include "convert/QelToSm.h"
 #include "service/QelService.h"
 #include "service/ReplyRecord.h"
 
+#include <sstream>
 #include <stdexcept>
 
 namespace qel::transfer {
@@ -64,8 +65,12 @@ simfile::SmSimfile make_export_simfile(const ordered_json& song_record, const or
     sim.set_property("MUSIC", "song.mp3");
     sim.set_property("CDTITLE", "cdtitle.png");
 
+    // The chart data reader reads text: the reply's tree is written out once
+    // for it. A tree holds whole numbers beyond 64 bits only as floating-point
+    // values, so they are written, and refused, as such.
+    std::istringstream chart_data_text(chart_data.dump());
     const std::string& style = chart.text("edit_style");
-    sim.charts.push_back(convert::convert_qel_to_sm(chart_data, chart.at("meter"), style));
+    sim.charts.push_back(convert::convert_qel_text_to_sm(chart_data_text, chart.at("meter"), style));
     return sim;
 }
 

@@ -3,7 +3,7 @@
 // the figures counted and the viewer shown and painted.
 #include "app/ChartViewer.h"
 #include "app/ViewedChart.h"
-#include "convert/Conversions.h"
+#include "convert/SmToQel.h"
 #include "files/FileReading.h"
 #include "simfile/SimfileError.h"
 #include "simfile/SimfileReader.h"

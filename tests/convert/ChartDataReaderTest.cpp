@@ -1,26 +1,24 @@
-// The streaming chart data reader's own behaviour: what a tree cannot give
-// (whole numbers of any size), text that is not JSON, and nesting limits. Its
-// agreement with the tree walk is checked case by case in QelToSmTest.cpp.
+// The chart data reader's own behaviour: whole numbers of any size, text that
+// is not JSON, nesting limits, and text that comes in pieces. Its reading
+// rules and error messages are checked case by case in QelToSmTest.cpp.
 #include "convert/ChartDataReader.h"
-#include "convert/Conversions.h"
-#include "files/RegularFile.h"
 #include "simfile/SimfileError.h"
 
-#include "TempFolder.h"
 #include "TestNotes.h"
 #include "ThrownError.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <sstream>
+#include <algorithm>
+#include <istream>
 #include <stdexcept>
+#include <streambuf>
 
 namespace qel::convert {
 namespace {
 
-using ::testing::HasSubstr;
+using test::qel_text_to_sm;
+using test::read_chart_data_text;
 
 std::string nested(std::size_t depth, const std::string& inner) {
     return std::string(depth, '[') + inner + std::string(depth, ']');
@@ -28,12 +26,12 @@ std::string nested(std::size_t depth, const std::string& inner) {
 
 // The message of the reader's error for `text` (a syntax, chart data or nesting error).
 std::string error_of(const std::string& text) {
-    return test_support::message_of<std::runtime_error>([&] { (void)read_chart_data(text); });
+    return test_support::message_of<std::runtime_error>([&] { (void)read_chart_data_text(text); });
 }
 
 TEST(ReadChartData, WholeNumbersOfAnySizeAreExact) {
     // 2^70 / 2^68 is the beat 4; a double could not tell 2^70 + 1 from 2^70.
-    const ChartDataNotes read = read_chart_data(
+    const ChartDataNotes read = read_chart_data_text(
         R"({"noteData":[{},{"beat":[1180591620717411303424,295147905179352825856],"track":1},)"
         R"({"beat":[1180591620717411303425,-1180591620717411303424],"track":0,"len":[-295147905179352825856,-295147905179352825856]}],)"
         R"("tracks":2})");
@@ -44,15 +42,15 @@ TEST(ReadChartData, WholeNumbersOfAnySizeAreExact) {
     EXPECT_EQ(read.notes[2].beat, chart::Rational(4));
     EXPECT_EQ(read.tracks, 2);
 
-    // A tree holds such numbers as doubles only, so its reader refuses them.
-    EXPECT_THROW(
-        notes_from_qel(ordered_json::parse(R"({"noteData":[{},{"beat":[1180591620717411303424,1],"track":1}]})")),
-        ChartDataError);
+    // The same number in floating-point form (as a JSON tree writes it out)
+    // may have lost digits, so it is refused.
+    EXPECT_EQ(error_of(R"({"noteData":[{},{"beat":[1.1805916207174113e+21,1],"track":1}],"tracks":2})"),
+              "noteData[1].beat[0]: the number 1.1805916207174113e+21 is too large to be read exactly");
     EXPECT_EQ(error_of(R"({"noteData":[{}],"tracks":1000000000000000000000000000000})"),
               "tracks: is too large, got 1e+30");
     // What SM cannot write is still refused, by the writer.
-    EXPECT_THROW(convert_qel_text_to_sm(R"({"noteData":[{},{"beat":[1180591620717411303424,3],"track":0}],"tracks":1})",
-                                        1, "single", [](const std::string&) {}),
+    EXPECT_THROW(qel_text_to_sm(R"({"noteData":[{},{"beat":[1180591620717411303424,3],"track":0}],"tracks":1})", 1,
+                                "single", [](const std::string&) {}),
                  simfile::SimfileError);
 }
 
@@ -62,7 +60,7 @@ TEST(ReadChartData, TextThatIsNotJsonIsASyntaxError) {
     for (const char* text : {"", "{", R"({"noteData":[{},{"track":0}],"tracks":4)", R"({"noteData":[]} x)"}) {
         const std::string parser_message =
             test_support::message_of<ordered_json::exception>([&] { return ordered_json::parse(text); });
-        EXPECT_THROW(read_chart_data(text), ChartDataSyntaxError) << text;
+        EXPECT_THROW(read_chart_data_text(text), ChartDataSyntaxError) << text;
         EXPECT_EQ(error_of(text), parser_message) << text;
     }
 }
@@ -71,7 +69,7 @@ TEST(ReadChartData, NestingIsLimited) {
     const std::string limit = std::to_string(max_chart_data_depth);
     // The top object is one level: 255 arrays inside it reach the limit.
     const std::string deepest = R"({"noteData":[{}],"tracks":1,"x":)" + nested(max_chart_data_depth - 1, "") + "}";
-    EXPECT_EQ(read_chart_data(deepest).tracks, 1);
+    EXPECT_EQ(read_chart_data_text(deepest).tracks, 1);
     const std::string too_deep = R"({"noteData":[{}],"tracks":1,"x":)" + nested(max_chart_data_depth, "") + "}";
     EXPECT_EQ(error_of(too_deep), "chart data: nested deeper than " + limit + " levels");
     // Far deeper, in the header, in a beat and at the top: refused, never a crash.
@@ -82,65 +80,65 @@ TEST(ReadChartData, NestingIsLimited) {
     }
 }
 
-TEST(ReadChartData, FromAStreamAsFromText) {
-    const std::string text =
-        R"({"noteData":[{"version":1},{"beat":[2,1],"track":0,"len":[1,2]},{"beat":[-1,1],"track":3,"mine":true,"pn":1}],"tracks":4})";
-    std::istringstream stream(text);
-    const ChartDataNotes from_stream = read_chart_data(stream);
-    EXPECT_EQ(from_stream.notes, read_chart_data(text).notes);
-    EXPECT_EQ(from_stream.notes, notes_from_qel(ordered_json::parse(text)));
-    EXPECT_EQ(from_stream.tracks, 4);
-}
+// A stream buffer that hands its text out `piece` bytes at a time and tells
+// nothing of the rest (as a pipe would), so that every value can straddle
+// the end of a piece.
+class PieceBuffer : public std::streambuf {
+public:
+    PieceBuffer(std::string text, std::size_t piece) : text_(std::move(text)), piece_(piece) {}
 
-// A file is read in pieces of 1 MiB: notes, numbers and errors that straddle
-// a piece's end must come out as from the whole text.
-class ReadChartDataFile : public test_support::TempFolderTest {
 protected:
-    void write(const std::string& text) { dir.write(path.filename().string(), text); }
-
-    std::string error_of_file() {
-        return test_support::message_of<std::runtime_error>([&] {
-            files::RegularFile file(path);
-            (void)read_chart_data(file);
-        });
+    int_type underflow() override {
+        if (next_ == text_.size()) return traits_type::eof();
+        char* begin = text_.data() + next_;
+        next_ += std::min(piece_, text_.size() - next_);
+        setg(begin, begin, text_.data() + next_);
+        return traits_type::to_int_type(*begin);
     }
 
-    const std::filesystem::path path = dir / "chart-data.json";
+private:
+    std::string text_;
+    std::size_t piece_;
+    std::size_t next_ = 0;
 };
 
-TEST_F(ReadChartDataFile, ReadsAcrossPiecesAsFromText) {
-    std::string text = R"({"noteData":[{"version":1})";
-    for (int i = 0; text.size() < 3'500'000; ++i) {  // over three pieces, every offset met
-        text += R"(,{"beat":[)" + std::to_string(i % 7) + "," + std::to_string(1 + i % 5) + R"(],"track":)" +
-                std::to_string(i % 4) + (i % 3 == 0 ? R"(,"len":[1180591620717411303424,295147905179352825856])" : "") +
-                (i % 11 == 0 ? R"(,"pn":1)" : "") + "}";
-    }
-    text += R"(],"tracks":4})";
-    write(text);
-    files::RegularFile file(path);
-    const ChartDataNotes from_file = read_chart_data(file);
-    const ChartDataNotes from_text = read_chart_data(text);
-    EXPECT_EQ(from_file.notes, from_text.notes);
-    EXPECT_EQ(from_file.tracks, 4);
-    EXPECT_GT(from_file.notes.size(), 100'000u);
+std::string error_of_pieces(const std::string& text, std::size_t piece) {
+    return test_support::message_of<std::runtime_error>([&] {
+        PieceBuffer buffer(text, piece);
+        std::istream stream(&buffer);
+        (void)read_chart_data(stream);
+    });
 }
 
-TEST_F(ReadChartDataFile, ErrorsAsFromText) {
-    const std::string padding = R"({"noteData":[{"version":1}],"x":")" + std::string(1'500'000, 'x') + R"(")";
-    for (const std::string& text : {padding + R"(,"tracks":4)",  // cut short past the first piece
-                                    padding + R"(,"tracks":-4})", std::string()}) {
-        write(text);
-        EXPECT_EQ(error_of_file(), error_of(text));
+TEST(ReadChartData, TextInPiecesReadsAsTextInOne) {
+    std::string text = R"({"noteData":[{"version":1})";
+    for (int i = 0; i < 300; ++i) {
+        text += R"(,{"beat":[)" + std::to_string(i % 7) + "," + std::to_string(1 + i % 5) + R"(],"track":)" +
+                std::to_string(i % 4) + (i % 3 == 0 ? R"(,"len":[1180591620717411303424,295147905179352825856])" : "") +
+                (i % 11 == 0 ? R"(,"pn":1)" : "") + (i % 13 == 0 ? R"(,"mine":true)" : "") + "}";
     }
-    std::filesystem::remove(path);
-    EXPECT_THAT(error_of_file(), HasSubstr("cannot open the file"));
+    text += R"(],"tracks":4})";
+    const ChartDataNotes whole = read_chart_data_text(text);
+    ASSERT_GT(whole.notes.size(), 300u);
+    for (const std::size_t piece : {1, 2, 3, 7, 64, 1000}) {
+        SCOPED_TRACE(piece);
+        PieceBuffer buffer(text, piece);
+        std::istream stream(&buffer);
+        const ChartDataNotes read = read_chart_data(stream);
+        EXPECT_EQ(read.notes, whole.notes);
+        EXPECT_EQ(read.tracks, 4);
+    }
+    // Errors too, wherever a piece ends: cut short, a bad value, no text.
+    const std::string bad_tracks = text.substr(0, text.size() - 2) + "-4}";
+    for (const std::string& faulty : {text.substr(0, text.size() - 1), bad_tracks, std::string()}) {
+        for (const std::size_t piece : {1, 5, 4096}) EXPECT_EQ(error_of_pieces(faulty, piece), error_of(faulty));
+    }
+    EXPECT_EQ(error_of(bad_tracks), "tracks: must not be negative, got -4");
 }
 
 TEST(ConvertQelTextToSm, NoTracksAndNoNotesGiveAnEmptyChart) {
     const char* text = R"({"noteData":[{"version":1}],"tracks":0})";
-    const auto ignore = [](const std::string&) {};
-    EXPECT_EQ(convert_qel_text_to_sm(text, 1, "single", ignore).note_data, "");
-    EXPECT_EQ(convert_qel_to_sm(ordered_json::parse(text), 1, "single", ignore).note_data, "");
+    EXPECT_EQ(qel_text_to_sm(text, 1, "single", [](const std::string&) {}).note_data, "");
 }
 
 }  // namespace

@@ -122,17 +122,5 @@ TEST(CountFromJson, AcceptsOnlyWholeNumbersFromZeroToIntMax) {
     }
 }
 
-TEST(RequiredMember, NamesTheObjectAndTheMissingMember) {
-    const ordered_json object = ordered_json::parse(R"({"beat": [1, 1]})");
-    EXPECT_EQ(required_member(object, "beat", "noteData[1]").dump(), "[1,1]");
-    try {
-        required_member(object, "track", "noteData[1]");
-        ADD_FAILURE() << "no error";
-    } catch (const ChartDataError& e) {
-        EXPECT_STREQ(e.what(), "noteData[1]: missing \"track\"");
-    }
-    EXPECT_THROW(required_member(ordered_json::parse("[1]"), "track", "noteData[1]"), ChartDataError);
-}
-
 }  // namespace
 }  // namespace qel::convert

@@ -2,7 +2,7 @@
 // exactly the notes the grouping pass keeps, and chart data -> SM text -> chart
 // data gives the same notes back.
 
-#include "convert/Conversions.h"
+#include "convert/SmToQel.h"
 
 #include "simfile/NoteDataReader.h"
 #include "simfile/NoteGroups.h"
@@ -67,16 +67,16 @@ std::vector<chart::ChartNote> kept_notes(const simfile::SmChart& chart) {
 ordered_json through_sm_text(const ordered_json& chart_data, std::vector<std::string>& warnings) {
     const auto collect = [&warnings](const std::string& warning) { warnings.push_back(warning); };
     simfile::SmSimfile simfile;
-    simfile.charts.push_back(convert_qel_to_sm(chart_data, 10, "single", collect));
+    simfile.charts.push_back(test::qel_text_to_sm(chart_data.dump(), 10, "single", collect));
     const simfile::SmSimfile read_back = simfile::read_simfile(simfile::write_simfile(simfile), "exported.sm");
     if (read_back.charts.size() != 1) {
         throw std::runtime_error("the exported simfile does not hold exactly one chart");
     }
-    return convert_sm_to_qel(read_back.charts.front());
+    return ordered_json::parse(convert_sm_to_qel_text(read_back.charts.front()));
 }
 
 void check_chart(const simfile::SmChart& chart) {
-    const ordered_json chart_data = convert_sm_to_qel(chart);
+    const ordered_json chart_data = ordered_json::parse(convert_sm_to_qel_text(chart));
     EXPECT_EQ(chart_data["tracks"], simfile::read_note_data(chart).columns);
     const std::vector<chart::ChartNote> notes = test::absolute_notes(chart_data);
     EXPECT_EQ(notes, kept_notes(chart));

@@ -2,7 +2,6 @@
 // SM writer, the chart's fields, and the errors for unreadable chart data.
 
 #include "convert/ChartDataReader.h"
-#include "convert/Conversions.h"
 
 #include "simfile/NoteDataReader.h"
 #include "simfile/SimfileError.h"
@@ -17,6 +16,9 @@
 namespace qel::convert {
 namespace {
 
+using test::qel_text_to_sm;
+using test::read_chart_data_text;
+
 chart::ChartNote tap(chart::Rational beat, int column, int player = 0) { return {beat, column, chart::NoteKind::Tap, player, {}}; }
 chart::ChartNote mine(chart::Rational beat, int column, int player = 0) { return {beat, column, chart::NoteKind::Mine, player, {}}; }
 chart::ChartNote head(chart::Rational beat, int column, chart::Rational tail, int player = 0) {
@@ -24,13 +26,15 @@ chart::ChartNote head(chart::Rational beat, int column, chart::Rational tail, in
 }
 chart::ChartNote tail(chart::Rational beat, int column, int player = 0) { return {beat, column, chart::NoteKind::Tail, player, {}}; }
 
+void ignore_warnings(const std::string&) {}
+
 struct NotesCase {
     const char* name;
     const char* chart_data;
     std::vector<chart::ChartNote> expected;  // in the order handed to the writer
 };
 
-TEST(NotesFromQel, FollowTheReadingRulesAndAreStablySortedByBeat) {
+TEST(ReadChartData, NotesFollowTheReadingRulesAndAreStablySortedByBeat) {
     const NotesCase cases[] = {
         {"header only", R"({"noteData":[{"version":1}],"tracks":4})", {}},
         {"empty noteData, not even the header", R"({"noteData":[],"tracks":4})", {}},
@@ -71,13 +75,12 @@ TEST(NotesFromQel, FollowTheReadingRulesAndAreStablySortedByBeat) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(notes_from_qel(ordered_json::parse(c.chart_data)), c.expected);
-        EXPECT_EQ(read_chart_data(c.chart_data).notes, c.expected);  // the streaming reader
+        EXPECT_EQ(read_chart_data_text(c.chart_data).notes, c.expected);
     }
 }
 
 // Enough notes on one beat that an unstable sort would reorder them.
-TEST(NotesFromQel, ManyNotesOnOneBeatKeepTheirOrder) {
+TEST(ReadChartData, ManyNotesOnOneBeatKeepTheirOrder) {
     ordered_json chart_data = ordered_json::parse(R"({"noteData":[{"version":1}],"tracks":64})");
     std::vector<chart::ChartNote> expected;
     for (int index = 0; index < 64; ++index) {
@@ -89,14 +92,12 @@ TEST(NotesFromQel, ManyNotesOnOneBeatKeepTheirOrder) {
     chart_data["noteData"][1]["beat"] = ordered_json::parse("[2,1]");
     chart_data["noteData"].push_back(ordered_json::parse(R"({"beat":[-1,1],"track":0})"));
     expected.insert(expected.begin(), tap(1, 0));
-    EXPECT_EQ(notes_from_qel(chart_data), expected);
-    EXPECT_EQ(read_chart_data(chart_data.dump()).notes, expected);
+    EXPECT_EQ(read_chart_data_text(chart_data.dump()).notes, expected);
 }
 
 TEST(ConvertQelToSm, SetsMeterStepsTypeAndNoteDataOnly) {
-    const auto chart_data =
-        ordered_json::parse(R"({"noteData":[{"version":1},{"beat":[1,1],"track":4,"len":[3,2],"pn":1}],"tracks":6})");
-    const simfile::SmChart chart = convert_qel_to_sm(chart_data, 9, "DoUbLe");
+    const char* chart_data = R"({"noteData":[{"version":1},{"beat":[1,1],"track":4,"len":[3,2],"pn":1}],"tracks":6})";
+    const simfile::SmChart chart = qel_text_to_sm(chart_data, 9, "DoUbLe", simfile::stderr_warnings());
 
     EXPECT_EQ(chart.steps_type, "qel-DoUbLe");
     EXPECT_EQ(chart.meter, "9");
@@ -113,19 +114,19 @@ TEST(ConvertQelToSm, SetsMeterStepsTypeAndNoteDataOnly) {
 
 TEST(ConvertQelToSm, HeaderOnlyGivesAnEmptyChartWithTheGivenColumns) {
     const simfile::SmChart chart =
-        convert_qel_to_sm(ordered_json::parse(R"({"noteData":[{"version":1}],"tracks":5})"), "3", "single");
+        qel_text_to_sm(R"({"noteData":[{"version":1}],"tracks":5})", "3", "single", simfile::stderr_warnings());
     const simfile::NoteData read_back = simfile::read_note_data(chart);
     EXPECT_EQ(read_back.columns, 5);
     EXPECT_TRUE(read_back.notes.empty());
 }
 
 TEST(ConvertQelToSm, HoldEndingBeforeItStartsIsRefused) {
-    const auto chart_data =
-        ordered_json::parse(R"({"noteData":[{"version":1},{"beat":[4,1],"track":0,"len":[-1,1]}],"tracks":4})");
-    EXPECT_THROW(convert_qel_to_sm(chart_data, 1, "single"), simfile::SimfileError);
+    const char* chart_data = R"({"noteData":[{"version":1},{"beat":[4,1],"track":0,"len":[-1,1]}],"tracks":4})";
+    EXPECT_THROW(qel_text_to_sm(chart_data, 1, "single", simfile::stderr_warnings()), simfile::SimfileError);
 }
 
-TEST(MeterText, WholeNumbersAsDigitsTextsUnchanged) {
+TEST(ConvertQelToSm, MeterWholeNumbersAsDigitsTextsUnchanged) {
+    const char* chart_data = R"({"noteData":[{"version":1}],"tracks":4})";
     const std::pair<ordered_json, const char*> cases[] = {
         {7, "7"},
         {-3, "-3"},
@@ -137,14 +138,13 @@ TEST(MeterText, WholeNumbersAsDigitsTextsUnchanged) {
         {12.0, "12"},
     };
     for (const auto& [meter, expected] : cases) {
-        EXPECT_EQ(meter_text(meter), expected) << meter.dump();
+        EXPECT_EQ(qel_text_to_sm(chart_data, meter, "single", ignore_warnings).meter, expected) << meter.dump();
     }
     for (const char* json : {"null", "true", "[9]", "{\"meter\":9}"}) {
-        EXPECT_THROW(meter_text(ordered_json::parse(json)), ChartDataError) << json;
+        EXPECT_THROW(qel_text_to_sm(chart_data, ordered_json::parse(json), "single", ignore_warnings), ChartDataError)
+            << json;
     }
 }
-
-void ignore_warnings(const std::string&) {}
 
 struct ErrorCase {
     const char* name;
@@ -152,7 +152,6 @@ struct ErrorCase {
     const char* message;
 };
 
-// Both readers, the tree walk and the streaming reader, on every case.
 TEST(ConvertQelToSm, UnreadableChartDataFailsNamingTheMember) {
     const ErrorCase cases[] = {
         {"not an object", R"([1,2])", "chart data: expected an object, got [1,2]"},
@@ -213,17 +212,11 @@ TEST(ConvertQelToSm, UnreadableChartDataFailsNamingTheMember) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const bool streaming : {false, true}) {
-            try {
-                if (streaming) {
-                    convert_qel_text_to_sm(c.chart_data, 1, "single", ignore_warnings);
-                } else {
-                    convert_qel_to_sm(ordered_json::parse(c.chart_data), 1, "single", ignore_warnings);
-                }
-                ADD_FAILURE() << "no error, streaming " << streaming;
-            } catch (const ChartDataError& e) {
-                EXPECT_EQ(std::string(e.what()), c.message) << "streaming " << streaming;
-            }
+        try {
+            qel_text_to_sm(c.chart_data, 1, "single", ignore_warnings);
+            ADD_FAILURE() << "no error";
+        } catch (const ChartDataError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
         }
     }
 }

@@ -1,9 +1,12 @@
 // SM chart -> chart data: beat distances, kinds, hold lengths, players and
 // the exact member order on the wire.
 
-#include "convert/Conversions.h"
+#include "convert/SmToQel.h"
+
+#include "convert/ChartData.h"
 #include "simfile/SimfileError.h"
 
+#include "ChartDataWriter.h"
 #include "TestNotes.h"
 
 #include <gtest/gtest.h>
@@ -55,9 +58,7 @@ const SmToQelCase cases[] = {
 TEST(ConvertSmToQel, GivesTheChartDataOfEachCase) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // The text is written directly; the tree for the import must dump to it.
         EXPECT_EQ(convert_sm_to_qel_text(sm_chart(c.steps_type, c.note_data)), c.expected);
-        EXPECT_EQ(convert_sm_to_qel(sm_chart(c.steps_type, c.note_data)).dump(), c.expected);
     }
 }
 
@@ -68,7 +69,7 @@ TEST(ConvertSmToQel, DistancesAddUpToExactBeats) {
         "100\n000\n010\n,\n"  // 3 rows: beats 0, 8/3 (and 4/3 empty)
         "00000\n00100\n00000\n00000\n00000\n,\n"  // 5 rows: beat 4 + 4/5
         "0000\n0000\n0000\n0000\n0000\n0000\n0000\n1000\n";  // 8 rows: beat 8 + 7/2
-    const ordered_json chart_data = convert_sm_to_qel(sm_chart("dance-single", note_data));
+    const ordered_json chart_data = ordered_json::parse(convert_sm_to_qel_text(sm_chart("dance-single", note_data)));
     const std::vector<chart::ChartNote> expected = {
         {chart::Rational(0), 0, chart::NoteKind::Tap, 0, {}},
         {chart::Rational(8, 3), 1, chart::NoteKind::Tap, 0, {}},
@@ -80,8 +81,8 @@ TEST(ConvertSmToQel, DistancesAddUpToExactBeats) {
 }
 
 // Groups as the grouping pass could give them out, built by hand to show the
-// conversion's own rules.
-TEST(QelFromNoteGroups, ConvertsEachGroupsNoteAndSkipsLoneTails) {
+// writer's own rules.
+TEST(WriteChartData, WritesEachGroupsNoteAndSkipsLoneTails) {
     const simfile::NoteGroups groups(
         {
             {1, 0, chart::NoteKind::Tap, 0, {}},
@@ -97,24 +98,22 @@ TEST(QelFromNoteGroups, ConvertsEachGroupsNoteAndSkipsLoneTails) {
     const std::string expected =
         R"({"noteData":[{"version":1},{"beat":[1,1],"track":0},{"beat":[2,1],"track":1},)"
         R"({"beat":[1,1],"track":0,"len":[1,1],"pn":1},{"beat":[-2,1],"track":3,"mine":true}],"tracks":4})";
-    EXPECT_EQ(qel_text_from_note_groups(groups, 4), expected);
-    EXPECT_EQ(qel_from_note_groups(groups, 4).dump(), expected);
+    EXPECT_EQ(write_chart_data(groups, 4), expected);
 }
 
-TEST(QelFromNoteGroups, WritesTheWidestNumbersAndRefusesWiderOnes) {
+TEST(WriteChartData, WritesTheWidestNumbersAndRefusesWiderOnes) {
     const std::int64_t max = INT64_MAX;
     const chart::Rational near_max = chart::Rational(max) - chart::Rational(1, max);
     const simfile::NoteGroups widest({{chart::Rational(max), 0, chart::NoteKind::Tap, 0, {}}, {near_max, 0, chart::NoteKind::Tap, 0, {}}},
                                      {0, 1});
-    EXPECT_EQ(qel_text_from_note_groups(widest, 1),
-              R"({"noteData":[{"version":1},{"beat":[9223372036854775807,1],"track":0},)"
-              R"({"beat":[-1,9223372036854775807],"track":0}],"tracks":1})");
+    EXPECT_EQ(write_chart_data(widest, 1), R"({"noteData":[{"version":1},{"beat":[9223372036854775807,1],"track":0},)"
+                                           R"({"beat":[-1,9223372036854775807],"track":0}],"tracks":1})");
 
     // A distance of more than 64 bits cannot be written as a JSON pair.
     const simfile::NoteGroups too_far(
         {{chart::Rational(max), 0, chart::NoteKind::Tap, 0, {}}, {-chart::Rational(max), 0, chart::NoteKind::Tap, 0, {}}}, {0, 1});
     try {
-        (void)qel_text_from_note_groups(too_far, 1);
+        (void)write_chart_data(too_far, 1);
         ADD_FAILURE() << "no error";
     } catch (const ChartDataError& e) {
         EXPECT_STREQ(e.what(), "the beat value -18446744073709551614 does not fit a pair of 64-bit whole numbers");

@@ -1,6 +1,9 @@
 #include "TestNotes.h"
 
+#include "convert/QelToSm.h"
+
 #include <algorithm>
+#include <sstream>
 #include <tuple>
 
 namespace qel::convert::test {
@@ -22,6 +25,17 @@ simfile::SmChart sm_chart(const std::string& steps_type, const std::string& note
     chart.source_name = "test.sm";
     chart.note_data_line = 1;
     return chart;
+}
+
+ChartDataNotes read_chart_data_text(const std::string& chart_data_text) {
+    std::istringstream text(chart_data_text);
+    return read_chart_data(text);
+}
+
+simfile::SmChart qel_text_to_sm(const std::string& chart_data_text, const nlohmann::ordered_json& meter,
+                                const std::string& edit_style, const simfile::WarningSink& warn) {
+    std::istringstream text(chart_data_text);
+    return convert_qel_text_to_sm(text, meter, edit_style, warn);
 }
 
 std::vector<chart::ChartNote> absolute_notes(const nlohmann::ordered_json& chart_data) {

@@ -69,7 +69,8 @@ TEST_F(CallsTest, UpdateKeepsTwoLeadingSlashesAndStoresTheChartData) {
     const ordered_json chart_data = ordered_json::parse(
         R"({"noteData":[{"version":1},{"beat":[1,1],"track":0},{"beat":[1,2],"track":3,"len":[3,2]}],"tracks":4})");
 
-    const ordered_json reply = service.update_edit(104, chart_data, session.auth_gamer, session.auth_token);
+    const ordered_json reply =
+        service.update_edit(104, JsonText{chart_data.dump()}, session.auth_gamer, session.auth_token);
 
     const auto requests = logged();
     ASSERT_EQ(requests.size(), 1u);
@@ -171,8 +172,8 @@ TEST_F(CallsTest, ATextIdIsOnePercentEncodedPathSegment) {
         demo().clear_requests();
         // The demo service knows no such edit: the reply is its JSON 404.
         EXPECT_FALSE(counts_as_success(service.view_chart(c.id, session.auth_gamer, session.auth_token)));
-        EXPECT_FALSE(counts_as_success(
-            service.update_edit(c.id, ordered_json::object(), session.auth_gamer, session.auth_token)));
+        EXPECT_FALSE(
+            counts_as_success(service.update_edit(c.id, JsonText{"{}"}, session.auth_gamer, session.auth_token)));
         const auto requests = logged();
         ASSERT_EQ(requests.size(), 2u) << c.segment;
         EXPECT_EQ(requests[0].path, "/chart/" + c.segment + "/view");

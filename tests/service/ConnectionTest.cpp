@@ -64,7 +64,7 @@ TEST_F(ConnectionTest, AReusedConnectionStillRefusesWhatANewOneRefuses) {
     EXPECT_THAT(message_of<ServiceError>([&] { service.list_edits(session.auth_token, session.auth_gamer); }),
                 HasSubstr("not https"));
     EXPECT_THAT(message_of<ServiceError>([&] {
-                    service.update_edit(101, ordered_json::object(), session.auth_gamer, session.auth_token);
+                    service.update_edit(101, JsonText{"{}"}, session.auth_gamer, session.auth_token);
                 }),
                 HasSubstr("another origin"));
     service.view_chart(101, session.auth_gamer, session.auth_token);

@@ -127,7 +127,7 @@ TEST_F(TlsTest, NoFailureDescriptionHoldsAPasswordTokenOrBody) {
         QelService service(client);
         for (const std::string& message :
              {message_of<ServiceError>([&] { service.sign_in("demo", password, make_uuid_v4()); }),
-              message_of<ServiceError>([&] { service.update_edit(101, chart_data, 1001, token); })}) {
+              message_of<ServiceError>([&] { service.update_edit(101, JsonText{chart_data.dump()}, 1001, token); })}) {
             EXPECT_FALSE(message.empty()) << s.name;
             for (const std::string& secret : {password, token, std::string("BODY-SECRET"), std::string("77123")})
                 EXPECT_THAT(message, Not(HasSubstr(secret))) << s.name;

@@ -12,6 +12,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 
@@ -21,11 +22,10 @@ namespace qel::transfer {
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::ordered_json;
 
 const fs::path fixtures(QEL_FIXTURE_DIR);
 
-ordered_json import_quietly(const fs::path& path) {
+std::string import_quietly(const fs::path& path) {
     return chart_data_from_simfile(path, [](const std::string& w) { ADD_FAILURE() << "warning: " << w; });
 }
 
@@ -73,23 +73,24 @@ TEST_F(ChartImport, ARealFileWhoseFirstChartCannotBeReadFailsNamingItsLine) {
 TEST_F(ChartImport, ShiftJisCharacterEndingInBackslashKeepsTheFirstChart) {
     // The description is "\x83\x5C" (a katakana whose second byte is '\'),
     // right before its ':'. The second chart is "1111".
-    const ordered_json expected = ordered_json::parse(
+    const std::string expected =
         R"({"noteData":[{"version":1},{"beat":[0,1],"track":0},{"beat":[1,1],"track":1},{"beat":[1,1],"track":2},)"
-        R"({"beat":[1,1],"track":3}],"tracks":4})");
+        R"({"beat":[1,1],"track":3}],"tracks":4})";
     EXPECT_EQ(import_quietly(fixtures / "shift-jis-trail-backslash.sm"), expected);
 }
 
 TEST_F(ChartImport, SscChartGivesTheSameChartDataAsTheSameNotesInAnSmFile) {
-    const ordered_json from_ssc = import_quietly(fixtures / "two-charts.ssc");
+    const std::string from_ssc = import_quietly(fixtures / "two-charts.ssc");
     EXPECT_EQ(from_ssc, import_quietly(fixtures / "two-charts.sm"));
-    EXPECT_GT(from_ssc.at("noteData").size(), 5u);  // the notes of the first chart, not only the header
+    // The notes of the first chart, not only the header.
+    EXPECT_GT(nlohmann::json::parse(from_ssc).at("noteData").size(), 5u);
 }
 
 TEST_F(ChartImport, NotesBeyondTheColumnsAreReportedOnce) {
     std::vector<std::string> warnings;
-    const ordered_json chart_data =
+    const std::string chart_data =
         chart_data_from_simfile(fixtures / "wide-rows.sm", [&](const std::string& w) { warnings.push_back(w); });
-    EXPECT_EQ(chart_data.dump(),
+    EXPECT_EQ(chart_data,
               R"({"noteData":[{"version":1},{"beat":[0,1],"track":0},{"beat":[2,1],"track":1}],"tracks":4})");
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], (fixtures / "wide-rows.sm").string() +

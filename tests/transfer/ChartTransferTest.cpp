@@ -10,7 +10,6 @@
 #include "ZipReader.h"
 #include "archive/ZipWriter.h"
 #include "convert/ChartData.h"
-#include "convert/Conversions.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
 #include "service/ReplyRecord.h"
@@ -59,11 +58,16 @@ std::string run_convert_tool(const fs::path& sm_file) {
     return out;
 }
 
-// The notes that reach the service, as absolute places, whatever their order.
+// The notes that reach the service, as absolute places, whatever their order:
+// taps, mines and holds (heads joined to their tails), no tail left alone.
 using Placed = std::tuple<std::string, int, chart::NoteKind, std::string, int>;
 std::multiset<Placed> kept_notes(const simfile::SmChart& chart) {
-    const auto data = simfile::read_note_data(chart);
-    const auto groups = simfile::group_notes(data.notes, convert::sm_to_qel_grouping());
+    simfile::GroupingOptions options;
+    options.include_kinds = {chart::NoteKind::Tap, chart::NoteKind::Mine, chart::NoteKind::HoldHead,
+                             chart::NoteKind::Tail};
+    options.join_heads_to_tails = true;
+    options.drop_orphan_tails = true;
+    const auto groups = simfile::group_notes(simfile::read_note_data(chart).notes, options);
     std::multiset<Placed> placed;
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const chart::ChartNote& n = groups.group(i).front();
@@ -87,7 +91,8 @@ protected:
     }
 
     void import_file(const fs::path& sm_file) {
-        const auto reply = service->update_edit(edit.at("id"), chart_data_from_simfile(sm_file), gamer, token);
+        const service::JsonText chart_data{chart_data_from_simfile(sm_file)};
+        const auto reply = service->update_edit(edit.at("id"), chart_data, gamer, token);
         ASSERT_TRUE(service::counts_as_success(reply));
     }
 
@@ -250,6 +255,18 @@ TEST_F(ChartTransferTest, ExportSimfileNeedsTheSongAndChartMembers) {
     EXPECT_THAT(message_of<convert::ChartDataError>(
                     [&] { make_export_simfile(view.at("song"), view.at("chart"), ordered_json::object()); }),
                 HasSubstr("noteData"));
+}
+
+// The chart data reaches the reader as the text of the reply's tree, which
+// holds a whole number beyond 64 bits only as a floating-point value: refused
+// as such, naming the member.
+TEST_F(ChartTransferTest, ExportRefusesChartDataItCannotReadExactly) {
+    const auto view = service->view_chart(edit.at("id"), gamer, token);
+    const ordered_json chart_data =
+        ordered_json::parse(R"({"noteData":[{},{"beat":[1180591620717411303424,1],"track":0}],"tracks":4})");
+    EXPECT_EQ(message_of<convert::ChartDataError>(
+                  [&] { make_export_simfile(view.at("song"), view.at("chart"), chart_data); }),
+              "noteData[1].beat[0]: the number 1.1805916207174113e+21 is too large to be read exactly");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "simfile/SimfileReader.h"
 
 #include <charconv>
+#include <sstream>
 #include <stdexcept>
 
 namespace qel::tools {
@@ -44,14 +45,15 @@ bool is_chart_data(std::string_view bytes) {
 }
 
 ChartSource read_chart_source(const std::string& path, int chart_number, const simfile::WarningSink& warn) {
-    const std::string bytes = files::read_file_bytes(path);
+    std::string bytes = files::read_file_bytes(path);
     ChartSource source;
     if (is_chart_data(bytes)) {
         if (chart_number != 1) {
             throw std::invalid_argument("chart data holds one chart, there is no chart " +
                                         std::to_string(chart_number));
         }
-        convert::ChartDataNotes read = convert::read_chart_data(bytes);
+        std::istringstream text(std::move(bytes));
+        convert::ChartDataNotes read = convert::read_chart_data(text);
         source.notes = std::move(read.notes);
         source.columns = read.tracks;
         source.chart_data = true;

@@ -1,17 +1,21 @@
 #include "Commands.h"
 
 #include "FiguresReport.h"
+#include "RegularFileBuffer.h"
 #include "chart-input/ChartSource.h"
 
-#include "convert/Conversions.h"
+#include "convert/QelToSm.h"
+#include "convert/SmToQel.h"
 #include "files/FileError.h"
 #include "files/FileReading.h"
+#include "files/RegularFile.h"
 #include "simfile/SimfileReader.h"
 #include "simfile/SimfileWriter.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <istream>
 
 namespace qel::tools {
 
@@ -55,7 +59,10 @@ CommandOutput qel_file_to_sm(const std::string& path, const std::string& meter, 
         {
             // Read piece by piece: the file's text is never held whole.
             files::RegularFile file(path);
-            simfile.charts.push_back(convert::convert_qel_text_to_sm(file, meter_json(meter), style, collect));
+            RegularFileBuffer pieces(file);
+            std::istream text(&pieces);
+            text.exceptions(std::ios::badbit);  // a failed read throws its own error, not a stream failure
+            simfile.charts.push_back(convert::convert_qel_text_to_sm(text, meter_json(meter), style, collect));
         }
         output.text = simfile::write_simfile(simfile);
         return output;

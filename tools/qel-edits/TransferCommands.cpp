@@ -67,8 +67,8 @@ int run_export(const CommandLine& line) {
 
 int run_import(const CommandLine& line) {
     // The file is read and converted before anything is sent, as in the window.
-    const ordered_json chart_data = transfer::chart_data_from_simfile(
-        line.input_path, line.chart_number, [](const std::string& warning) { report("warning: " + warning); });
+    const service::JsonText chart_data{transfer::chart_data_from_simfile(
+        line.input_path, line.chart_number, [](const std::string& warning) { report("warning: " + warning); })};
     Session session(line);
     session.sign_in(line);
     const ordered_json id = edit_id(session, line);

@@ -70,7 +70,7 @@ TEST_F(DemoServiceTest, CredentialsAndOwnershipAreChecked) {
     QelService service(client);
     const Session session = sign_in_demo(service);
     const ordered_json before = demo().stored_chart_data(201).value();
-    const ordered_json chart = ordered_json::parse(R"({"noteData":[{"version":1}],"tracks":4})");
+    const JsonText chart{R"({"noteData":[{"version":1}],"tracks":4})"};
     EXPECT_FALSE(counts_as_success(service.update_edit(201, chart, session.auth_gamer, session.auth_token)));
     EXPECT_FALSE(counts_as_success(service.update_edit(101, chart, session.auth_gamer, "forged")));
     EXPECT_FALSE(counts_as_success(service.update_edit(101, chart, DemoService::rival_gamer_id, session.auth_token)));
@@ -197,7 +197,7 @@ TEST_F(DemoServiceTest, CountsRequestsByKind) {
     service.list_edits(session.auth_token, session.auth_gamer);
     service.view_chart(101, session.auth_gamer, session.auth_token);
     service.view_chart(102, session.auth_gamer, session.auth_token);
-    service.update_edit(201, ordered_json::parse(R"({"noteData":[{"version":1}],"tracks":4})"), session.auth_gamer,
+    service.update_edit(201, JsonText{R"({"noteData":[{"version":1}],"tracks":4})"}, session.auth_gamer,
                         session.auth_token);  // refused: the rival's
     service.download_media("media/3/music.mp3");
     service.download_media("media/3/cover.png");  // and its redirect target

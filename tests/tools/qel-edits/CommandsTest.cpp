@@ -97,7 +97,8 @@ TEST_F(CommandsTest, AnImportSendsTheChosenChartAndSaysWhetherTheServiceTookIt) 
     Finished done = run({"import", "300001", simfile, "--chart", "2"}, folder);
     EXPECT_EQ(done.exit_status, 0) << done.err;
     EXPECT_EQ(done.out, "Successfully imported chart.\n");
-    EXPECT_EQ(*demo().stored_chart_data(300001), transfer::chart_data_from_simfile(simfile, 2, [](auto&&) {}));
+    EXPECT_EQ(*demo().stored_chart_data(300001),
+              ordered_json::parse(transfer::chart_data_from_simfile(simfile, 2, [](auto&&) {})));
 
     demo::Failures refused;
     refused.refuse_update = true;

@@ -20,6 +20,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Chart data text that is not JSON; the message is the JSON parser's (where
+// and what).
+class ChartDataSyntaxError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Names a value in an error message ("tracks", "noteData[3].beat[0]"). The
 // text is only put together when an error is raised, so that reading a valid
 // note costs no string.
@@ -42,8 +49,8 @@ private:
 };
 
 // A JSON number as the parser gave it. `big` holds a whole number too large
-// for 64 bits exactly; only the streaming reader sees its digits (a tree has
-// kept only its floating-point value, in `real`).
+// for 64 bits, exactly, from its digits; `real` a number written with a
+// fraction or an exponent.
 struct JsonNumber {
     enum class Kind : unsigned char { Signed, Unsigned, Real, BigWhole } kind = Kind::Signed;
     std::int64_t whole = 0;
@@ -52,7 +59,6 @@ struct JsonNumber {
     chart::Rational big;
 };
 
-JsonNumber json_number(const ordered_json& number);  // `number` must be a JSON number
 ordered_json number_json(const JsonNumber& number);
 
 // [numerator, denominator]; throws ChartDataError when a part does not fit a
@@ -75,12 +81,8 @@ chart::Rational rational_from_numbers(const JsonNumber& numerator, const JsonNum
 int count_from_json(const ordered_json& value, const ValueName& what);
 int count_from_number(const JsonNumber& value, const ValueName& what);
 
-// The member `key` of the object `object`; `where` names the object in the
-// error ("chart data", "noteData[2]"). Throws ChartDataError when `object` is
-// not an object or has no such member.
-const ordered_json& required_member(const ordered_json& object, const std::string& key, const ValueName& where);
-
-// The errors above, for readers that find the same faults in their own way.
+// The errors for a value that should be an object and for a missing member;
+// `where` names the object ("chart data", "noteData[2]").
 [[noreturn]] void throw_not_an_object(const ValueName& where, const ordered_json& value);
 [[noreturn]] void throw_missing_member(const ValueName& where, const std::string& key);
 

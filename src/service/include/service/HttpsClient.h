@@ -67,6 +67,10 @@ struct ClientOptions {
     std::size_t max_json_bytes = 64u * 1024u * 1024u;  // cap on a decoded JSON reply
 };
 
+// The JSON text of a request body. Throws ServiceError naming `call` when the
+// body holds text that is not UTF-8.
+std::string request_body_text(const ordered_json& body, const std::string& call);
+
 class CurlSession;
 
 // HTTPS client on libcurl: one easy handle kept for the client's life, so
@@ -90,6 +94,9 @@ public:
     // 256 deep). `call` names the call in errors.
     ordered_json post_json(const std::string& path, const ordered_json& body, const std::string& call,
                            const RequestHooks& hooks = {});
+    // The same with a body already written as JSON text, sent as it is.
+    ordered_json post_json_text(const std::string& path, const std::string& body_text, const std::string& call,
+                                const RequestHooks& hooks = {});
 
     // GETs root + path as bytes; a final status from 400 to 599 is a failure.
     std::string get_bytes(const std::string& path, const std::string& call, const RequestHooks& hooks = {});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/HttpsClient.h"
+#include "service/JsonText.h"
 
 #include <string>
 
@@ -18,9 +19,9 @@ public:
                          const RequestHooks& hooks = {});
     ordered_json list_edits(const ordered_json& auth_token, const ordered_json& auth_gamer,
                             const RequestHooks& hooks = {});
-    ordered_json update_edit(const ordered_json& edit_id, const ordered_json& chart_data,
-                             const ordered_json& auth_gamer, const ordered_json& auth_token,
-                             const RequestHooks& hooks = {});
+    // `chart_data` is sent as it is, as the body's first member.
+    ordered_json update_edit(const ordered_json& edit_id, const JsonText& chart_data, const ordered_json& auth_gamer,
+                             const ordered_json& auth_token, const RequestHooks& hooks = {});
     ordered_json view_chart(const ordered_json& edit_id, const ordered_json& auth_gamer, const ordered_json& auth_token,
                             const RequestHooks& hooks = {});
     // GET of "/" + a song record's media path, joined as text.
