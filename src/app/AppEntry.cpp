@@ -2,28 +2,15 @@
 
 #include "app/AppContext.h"
 #include "app/ChartApp.h"
+#include "app/ProgramIcon.h"
 #include "app/QtDialogs.h"
 #include "service/QelService.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QIcon>
 
 #include <utility>
 
 namespace qel::app {
-
-namespace {
-
-// The icon in every size built into the program; desktops pick the size.
-QIcon program_icon() {
-    QIcon icon;
-    const QDir icons(QStringLiteral(":/icons"));
-    for (const QString& name : icons.entryList({QStringLiteral("qeltools-*.png")})) icon.addFile(icons.filePath(name));
-    return icon;
-}
-
-}  // namespace
 
 int run_chart_app(char* program_name, service::ClientOptions options) {
     int qt_argc = 1;

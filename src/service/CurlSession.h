@@ -10,7 +10,8 @@
 
 namespace qel::service {
 
-// What a client keeps from one request to the next: one easy handle in one
+// What a client keeps from one request to the next, made at its first
+// request (with libcurl's global set-up): one easy handle in one
 // multi handle, so that consecutive requests to an origin reuse their TLS
 // connection (and the multi handle's cached store of the system's CAs), and
 // the trusted CA text, built once. No cookie engine is ever switched on, so

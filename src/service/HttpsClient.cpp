@@ -51,12 +51,21 @@ void check_download_status(const TransferReply& reply, const TransferRequest& re
 
 }  // namespace
 
-HttpsClient::HttpsClient(ClientOptions options)
-    : options_(std::move(options)), session_(std::make_unique<CurlSession>(options_)) {}
+HttpsClient::HttpsClient(ClientOptions options) : options_(std::move(options)) {}
 
 HttpsClient::~HttpsClient() = default;
 
-std::size_t HttpsClient::connections_opened() const { return session_->connections_opened(); }
+std::size_t HttpsClient::connections_opened() const { return session_ ? session_->connections_opened() : 0; }
+
+CurlSession& HttpsClient::session(const std::string& call) {
+    if (session_) return *session_;
+    try {
+        session_ = std::make_unique<CurlSession>(options_);
+    } catch (const ServiceError& error) {
+        throw ServiceError(call + ": " + error.what());
+    }
+    return *session_;
+}
 
 std::string request_body_text(const ordered_json& body, const std::string& call) {
     try {
@@ -75,7 +84,7 @@ ordered_json HttpsClient::post_json(const std::string& path, const ordered_json&
 ordered_json HttpsClient::post_json_text(const std::string& path, const std::string& body_text, const std::string& call,
                                          const RequestHooks& hooks) {
     TransferRequest request{options_.service_root + path, &body_text, options_.max_json_bytes};
-    const TransferReply reply = exchange(*session_, options_, hooks, call, request);
+    const TransferReply reply = exchange(session(call), options_, hooks, call, request);
     try {
         return parse_json_reply(reply.body, call, reply.status);
     } catch (const ServiceError& error) {
@@ -86,7 +95,7 @@ ordered_json HttpsClient::post_json_text(const std::string& path, const std::str
 
 std::string HttpsClient::get_bytes(const std::string& path, const std::string& call, const RequestHooks& hooks) {
     TransferRequest request{options_.service_root + path, nullptr, options_.max_body_bytes};
-    TransferReply reply = exchange(*session_, options_, hooks, call, request);
+    TransferReply reply = exchange(session(call), options_, hooks, call, request);
     check_download_status(reply, request, call);
     return std::move(reply.body);
 }
@@ -94,7 +103,7 @@ std::string HttpsClient::get_bytes(const std::string& path, const std::string& c
 void HttpsClient::get_streamed(const std::string& path, const std::string& call, const BodyWriter& write,
                                const RequestHooks& hooks) {
     TransferRequest request{options_.service_root + path, nullptr, options_.max_body_bytes, &write};
-    const TransferReply reply = exchange(*session_, options_, hooks, call, request);
+    const TransferReply reply = exchange(session(call), options_, hooks, call, request);
     check_download_status(reply, request, call);
     // A redirect status without a target to follow is a final reply: its body
     // was held back in case it was not.

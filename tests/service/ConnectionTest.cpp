@@ -21,6 +21,19 @@ std::set<int> peer_ports(const std::vector<demo::LoggedRequest>& requests) {
     return ports;
 }
 
+// Nothing is set up when a client is made (a program makes it before its
+// first screen): an unreadable CA file is found at the first request.
+TEST_F(ConnectionTest, AClientOpensNothingBeforeItsFirstRequest) {
+    ClientOptions unreadable_ca = options();
+    unreadable_ca.extra_ca_file = "/nonexistent/qel-extra-ca.pem";
+    HttpsClient client(unreadable_ca);
+    EXPECT_EQ(client.connections_opened(), 0u);
+    EXPECT_THAT(message_of<ServiceError>([&] { client.get_bytes("/", "Fetching the root"); }),
+                HasSubstr("Fetching the root: cannot read the extra CA file /nonexistent/qel-extra-ca.pem"));
+    EXPECT_TRUE(logged().empty());
+    EXPECT_EQ(client.connections_opened(), 0u);
+}
+
 TEST_F(ConnectionTest, ASessionAndAnExportShareOneConnection) {
     HttpsClient client(options());
     QelService service(client);

@@ -76,7 +76,10 @@ class CurlSession;
 // HTTPS client on libcurl: one easy handle kept for the client's life, so
 // consecutive requests to an origin share one TLS connection; certificates
 // always verified, redirects followed to https only, no cookies kept between
-// requests, proxies taken from the standard environment variables.
+// requests, proxies taken from the standard environment variables. Making a
+// client costs next to nothing: libcurl's global set-up, the handles and the
+// trusted CA text wait for the first request, so a program can make its
+// client before its first screen without paying for them.
 class HttpsClient {
 public:
     explicit HttpsClient(ClientOptions options);
@@ -111,8 +114,12 @@ public:
     std::size_t connections_opened() const;
 
 private:
+    // The session, made at the first request; a failure to make it is a
+    // ServiceError naming `call`.
+    CurlSession& session(const std::string& call);
+
     ClientOptions options_;
-    std::unique_ptr<CurlSession> session_;
+    std::unique_ptr<CurlSession> session_;  // made at the first request
 };
 
 }  // namespace qel::service
