@@ -42,7 +42,8 @@ bool has_temporary_file(const fs::path& folder) {
 
 // Every archive the manifest lists is there, whole, as the manifest says.
 void expect_listed_archives_complete(const fs::path& folder) {
-    for (const ordered_json& entry : manifest_of(folder).at("edits")) {
+    const ordered_json manifest = manifest_of(folder);  // kept: the loop reads inside it
+    for (const ordered_json& entry : manifest.at("edits")) {
         const fs::path file = folder / entry.at("file").get<std::string>();
         SCOPED_TRACE(file);
         ASSERT_TRUE(fs::exists(file));
