@@ -49,9 +49,7 @@ ordered_json HttpsClient::post_json_text(const std::string& path, const std::str
 }
 
 std::string HttpsClient::get_bytes(const std::string& path, const std::string& call, const RequestHooks& hooks) {
-    return transport(call)
-        .exchange({options_.service_root + path, nullptr, options_.max_body_bytes}, hooks, call)
-        .body;
+    return transport(call).exchange({options_.service_root + path, nullptr, options_.max_body_bytes}, hooks, call).body;
 }
 
 void HttpsClient::get_streamed(const std::string& path, const std::string& call, const BodyWriter& write,

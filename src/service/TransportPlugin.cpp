@@ -48,7 +48,8 @@ std::string plugin_path() {
 
 MakeTransport load_entry_point() {
     void* plugin = dlopen(plugin_path().c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!plugin) throw ServiceError(std::string("cannot load the HTTPS plugin ") + transport_plugin_file + ": " + dlerror());
+    if (!plugin)
+        throw ServiceError(std::string("cannot load the HTTPS plugin ") + transport_plugin_file + ": " + dlerror());
     void* entry = dlsym(plugin, transport_entry_point);
     if (!entry) {
         const std::string reason = dlerror();

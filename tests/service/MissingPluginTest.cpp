@@ -24,7 +24,9 @@ TEST(MissingHttpsPluginTest, EveryRequestFailsNamingThePluginAndTheLoadersReason
     // The second request tries the load again and fails the same way.
     for (int attempt = 0; attempt < 2; ++attempt)
         EXPECT_THAT(message_of<ServiceError>([&] { client.get_bytes("/media/1", "the media download"); }), expected);
-    EXPECT_THAT(message_of<ServiceError>([&] { client.post_json("/sign/in", {{"a", 1}}, "the sign-in"); }),
+    EXPECT_THAT(message_of<ServiceError>([&] {
+                    client.post_json("/sign/in", {{"a", 1}}, "the sign-in");
+                }),
                 StartsWith("the sign-in: cannot load the HTTPS plugin libqel-curl.so: "));
     EXPECT_EQ(client.connections_opened(), 0u);
 }
