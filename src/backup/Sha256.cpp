@@ -1,7 +1,6 @@
 #include "backup/Sha256.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <openssl/evp.h>
 #include <unistd.h>
@@ -9,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <system_error>
@@ -68,20 +68,22 @@ FileDigest sha256_of_file(const std::filesystem::path& path) {
     FileDigest result;
     result.size = static_cast<std::uintmax_t>(status.st_size);
     Sha256 digest;
-    // The file was just written: its pages are in memory, and mapping them
-    // costs less than copying them out. A piece at a time, so that memory
-    // does not grow with the file.
-    constexpr std::uintmax_t piece = std::uintmax_t{8} << 20;
-    for (std::uintmax_t offset = 0; offset < result.size; offset += piece) {
-        const auto length = static_cast<std::size_t>(std::min(piece, result.size - offset));
-        void* mapped = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, static_cast<off_t>(offset));
-        if (mapped == MAP_FAILED) {
-            const auto error = failed(errno);
+    // Read into one buffer, a piece at a time, so that memory does not grow
+    // with the file. Copying the just-written pages out costs less than
+    // mapping them: tearing a mapping down flushes every core's TLB, which
+    // in a virtual machine under load took twice as long as the copy.
+    constexpr std::size_t piece = std::size_t{256} << 10;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(piece);
+    for (std::uintmax_t offset = 0; offset < result.size;) {
+        const ssize_t got = ::pread(fd, buffer.get(), piece, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            const auto error = failed(got < 0 ? errno : EIO);
             ::close(fd);
             throw error;
         }
-        digest.update(std::string_view(static_cast<const char*>(mapped), length));
-        ::munmap(mapped, length);
+        digest.update(std::string_view(buffer.get(), static_cast<std::size_t>(got)));
+        offset += static_cast<std::uintmax_t>(got);
     }
     ::close(fd);
     result.sha256 = digest.hex();

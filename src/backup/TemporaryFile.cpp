@@ -1,5 +1,7 @@
 #include "backup/TemporaryFile.h"
 
+#include "ReplacedFiles.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,7 +50,15 @@ void TemporaryFile::set_modified(std::time_t when) {
 
 void TemporaryFile::commit(const std::filesystem::path& final_path, Existing existing) {
     if (existing == Existing::replace) {
-        if (::rename(path_.c_str(), final_path.c_str()) != 0) fail("cannot rename a file to", final_path, errno);
+        // The file replaced is held open across the rename and let go of
+        // in the background: freeing its blocks can wait for the disk.
+        const int replaced = ::open(final_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (::rename(path_.c_str(), final_path.c_str()) != 0) {
+            const int error = errno;
+            if (replaced >= 0) ::close(replaced);
+            fail("cannot rename a file to", final_path, error);
+        }
+        if (replaced >= 0) close_replaced_file(replaced);
     } else if (::link(path_.c_str(), final_path.c_str()) == 0) {
         ::unlink(path_.c_str());
     } else if (errno == EEXIST) {

@@ -87,9 +87,14 @@ std::string read_line(int fd, const char* what) {
 
 std::string ask_on_terminal(const std::string& prompt, bool hidden) {
     const TerminalFile terminal;
-    write_text(terminal.fd(), prompt);
-    if (!hidden) return read_line(terminal.fd(), "the terminal");
+    if (!hidden) {
+        write_text(terminal.fd(), prompt);
+        return read_line(terminal.fd(), "the terminal");
+    }
+    // Echo goes off before the prompt is shown: what is typed once the
+    // prompt is there is never echoed, however soon it comes.
     const EchoOff echo_off(terminal.fd());
+    write_text(terminal.fd(), prompt);
     return read_line(terminal.fd(), "the terminal");
 }
 

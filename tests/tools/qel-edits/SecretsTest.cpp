@@ -3,6 +3,7 @@
 #include "QelEditsTest.h"
 
 #include <poll.h>
+#include <termios.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,6 +108,10 @@ TEST_F(SecretsTest, ThePasswordTypedOnTheTerminalIsNotShown) {
     EXPECT_TRUE(read_until(terminal, shown, "Username/email: "));
     ASSERT_EQ(::write(terminal, "demo\n", 5), 5);
     EXPECT_TRUE(read_until(terminal, shown, "Password: "));
+    // Once the prompt shows, echo is already off: a password typed at once is never shown.
+    termios settings{};
+    ASSERT_EQ(::tcgetattr(terminal, &settings), 0);
+    EXPECT_EQ(settings.c_lflag & ECHO, 0u) << "echo was still on when the password was asked";
     const std::string typed = std::string(DemoService::demo_password) + "\n";
     ASSERT_EQ(::write(terminal, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
     read_until(terminal, shown, "\x01");  // everything, to the end

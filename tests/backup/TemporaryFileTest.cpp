@@ -1,0 +1,96 @@
+// Files written beside their final names and moved there whole, and the
+// digest of a file read back in pieces.
+#include "backup/Sha256.h"
+#include "backup/TemporaryFile.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace qel::backup {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::size_t open_descriptors() {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+std::string read_all(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_all(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.flush()) << path;
+}
+
+// A manifest is replaced after every edit; the replaced files are let go of
+// in the background. Whatever the pace, the final name always holds one
+// whole version, the last one in the end, and no descriptor stays open.
+TEST(TemporaryFileTest, AFileReplacedManyTimesHoldsTheLastVersionWholeAndNoDescriptorStaysOpen) {
+    const test_support::TempFolder dir;
+    const fs::path final_path = dir / "manifest.json";
+    const std::size_t before = open_descriptors();
+    std::string last;
+    for (int version = 0; version < 200; ++version) {
+        last = std::string(4096 + static_cast<std::size_t>(version) * 37, static_cast<char>('a' + version % 26));
+        TemporaryFile file(dir);
+        write_all(file.path(), last);
+        file.commit(final_path, TemporaryFile::Existing::replace);
+        ASSERT_EQ(read_all(final_path), last) << "version " << version;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (open_descriptors() > before && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(open_descriptors(), before);
+    std::size_t names = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        ++names;
+        EXPECT_EQ(entry.path().filename(), "manifest.json");
+    }
+    EXPECT_EQ(names, 1u);
+}
+
+TEST(TemporaryFileTest, KeepRefusesAnExistingFileAndLeavesIt) {
+    const test_support::TempFolder dir;
+    const fs::path final_path = dir.write("edit.zip", "kept");
+    {
+        TemporaryFile file(dir);
+        write_all(file.path(), "new");
+        try {
+            file.commit(final_path, TemporaryFile::Existing::keep);
+            FAIL() << "an existing file was replaced";
+        } catch (const fs::filesystem_error& failure) {
+            EXPECT_EQ(failure.code(), std::errc::file_exists);
+        }
+    }
+    EXPECT_EQ(read_all(final_path), "kept");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+// Sizes around the pieces the file is read in.
+TEST(Sha256OfFileTest, TheDigestOfAFileIsThatOfItsBytes) {
+    const test_support::TempFolder dir;
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{256} << 10, (std::size_t{256} << 10) + 1,
+                                   (std::size_t{1} << 20) + 7}) {
+        std::string bytes(size, '\0');
+        for (std::size_t index = 0; index < size; ++index) bytes[index] = static_cast<char>(index * 131 % 251);
+        const fs::path path = dir.write("file-" + std::to_string(size), bytes);
+        const FileDigest digest = sha256_of_file(path);
+        EXPECT_EQ(digest.size, size);
+        EXPECT_EQ(digest.sha256, sha256_hex(bytes)) << size << " bytes";
+    }
+    EXPECT_EQ(sha256_hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_THROW(sha256_of_file(dir / "missing"), fs::filesystem_error);
+}
+
+}  // namespace
+}  // namespace qel::backup
