@@ -2,13 +2,15 @@
 # Builds the Debian package of QEL Tools from a configured build folder and
 # checks it as a fresh Debian 12 machine would see it: its files, its
 # dependencies (resolved by apt, simulated), its desktop entry and AppStream
-# metadata, its manual pages, and its two programs run from the unpacked
-# package (qeltools under Xvfb until its window appears).
-# Usage: check-package.sh BUILD_DIR DESKTOP_ID
+# metadata, its manual pages, and its programs run from the unpacked
+# package (qeltools under Xvfb until its window appears, qel-edits making a
+# request through the libcurl plugin in its private folder).
+# Usage: check-package.sh BUILD_DIR DESKTOP_ID PLUGIN_DIR (relative to the prefix)
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
 desktop_id=$2
+plugin=./usr/$3/libqel-curl.so
 work=$(mktemp -d)
 app_pid=
 cleanup() {
@@ -54,10 +56,17 @@ expected+=(
     ./usr/share/man/man1/qel-render.1.gz
     ./usr/share/man/man1/qeltools.1.gz
     "./usr/share/metainfo/$desktop_id.metainfo.xml"
+    "$plugin"
 )
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | LC_ALL=C sort >"$work/files"
 printf '%s\n' "${expected[@]}" | LC_ALL=C sort >"$work/expected"
 diff -u "$work/expected" "$work/files" || fail "the package's files differ from the expected layout"
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+# A private plugin: no SONAME, not executable.
+! readelf -d "$root/$plugin" | grep -q SONAME || fail "the plugin has a SONAME"
+[[ $(stat -c %a "$root/$plugin") == 644 ]] || fail "the plugin's mode is $(stat -c %a "$root/$plugin"), not 644"
 
 # Dependencies: found by dpkg-shlibdeps, resolvable by apt.
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -65,13 +74,15 @@ echo "depends: $depends"
 for needed in libqt6widgets6 libqt6svg6 libcurl4 libgmp10 libminizip1 libicu72 libssl3 ca-certificates; do
     [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed"
 done
+# libcurl is in Depends through the plugin alone: no program links it.
+for program in "$root"/usr/bin/*; do
+    ! readelf -d "$program" | grep -q 'NEEDED.*libcurl' || fail "$(basename "$program") links libcurl"
+done
 [[ $(dpkg-deb -f "$deb" Package) == qeltools ]] || fail "the package is not named qeltools"
 apt-get install --simulate --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log" >&2; fail "apt cannot install the package"; }
 
 # The unpacked package: metadata and manual pages.
-root="$work/root"
-dpkg-deb -x "$deb" "$root"
 desktop-file-validate "$root/usr/share/applications/$desktop_id.desktop" || fail "desktop entry not valid"
 [[ -z $(desktop-file-validate "$root/usr/share/applications/$desktop_id.desktop") ]] ||
     fail "desktop-file-validate has remarks"
@@ -98,6 +109,13 @@ env -u DISPLAY "$root/usr/bin/qel-convert" render "$work/chart.sm" -o "$work/cha
 [[ $(head -c 8 "$work/chart.png" | od -An -tx1 | tr -d ' ') == 89504e470d0a1a0a ]] || fail "qel-render wrote no PNG"
 grep -q '<svg' "$work/chart.svg" || fail "qel-convert render wrote no SVG"
 echo "qel-render: PNG and SVG drawn"
+# A request of qel-edits loads the plugin from the package's folder and gets
+# as far as curl's name lookup of the placeholder root that nothing answers.
+echo password | "$root/usr/bin/qel-edits" list --account someone --password-stdin >"$work/edits.out" 2>&1 &&
+    fail "qel-edits list reached a service"
+grep -q 'request to https://qel-service.invalid' "$work/edits.out" ||
+    { cat "$work/edits.out" >&2; fail "qel-edits made no request through the plugin"; }
+echo "qel-edits: $(head -n 1 "$work/edits.out")"
 
 "$root/usr/bin/qeltools" >"$work/app.out" 2>"$work/app.err" &
 app_pid=$!

@@ -1,5 +1,6 @@
 // How replies are read: JSON whatever the status, error statuses of media,
 // content codings and their size cap, waiting, and no cookies kept.
+#include "RawGet.h"
 #include "ServiceTestSupport.h"
 #include "service/ReplyValues.h"
 #include "service/Uuid.h"

@@ -71,15 +71,16 @@ struct ClientOptions {
 // body holds text that is not UTF-8.
 std::string request_body_text(const ordered_json& body, const std::string& call);
 
-class CurlSession;
+class HttpTransport;
 
-// HTTPS client on libcurl: one easy handle kept for the client's life, so
+// HTTPS client on libcurl: one connection kept for the client's life, so
 // consecutive requests to an origin share one TLS connection; certificates
 // always verified, redirects followed to https only, no cookies kept between
 // requests, proxies taken from the standard environment variables. Making a
-// client costs next to nothing: libcurl's global set-up, the handles and the
-// trusted CA text wait for the first request, so a program can make its
-// client before its first screen without paying for them.
+// client costs next to nothing: libcurl lives in a plugin of its own
+// (libqel-curl.so) that the first request loads, and libcurl's global set-up,
+// its handles and the trusted CA text wait for that request too, so a program
+// can make its client before its first screen without paying for them.
 class HttpsClient {
 public:
     explicit HttpsClient(ClientOptions options);
@@ -114,12 +115,13 @@ public:
     std::size_t connections_opened() const;
 
 private:
-    // The session, made at the first request; a failure to make it is a
-    // ServiceError naming `call`.
-    CurlSession& session(const std::string& call);
+    // The transport, made at the first request; a failure to make it (the
+    // plugin cannot be loaded, libcurl cannot start) is a ServiceError naming
+    // `call`.
+    HttpTransport& transport(const std::string& call);
 
     ClientOptions options_;
-    std::unique_ptr<CurlSession> session_;  // made at the first request
+    std::unique_ptr<HttpTransport> transport_;  // made at the first request
 };
 
 }  // namespace qel::service

@@ -47,12 +47,6 @@ bool is_transient_code(CURLcode code) {
 
 }  // namespace
 
-bool is_redirect_status(long status) {
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-bool is_transient_status(long status) { return status == 429 || status == 502 || status == 503 || status == 504; }
-
 CurlTransfer::CurlTransfer(CurlSession& session, const ClientOptions& options, const RequestHooks& hooks,
                            std::string call)
     : session_(session), options_(options), hooks_(hooks), call_(std::move(call)) {}

@@ -1,39 +1,15 @@
 #pragma once
 
-#include "service/HttpsClient.h"
+#include "HttpTransport.h"
 
 #include <curl/curl.h>
 
 #include <chrono>
 #include <cstddef>
 #include <exception>
-#include <functional>
-#include <optional>
 #include <string>
 
 namespace qel::service {
-
-struct TransferRequest {
-    std::string url;
-    const std::string* body = nullptr;  // a JSON POST when set, a GET otherwise
-    std::size_t max_body_bytes = 0;  // cap on the decoded reply body
-    // When set, the body of a reply that is neither a redirect nor a failure
-    // (400 to 599) goes here as it arrives instead of into TransferReply::body;
-    // a failure's body is dropped, a redirect's is kept in TransferReply::body.
-    const BodyWriter* sink = nullptr;
-};
-
-struct TransferReply {
-    long status = 0;
-    std::string body;  // after content codings are undone
-    std::string redirect_url;  // absolute target of a redirect reply, empty otherwise
-    std::optional<std::chrono::seconds> retry_after;  // the Retry-After header, in seconds from now
-};
-
-// 301, 302, 303, 307 or 308.
-bool is_redirect_status(long status);
-// The status of a failure that may pass if the request is made again later.
-bool is_transient_status(long status);
 
 class CurlSession;
 
