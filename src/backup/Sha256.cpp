@@ -5,11 +5,9 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <memory>
-#include <new>
 #include <stdexcept>
 #include <system_error>
 
