@@ -1,9 +1,13 @@
 // Starts one program on the X display and times its start-up as a user sees
 // it: from just before the program is spawned to the X server's MapNotify of
-// its first top-level window (read as an event, not polled). Then lets the
-// program settle, reads its resident memory at idle, ends it with SIGTERM and
-// takes its CPU time (user + system, all threads) from wait4. Prints one line:
-//   MAP_SECONDS CPU_SECONDS IDLE_RSS_KIB
+// its first top-level window (read as an event, not polled), and on to the
+// first time the window's top centre (where a screen's first lines are) holds
+// more than one colour, read back from the server every few milliseconds: the
+// first paint with content, "-" when none comes within the settling time (an
+// empty window). Then lets the program settle, reads its resident memory at
+// idle, ends it with SIGTERM and takes its CPU time (user + system, all
+// threads) from wait4. Prints one line:
+//   MAP_SECONDS CPU_SECONDS IDLE_RSS_KIB CONTENT_SECONDS
 //
 //   qel-startup-watch [--settle-ms N] [--timeout-ms N] PROGRAM [ARG...]
 //
@@ -19,6 +23,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,9 +82,9 @@ pid_t window_pid(xcb_connection_t* x, xcb_window_t window, xcb_atom_t net_wm_pid
     return static_cast<pid_t>(*static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())));
 }
 
-// Waits for the MapNotify of a top-level window of `child`; false when the
-// child exits or the deadline passes first.
-bool wait_for_map(xcb_connection_t* x, pid_t child, Clock::time_point deadline) {
+// Waits for the MapNotify of a top-level window of `child`; returns that
+// window, or 0 when the child exits or the deadline passes first.
+xcb_window_t wait_for_map(xcb_connection_t* x, pid_t child, Clock::time_point deadline) {
     const xcb_atom_t net_wm_pid = intern(x, "_NET_WM_PID");
     pollfd fd{xcb_get_file_descriptor(x), POLLIN, 0};
     while (Clock::now() < deadline) {
@@ -87,15 +92,41 @@ bool wait_for_map(xcb_connection_t* x, pid_t child, Clock::time_point deadline) 
             const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
             const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
             const bool ours = mapped && !map->override_redirect && window_pid(x, map->window, net_wm_pid) == child;
+            const xcb_window_t window = map->window;
             std::free(event);
-            if (ours) return true;
+            if (ours) return window;
         }
         if (xcb_connection_has_error(x)) fail("lost the X connection");
         int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child) return false;
+        if (waitpid(child, &status, WNOHANG) == child) return 0;
         poll(&fd, 1, 20);
     }
+    return 0;
+}
+
+// Whether the window's top centre (400 x 120 pixels) holds more than one
+// colour; false while it is unpainted or one plain background.
+bool shows_content(xcb_connection_t* x, xcb_window_t window) {
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
+        xcb_get_image_reply(x, xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 312, 0, 400, 120, ~0U), nullptr),
+        &std::free);
+    if (!image || image->depth < 24) return false;
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image.get()));
+    const int count = xcb_get_image_data_length(image.get()) / 4;
+    for (int i = 1; i < count; ++i)
+        if ((pixels[i] & 0xffffff) != (pixels[0] & 0xffffff)) return true;
     return false;
+}
+
+// Seconds from `start` to the first paint with content, or a negative value
+// when none comes before the deadline.
+double wait_for_content(xcb_connection_t* x, xcb_window_t window, Clock::time_point start,
+                        Clock::time_point deadline) {
+    while (Clock::now() < deadline) {
+        if (shows_content(x, window)) return std::chrono::duration<double>(Clock::now() - start).count();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return -1;
 }
 
 long resident_kib(pid_t pid) {
@@ -124,21 +155,27 @@ int main(int argc, char** argv) {
     const Clock::time_point start = Clock::now();
     if (posix_spawn(&child, options.command[0], nullptr, nullptr, options.command, environ) != 0)
         fail(std::string("cannot start ") + options.command[0]);
-    const bool mapped = wait_for_map(x, child, start + std::chrono::milliseconds(options.timeout_ms));
+    const xcb_window_t window = wait_for_map(x, child, start + std::chrono::milliseconds(options.timeout_ms));
     const double map_seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (!mapped) {
+    if (window == 0) {
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
         fail(std::string(options.command[0]) + " mapped no window");
     }
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(options.settle_ms));
+    const Clock::time_point settled = Clock::now() + std::chrono::milliseconds(options.settle_ms);
+    const double content_seconds = wait_for_content(x, window, start, settled);
+    std::this_thread::sleep_until(settled);
     const long rss = resident_kib(child);
     kill(child, SIGTERM);
     int status = 0;
     rusage usage{};
     if (wait4(child, &status, 0, &usage) != child) fail("lost the child");
     xcb_disconnect(x);
-    std::printf("%.4f %.4f %ld\n", map_seconds, seconds(usage.ru_utime) + seconds(usage.ru_stime), rss);
+    std::printf("%.4f %.4f %ld ", map_seconds, seconds(usage.ru_utime) + seconds(usage.ru_stime), rss);
+    if (content_seconds < 0)
+        std::printf("-\n");
+    else
+        std::printf("%.4f\n", content_seconds);
     return 0;
 }

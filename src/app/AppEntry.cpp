@@ -18,13 +18,18 @@ int run_chart_app(char* program_name, service::ClientOptions options) {
     QApplication application(qt_argc, qt_argv);
     // Desktops match the window to the installed entry (and its icon) by this.
     QGuiApplication::setDesktopFileName(QStringLiteral(QEL_DESKTOP_ID));
-    QApplication::setWindowIcon(program_icon());
 
     service::HttpsClient client(std::move(options));
     service::QelService service(client);
     QtDialogs dialogs;
-    ChartApp window(AppContext{service, dialogs});
+    // The window goes on the screen first; its sign-in screen and then the
+    // icon follow in the event loop's first turn, before its first paint. On
+    // X11 every size of the icon is sent to the server with the window, which
+    // held the window's map back by about ten milliseconds.
+    ChartApp window(AppContext{service, dialogs}, ChartApp::FirstScreen::once_shown);
     window.show();
+    QMetaObject::invokeMethod(
+        &application, [] { QApplication::setWindowIcon(program_icon()); }, Qt::QueuedConnection);
     return QApplication::exec();
 }
 

@@ -10,11 +10,21 @@
 
 namespace qel::app {
 
-ChartApp::ChartApp(AppContext context) : context_(context) {
+ChartApp::ChartApp(AppContext context, FirstScreen first_screen) : context_(context) {
     setObjectName(QStringLiteral("chart_app"));
     setWindowTitle(tr("QEL Tools"));
     resize(1024, 768);
-    show_login_frame();
+    if (first_screen == FirstScreen::at_once) {
+        show_login_frame();
+        return;
+    }
+    // Posted to the window, so it is dropped if the window goes first.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (centralWidget() == nullptr) show_login_frame();
+        },
+        Qt::QueuedConnection);
 }
 
 void ChartApp::login_success(const QString& username, const ordered_json& auth_token, const ordered_json& auth_gamer) {

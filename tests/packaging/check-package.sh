@@ -127,9 +127,14 @@ window_shown() {
 }
 wait_until "$generous_seconds" window_shown || fail "qeltools showed no window named \"QEL Tools\""
 window_id=$(sed -n 's/.*Window id: \(0x[0-9a-fA-F]*\).*/\1/p' <<<"$info")
-# The window carries the program's icon and the class the desktop entry names.
-icon=$(xprop -id "$window_id" _NET_WM_ICON | head -c 200 || true)  # head ends xprop early
-[[ $icon == *"Icon ("* ]] || fail "the window has no icon: $icon"
+# The window carries the program's icon (set once the window is on the
+# screen) and the class the desktop entry names.
+icon=
+icon_set() {
+    icon=$(xprop -id "$window_id" _NET_WM_ICON | head -c 200 || true)  # head ends xprop early
+    [[ $icon == *"Icon ("* ]]
+}
+wait_until "$generous_seconds" icon_set || fail "the window has no icon: $icon"
 class=$(xprop -id "$window_id" WM_CLASS)
 [[ $class == *'"qeltools"'* ]] || fail "unexpected WM_CLASS: $class"
 echo "window: $window_id, $class"

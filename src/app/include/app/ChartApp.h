@@ -23,7 +23,14 @@ class ChartApp final : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit ChartApp(AppContext context);
+    // When the sign-in screen is built. `once_shown` leaves the window empty
+    // until control is in the event loop: the program's start maps its window
+    // first and builds the screen right after, before the window's first paint.
+    // Text widgets load the font configuration when they are laid out, which
+    // would otherwise hold the window back from the screen.
+    enum class FirstScreen { at_once, once_shown };
+
+    explicit ChartApp(AppContext context, FirstScreen first_screen = FirstScreen::at_once);
 
     // The sign-in screen's success callback: replaces it with an edit list
     // screen for the credentials, showing "Loading your edits…" while the
