@@ -64,6 +64,14 @@ void MediaBody::append(std::string_view bytes) {
     if (fd_ >= 0 && bytes_.size() >= block_bytes) flush_pending();
 }
 
+void MediaBody::clear() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    in_file_ = 0;
+    size_ = 0;
+    bytes_.clear();
+}
+
 void MediaBody::move_to_file() {
     if (folder_.empty()) folder_ = std::filesystem::temp_directory_path();
     fd_ = open_unnamed_file(folder_);

@@ -5,6 +5,7 @@
 #include <minizip/ioapi.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,8 +47,17 @@ int error_file(voidpf, voidpf) { return 0; }
 }  // namespace
 
 ZipFile::ZipFile(const std::filesystem::path& path, WriteFunction write) : write_(std::move(write)) {
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0) throw ZipError("cannot create the archive " + path.string() + ": " + std::strerror(errno));
+    // Emptied only when it has bytes: on ext4 truncating a file to nothing
+    // (O_TRUNC included, even of an empty file) makes its close start writing
+    // the file out at once, which a backup's fresh archives do not need.
+    struct stat status {};
+    if (::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 && ::ftruncate(fd_, 0) != 0) {
+        const int error = errno;
+        ::close(fd_);
+        throw ZipError("cannot create the archive " + path.string() + ": " + std::strerror(error));
+    }
     if (!write_) write_ = [](int fd, const void* data, std::size_t size) { return ::write(fd, data, size); };
 }
 

@@ -38,7 +38,8 @@ public:
     // file that cannot be written is archive::ZipError.
     transfer::ExportMedia get(const service::ordered_json& song);
 
-    // Drops the bodies (the song's edits are done).
+    // Forgets the song and empties the bodies (the song's edits are done);
+    // their memory stays for the next song.
     void clear();
 
 private:
@@ -48,8 +49,10 @@ private:
     Settings settings_;
     std::string music_path_;
     std::string cover_path_;
-    std::optional<archive::MediaBody> music_;
-    std::optional<archive::MediaBody> cover_;
+    // Reused song after song: their memory grows once, not for every song.
+    archive::MediaBody music_;
+    archive::MediaBody cover_;
+    bool downloaded_ = false;
     std::optional<service::ServiceError> failure_;
 };
 

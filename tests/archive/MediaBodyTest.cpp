@@ -81,6 +81,23 @@ TEST_F(MediaBodyTest, KeepsItsBytesInMemoryOrInAnUnnamedFileAndWritesThemIntoArc
     }
 }
 
+// A body used for one download after another (a backup's song after song)
+// holds only the latest bytes, whether the one before was in memory or in a file.
+TEST_F(MediaBodyTest, AClearedBodyHoldsOnlyTheBytesAppendedSince) {
+    MediaBody body(limit, dir / "spool");
+    for (const std::size_t size : {limit + 5000, std::size_t{100}, limit, 2 * limit + 1, std::size_t{0}, limit / 2}) {
+        SCOPED_TRACE(size);
+        body.clear();
+        EXPECT_EQ(body.size(), 0u);
+        EXPECT_FALSE(body.in_file()) << "the temporary file goes with the bytes";
+        const std::string bytes = random_bytes(size, static_cast<unsigned>(size) + 7);
+        for (std::size_t at = 0; at < bytes.size(); at += 4096) body.append(std::string_view(bytes).substr(at, 4096));
+        EXPECT_EQ(body.in_file(), size > limit);
+        EXPECT_EQ(body.size(), size);
+        EXPECT_EQ(read_all(body), bytes);
+    }
+}
+
 TEST_F(MediaBodyTest, ATemporaryFileThatCannotBeMadeIsAnErrorNamingTheFolder) {
     const fs::path missing = dir / "missing";
     MediaBody body(limit, missing);

@@ -32,6 +32,11 @@ public:
     // text when the temporary file cannot be created or written.
     void append(std::string_view bytes);
 
+    // Empties the body for another download. The memory it holds for bytes
+    // stays, so that a body used song after song does not grow anew each time;
+    // a temporary file goes.
+    void clear();
+
     std::uint64_t size() const { return size_; }
     bool in_file() const { return fd_ >= 0; }
 

@@ -25,4 +25,10 @@ archive::MediaBody download_media_body(service::QelService& service, const std::
                                        std::size_t memory_limit = archive::MediaBody::default_memory_limit,
                                        const std::filesystem::path& folder = {});
 
+// The same into `body`, emptied first (MediaBody::clear): a body used for one
+// download after another keeps its memory. After a failure the body holds
+// what arrived, to be emptied or downloaded into again.
+void download_media_into(service::QelService& service, const std::string& media_path, archive::MediaBody& body,
+                         const service::RequestHooks& hooks = {});
+
 }  // namespace qel::transfer
