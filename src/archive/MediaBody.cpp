@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -42,7 +43,8 @@ MediaBody::MediaBody(MediaBody&& other) noexcept
       bytes_(std::move(other.bytes_)),
       fd_(std::exchange(other.fd_, -1)),
       in_file_(std::exchange(other.in_file_, 0)),
-      size_(std::exchange(other.size_, 0)) {}
+      size_(std::exchange(other.size_, 0)),
+      crc_(std::exchange(other.crc_, 0)) {}
 
 MediaBody& MediaBody::operator=(MediaBody&& other) noexcept {
     if (this != &other) {
@@ -53,6 +55,7 @@ MediaBody& MediaBody::operator=(MediaBody&& other) noexcept {
         fd_ = std::exchange(other.fd_, -1);
         in_file_ = std::exchange(other.in_file_, 0);
         size_ = std::exchange(other.size_, 0);
+        crc_ = std::exchange(other.crc_, 0);
     }
     return *this;
 }
@@ -61,6 +64,7 @@ void MediaBody::append(std::string_view bytes) {
     if (fd_ < 0 && bytes_.size() + bytes.size() > memory_limit_) move_to_file();
     bytes_.append(bytes);
     size_ += bytes.size();
+    crc_ = static_cast<std::uint32_t>(crc32_z(crc_, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
     if (fd_ >= 0 && bytes_.size() >= block_bytes) flush_pending();
 }
 
@@ -69,6 +73,7 @@ void MediaBody::clear() {
     fd_ = -1;
     in_file_ = 0;
     size_ = 0;
+    crc_ = 0;
     bytes_.clear();
 }
 

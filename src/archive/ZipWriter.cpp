@@ -1,48 +1,25 @@
 #include "archive/ZipWriter.h"
 
 #include "archive/MediaBody.h"
+#include "ZipRecords.h"
 #include "ZipSeal.h"
 
-#include <minizip/zip.h>
+#include <zlib.h>
 
-#include <algorithm>
 #include <ctime>
 
 namespace qel::archive {
-
-namespace {
-
-zip_fileinfo stamped_now() {
-    zip_fileinfo info{};
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    info.tmz_date.tm_sec = static_cast<uInt>(local.tm_sec);
-    info.tmz_date.tm_min = static_cast<uInt>(local.tm_min);
-    info.tmz_date.tm_hour = static_cast<uInt>(local.tm_hour);
-    info.tmz_date.tm_mday = static_cast<uInt>(local.tm_mday);
-    info.tmz_date.tm_mon = static_cast<uInt>(local.tm_mon);
-    info.tmz_date.tm_year = static_cast<uInt>(local.tm_year + 1900);
-    return info;
-}
-
-}  // namespace
 
 ZipWriter::ZipWriter(const std::filesystem::path& path, WriteFunction write) : path_(path) {
     if (path.empty()) {
         throw ZipError("cannot create an archive: no file name was given");
     }
     file_ = std::make_unique<ZipFile>(path, std::move(write));
-    zlib_filefunc64_def functions{};
-    file_->fill_functions(&functions);
-    zip_ = zipOpen2_64(path.c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
-    if (zip_ == nullptr) {
-        throw ZipError("cannot create the archive " + path.string());
-    }
+    open_ = true;
 }
 
 ZipWriter::~ZipWriter() {
-    if (zip_ == nullptr) return;
+    if (!open_) return;
     try {
         close();
     } catch (...) {
@@ -51,20 +28,24 @@ ZipWriter::~ZipWriter() {
 }
 
 void ZipWriter::add_entry(const std::string& name, std::string_view bytes) {
-    add(name, bytes.size() >= 0xffffffffu, [bytes](const EntrySink& sink) { sink(bytes); });
+    const KnownSums known{static_cast<std::uint32_t>(crc32_z(crc32_z(0, nullptr, 0),
+                                                             reinterpret_cast<const Bytef*>(bytes.data()), bytes.size())),
+                          bytes.size()};
+    add(name, &known, [bytes](const EntrySink& sink) { sink(bytes); });
 }
 
 void ZipWriter::add_entry(const std::string& name, const MediaBody& body) {
-    add(name, body.size() >= 0xffffffffu, [&body](const EntrySink& sink) { body.read(sink); });
+    const KnownSums known{body.crc32(), body.size()};
+    add(name, &known, [&body](const EntrySink& sink) { body.read(sink); });
 }
 
-void ZipWriter::add_streamed_entry(const std::string& name, const EntryFill& fill) { add(name, false, fill); }
+void ZipWriter::add_streamed_entry(const std::string& name, const EntryFill& fill) { add(name, nullptr, fill); }
 
-void ZipWriter::add(const std::string& name, bool zip64, const EntryFill& fill) {
-    if (zip_ == nullptr) throw ZipError("the archive " + path_.string() + " is already closed");
-    const std::uint64_t start = file_->position();
+void ZipWriter::add(const std::string& name, const KnownSums* known, const EntryFill& fill) {
+    if (!open_) throw ZipError("the archive " + path_.string() + " is already closed");
+    ZipEntryRecord record;
     try {
-        write_entry(name, zip64, fill);
+        record = write_entry(name, known, fill);
     } catch (const ZipError& error) {
         const std::string cause = end_after_failure();
         throw ZipError(error.what() + (cause.empty() ? std::string() : "; the archive is not a ZIP file: " + cause));
@@ -78,38 +59,57 @@ void ZipWriter::add(const std::string& name, bool zip64, const EntryFill& fill) 
         end_after_failure();
         throw;
     }
-    entry_offsets_.push_back(start);
+    entries_.push_back(std::move(record));
     complete_end_ = file_->position();
 }
 
-void ZipWriter::write_entry(const std::string& name, bool zip64, const EntryFill& fill) {
-    auto* zip = static_cast<zipFile>(zip_);
-    const zip_fileinfo info = stamped_now();
-    if (zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0 /* stored */, 0,
-                              zip64 ? 1 : 0) != ZIP_OK ||
-        file_->failed())
-        fail_entry(name);
+ZipEntryRecord ZipWriter::write_entry(const std::string& name, const KnownSums* known, const EntryFill& fill) {
+    static const std::string too_large = "entries and archives of 4 GiB and more are not supported";
+    ZipEntryRecord record;
+    record.name = name;
+    record.header_offset = file_->position();
+    stamp_record(record, std::time(nullptr));
+    if (name.size() > 0xFFFF || entries_.size() >= 0xFFFF) fail_entry(name, "too many entries or too long a name");
+    if (known) {
+        if (known->size > zip_record_limit) fail_entry(name, too_large);
+        record.crc = known->crc;
+        record.size = static_cast<std::uint32_t>(known->size);
+    }
+    const std::string header = local_header(record);
+    if (!file_->write_all(header.data(), header.size())) fail_entry(name, file_->failure_text());
+    uLong crc = crc32_z(0, nullptr, 0);
+    std::uint64_t size = 0;
     fill([&](std::string_view bytes) {
-        while (!bytes.empty()) {  // minizip takes an unsigned count per call
-            const auto piece = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1u << 20));
-            if (zipWriteInFileInZip(zip, bytes.data(), piece) != ZIP_OK || file_->failed()) fail_entry(name);
-            bytes.remove_prefix(piece);
-        }
+        size += bytes.size();
+        if (size > zip_record_limit || file_->position() + bytes.size() > zip_record_limit) fail_entry(name, too_large);
+        if (!known) crc = crc32_z(crc, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());
+        if (!file_->write_all(bytes.data(), bytes.size())) fail_entry(name, file_->failure_text());
     });
-    // minizip goes back to the local header and writes the CRC and sizes there.
-    if (zipCloseFileInZip(zip) != ZIP_OK || file_->failed()) fail_entry(name);
+    if (known) {
+        if (size != known->size) fail_entry(name, "its bytes changed while it was written");
+        return record;
+    }
+    record.crc = static_cast<std::uint32_t>(crc);
+    record.size = static_cast<std::uint32_t>(size);
+    in_order_ = false;
+    const std::string sums = local_header_sums(record);
+    if (!file_->write_at(record.header_offset + local_header_sums_offset, sums.data(), sums.size()))
+        fail_entry(name, file_->failure_text());
+    return record;
 }
 
-void ZipWriter::fail_entry(const std::string& name) {
-    throw ZipError("cannot write " + name + " to " + path_.string() + ": " + file_->failure_text());
+void ZipWriter::fail_entry(const std::string& name, const std::string& cause) {
+    throw ZipError("cannot write " + name + " to " + path_.string() + ": " + cause);
 }
 
 void ZipWriter::close() {
-    if (zip_ == nullptr) return;
-    const int status = zipClose(static_cast<zipFile>(zip_), nullptr);
-    zip_ = nullptr;
-    if (status != ZIP_OK || file_->failed()) {
-        const std::string cause = file_->failure_text();
+    if (!open_) return;
+    open_ = false;
+    const std::uint64_t end = file_->position();
+    const std::string directory = central_directory(entries_, end);
+    const bool fits = end + directory.size() <= zip_record_limit;
+    if (!fits || !file_->write_all(directory.data(), directory.size())) {
+        const std::string cause = fits ? file_->failure_text() : "archives of 4 GiB and more are not supported";
         const std::string sealed = end_after_failure();
         throw ZipError("cannot finish the archive " + path_.string() + ": " + cause +
                        (sealed.empty() ? std::string() : "; the archive is not a ZIP file"));
@@ -118,12 +118,8 @@ void ZipWriter::close() {
 }
 
 std::string ZipWriter::end_after_failure() {
-    if (zip_ != nullptr) {
-        file_->detach_from_minizip();
-        zipClose(static_cast<zipFile>(zip_), nullptr);  // frees its state; writes nothing now
-        zip_ = nullptr;
-    }
-    const bool sealed = seal_archive(*file_, entry_offsets_, complete_end_);
+    open_ = false;
+    const bool sealed = seal_archive(*file_, entries_, complete_end_);
     const bool closed = file_->close();
     return sealed && closed ? std::string() : file_->failure_text();
 }

@@ -13,6 +13,7 @@
 #include "service/ReplyValues.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <new>
@@ -109,10 +110,20 @@ private:
         const simfile::SmSimfile sim = transfer::make_export_simfile(song, chart.value(), chart_data);
         const transfer::ExportMedia media = media_.get(song);
         TemporaryFile file(settings_.folder);
-        transfer::write_export_archive(file.path(), sim, media);
-        const FileDigest digest = sha256_of_file(file.path());
-        entry.size = digest.size;
-        entry.sha256 = digest.sha256;
+        // The archive is hashed as it is written (in one pass, start to end),
+        // so that it is not read back.
+        Sha256 digest;
+        std::uint64_t size = 0;
+        transfer::write_export_archive(file.path(), sim, media, [&](int fd, const void* data, std::size_t wanted) {
+            const ssize_t written = ::write(fd, data, wanted);
+            if (written > 0) {
+                digest.update(std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(written)));
+                size += static_cast<std::uint64_t>(written);
+            }
+            return written;
+        });
+        entry.size = size;
+        entry.sha256 = digest.hex();
         // An even second: FAT file systems (USB sticks) keep modification
         // times to two seconds, and a later run compares the file's with it.
         entry.saved = std::time(nullptr) & ~std::time_t{1};

@@ -35,8 +35,9 @@ void close_after(archive::ZipWriter& zip, const std::exception& failure) {
 // The export archive's entries in their order: "song.sm", then the music and
 // the cover, each added by `add_media`.
 template <typename AddMedia>
-void write_entries(const std::filesystem::path& path, const simfile::SmSimfile& sim, AddMedia&& add_media) {
-    archive::ZipWriter zip(path);
+void write_entries(const std::filesystem::path& path, const simfile::SmSimfile& sim, AddMedia&& add_media,
+                   const archive::WriteFunction& write = {}) {
+    archive::ZipWriter zip(path, write);
     try {
         zip.add_entry("song.sm", simfile::write_simfile(sim));
         add_media(zip, "song.mp3", "music");
@@ -85,10 +86,14 @@ void write_export_archive(const std::filesystem::path& path, const simfile::SmSi
     });
 }
 
-void write_export_archive(const std::filesystem::path& path, const simfile::SmSimfile& sim, const ExportMedia& media) {
-    write_entries(path, sim, [&](archive::ZipWriter& zip, const std::string& entry, const char* member) {
-        zip.add_entry(entry, std::string_view(member) == "music" ? media.music : media.cover);
-    });
+void write_export_archive(const std::filesystem::path& path, const simfile::SmSimfile& sim, const ExportMedia& media,
+                          const archive::WriteFunction& write) {
+    write_entries(
+        path, sim,
+        [&](archive::ZipWriter& zip, const std::string& entry, const char* member) {
+            zip.add_entry(entry, std::string_view(member) == "music" ? media.music : media.cover);
+        },
+        write);
 }
 
 }  // namespace qel::transfer

@@ -94,6 +94,7 @@ TEST_F(MediaBodyTest, AClearedBodyHoldsOnlyTheBytesAppendedSince) {
         for (std::size_t at = 0; at < bytes.size(); at += 4096) body.append(std::string_view(bytes).substr(at, 4096));
         EXPECT_EQ(body.in_file(), size > limit);
         EXPECT_EQ(body.size(), size);
+        EXPECT_EQ(body.crc32(), test_support::crc32_of(bytes)) << "the CRC starts again with the bytes";
         EXPECT_EQ(read_all(body), bytes);
     }
 }

@@ -1,5 +1,7 @@
 #include "archive/ZipWriter.h"
 
+#include "archive/MediaBody.h"
+
 #include "TempFolder.h"
 #include "ZipReader.h"
 
@@ -77,6 +79,41 @@ TEST_F(ZipWriterTest, StreamedEntriesGetTheirSizesAndCrcInTheLocalHeader) {
     EXPECT_EQ(entries[0].local_size, music.size());
     EXPECT_EQ(entries[0].local_crc, test_support::crc32_of(music));
     EXPECT_EQ(entries[1].local_size, 0u);
+}
+
+// What a WriteFunction sees is the file itself, byte for byte, when every
+// entry's CRC and size were known first; a streamed entry's header is
+// completed afterwards, past it, and the writer says so.
+TEST_F(ZipWriterTest, EntriesKnownBeforehandAreWrittenInOnePassThroughTheWriteFunction) {
+    const std::string music = random_bytes(300000);
+    MediaBody body;
+    body.append(music);
+    for (const bool streamed : {false, true}) {
+        SCOPED_TRACE(streamed);
+        const fs::path path = dir / (streamed ? "streamed.zip" : "known.zip");
+        std::string seen;
+        ZipWriter zip(path, [&](int fd, const void* data, std::size_t size) {
+            const ssize_t written = write(fd, data, std::min<std::size_t>(size, 4096));  // partial writes too
+            if (written > 0) seen.append(static_cast<const char*>(data), static_cast<std::size_t>(written));
+            return written;
+        });
+        zip.add_entry("song.sm", "#TITLE:x;\n");
+        if (streamed)
+            zip.add_streamed_entry("song.mp3", [&](const EntrySink& sink) { sink(music); });
+        else
+            zip.add_entry("song.mp3", body);
+        zip.add_entry("cdtitle.png", std::string(5000, 'p'));
+        zip.close();
+        std::ifstream in(path, std::ios::binary);
+        const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(zip.written_in_order(), !streamed);
+        EXPECT_EQ(seen == file, !streamed);
+        EXPECT_EQ(seen.size(), file.size());
+        const auto entries = test_support::read_zip(path);
+        ASSERT_EQ(entries.size(), 3u);
+        EXPECT_EQ(entries[1].bytes, music);
+        EXPECT_EQ(entries[1].local_crc, test_support::crc32_of(music));
+    }
 }
 
 TEST_F(ZipWriterTest, AStreamedEntryWhoseFillFailsIsCutOffAndTheFailurePassesOn) {

@@ -71,7 +71,7 @@ dpkg-deb -x "$deb" "$root"
 # Dependencies: found by dpkg-shlibdeps, resolvable by apt.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
-for needed in libqt6widgets6 libqt6svg6 libcurl4 libgmp10 libminizip1 libicu72 libssl3 ca-certificates; do
+for needed in libqt6widgets6 libqt6svg6 libcurl4 libgmp10 zlib1g libicu72 libssl3 ca-certificates; do
     [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed"
 done
 # libcurl is in Depends through the plugin alone: no program links it.

@@ -38,6 +38,9 @@ public:
     void clear();
 
     std::uint64_t size() const { return size_; }
+    // The CRC-32 of the bytes so far, as a ZIP entry records it: kept as they
+    // come, so that every archive the body goes into takes it as it is.
+    std::uint32_t crc32() const { return crc_; }
     bool in_file() const { return fd_ >= 0; }
 
     // Hands all the bytes, in order, to `piece` in pieces of at most 1 MiB.
@@ -55,6 +58,7 @@ private:
     int fd_ = -1;
     std::uint64_t in_file_ = 0;  // bytes written to the temporary file
     std::uint64_t size_ = 0;
+    std::uint32_t crc_ = 0;
 };
 
 }  // namespace qel::archive

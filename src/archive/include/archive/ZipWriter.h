@@ -19,6 +19,7 @@ public:
 };
 
 class MediaBody;
+struct ZipEntryRecord;  // the archive's own record of an entry
 
 // Takes an entry's bytes piece by piece, in order.
 using EntrySink = std::function<void(std::string_view bytes)>;
@@ -30,8 +31,11 @@ using EntryFill = std::function<void(const EntrySink& sink)>;
 // existing one replaced) when the writer is constructed; entries are stored
 // without compression, with their sizes and CRC in the local header (no data
 // descriptor), each stamped with the local date and time at which it is added.
-// An entry's bytes go to the file as they come; its local header is completed
-// when it ends (the file is seekable), so no entry is ever held whole.
+// An entry's bytes go to the file as they come, so no entry is ever held
+// whole. An entry whose CRC and size are known first (bytes in memory, a
+// body) gets its complete local header before its bytes; a streamed entry's
+// header is completed when it ends (the file is seekable). Entries and
+// archives of 4 GiB and more are refused (they would need ZIP64 records).
 //
 // Whatever fails, the file ends as a ZIP holding exactly the entries completed
 // so far: an entry that cannot be written (a full disk, say) is cut off and
@@ -40,7 +44,7 @@ using EntryFill = std::function<void(const EntrySink& sink)>;
 class ZipWriter {
 public:
     // Throws ZipError naming the path and the cause when the file cannot be
-    // created. `write` replaces write(2) for the archive's bytes (tests).
+    // created. `write` replaces write(2) for the archive's bytes.
     explicit ZipWriter(const std::filesystem::path& path, WriteFunction write = {});
     // Closes an archive still open, as a last resort: reports nothing. Callers
     // close() themselves to hear of a failure.
@@ -54,8 +58,7 @@ public:
     void add_entry(const std::string& name, std::string_view bytes);
     // The same with the bytes of a body (read from its temporary file when it has one).
     void add_entry(const std::string& name, const MediaBody& body);
-    // Adds one entry whose bytes `fill` hands over piece by piece; entries of
-    // 4 GiB and more are not supported. When `fill` throws, the entry is cut
+    // Adds one entry whose bytes `fill` hands over piece by piece. When `fill` throws, the entry is cut
     // off, the archive closed holding the entries before it, and the exception
     // passed on (a ZipError naming both causes if the archive cannot be closed).
     void add_streamed_entry(const std::string& name, const EntryFill& fill);
@@ -65,21 +68,33 @@ public:
     // nothing when the archive is already closed.
     void close();
 
-    bool is_open() const { return zip_ != nullptr; }
+    bool is_open() const { return open_; }
+
+    // Whether every byte went to the file once, in order, through the
+    // WriteFunction: true while no local header had to be completed after its
+    // entry (only streamed entries need that), so that a WriteFunction which
+    // hashes what it writes has hashed the whole file.
+    bool written_in_order() const { return in_order_; }
 
 private:
-    void add(const std::string& name, bool zip64, const EntryFill& fill);
-    void write_entry(const std::string& name, bool zip64, const EntryFill& fill);
-    [[noreturn]] void fail_entry(const std::string& name);
-    // Frees minizip's state without writing, cuts the file back to the last
-    // complete entry and writes its central directory; "" or the cause.
+    // An entry's CRC and size when they are known before its bytes are written.
+    struct KnownSums {
+        std::uint32_t crc;
+        std::uint64_t size;
+    };
+    void add(const std::string& name, const KnownSums* known, const EntryFill& fill);
+    ZipEntryRecord write_entry(const std::string& name, const KnownSums* known, const EntryFill& fill);
+    [[noreturn]] void fail_entry(const std::string& name, const std::string& cause);
+    // Cuts the file back to the last complete entry and writes its central
+    // directory; "" or the cause.
     std::string end_after_failure();
 
     std::filesystem::path path_;
     std::unique_ptr<ZipFile> file_;
-    void* zip_ = nullptr;  // minizip's zipFile
-    std::vector<std::uint64_t> entry_offsets_;  // local headers of the complete entries
-    std::uint64_t complete_end_ = 0;  // the file's end after the last complete entry
+    bool open_ = false;
+    bool in_order_ = true;
+    std::vector<ZipEntryRecord> entries_;  // the complete entries
+    std::uint64_t complete_end_ = 0;       // the file's end after the last complete entry
 };
 
 }  // namespace qel::archive

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/ZipFile.h"
 #include "service/HttpsClient.h"
 #include "simfile/SmSimfile.h"
 
@@ -44,6 +45,10 @@ struct ExportMedia {
 
 // The same archive, entries and order, with the music and cover taken from
 // bodies, so that the bodies of one song serve the archives of all its edits.
-void write_export_archive(const std::filesystem::path& path, const simfile::SmSimfile& sim, const ExportMedia& media);
+// Every entry's CRC and size are known before its bytes, so the archive is
+// written from start to end in one pass: each of its bytes goes through
+// `write` (write(2) when empty) once, in order.
+void write_export_archive(const std::filesystem::path& path, const simfile::SmSimfile& sim, const ExportMedia& media,
+                          const archive::WriteFunction& write = {});
 
 }  // namespace qel::transfer
