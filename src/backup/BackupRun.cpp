@@ -7,6 +7,8 @@
 #include "SongMedia.h"
 #include "backup/StopRequest.h"
 #include "backup/TemporaryFile.h"
+#include "ArchiveDigest.h"
+#include "WorkerThread.h"
 #include "service/QelService.h"
 #include "service/ReplyRecord.h"
 #include "transfer/ChartExport.h"
@@ -16,7 +18,12 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <exception>
+#include <functional>
+#include <memory>
 #include <new>
+#include <optional>
+#include <set>
 
 namespace qel::backup {
 namespace {
@@ -27,7 +34,10 @@ std::string folder_failure(const std::filesystem::filesystem_error& failure) {
     return failure.path1().string() + ": " + failure.code().message();
 }
 
-// One run: the plan, then the edits song by song.
+// One run: the plan, then the edits song by song. An edit's archive is
+// written on a thread of its own while the next edit's chart view is asked
+// for and read: one archive at a time, and the run waits for it before it
+// looks at the manifest or the song's media again.
 class Run {
 public:
     Run(service::QelService& service, const ordered_json& auth_token, const ordered_json& auth_gamer,
@@ -52,86 +62,160 @@ public:
             return service_.list_edits(auth_token_, auth_gamer_, hooks_);
         });
         const BackupPlan plan = plan_backup(list, manifest_.file_names());
+        for (const SongGroup& song : plan.songs)
+            for (const PlannedEdit& edit : song.edits) planned_files_.insert(edit.file);
         std::size_t number = 0;
-        for (const SongGroup& song : plan.songs) {
+        for (const SongGroup& song : plan.songs)
             for (const PlannedEdit& edit : song.edits) back_up(edit, ++number, plan.edit_count);
-            media_.clear();
-        }
+        finish_archive();
         return summary_;
     }
 
 private:
+    // The archive of edit `number`, being written on `writer_`, and its
+    // manifest entry (completed by the writing).
+    struct Writing {
+        std::size_t number = 0;
+        std::string label;
+        std::string id_text;
+        ManifestEntry entry;
+    };
+
     void back_up(const PlannedEdit& edit, std::size_t number, std::size_t total) {
         throw_if_stop_requested();
         observer_.edit_started(number, total, edit.label);
-        Outcome outcome = Outcome::failed;
+        settle(number, edit.label, [&]() -> std::optional<Outcome> {
+            try {
+                if (!edit.problem.empty()) throw std::runtime_error(edit.problem);
+                return save(edit, number);
+            } catch (...) {
+                finish_archive();  // the edit before ends first
+                throw;
+            }
+        });
+    }
+
+    // Runs `work` for edit `number` and reports its outcome, unless its
+    // archive is still being written (reported when it is done). Failures of
+    // the edit are counted and the run goes on; a folder that takes no more
+    // files ends it.
+    template <typename Work>
+    void settle(std::size_t number, const std::string& label, Work&& work) {
+        std::optional<Outcome> outcome;
         std::string reason;
         try {
-            if (!edit.problem.empty()) throw std::runtime_error(edit.problem);
-            outcome = save(edit);
+            outcome = work();
         } catch (const Stopped&) {
             throw;
         } catch (const archive::ZipError& failure) {
             throw BackupError(failure.what());
         } catch (const std::filesystem::filesystem_error& failure) {
             throw BackupError(folder_failure(failure));
+        } catch (const BackupError&) {
+            throw;
         } catch (const std::bad_alloc&) {
             throw;
         } catch (const std::exception& failure) {
+            outcome = Outcome::failed;
             reason = failure.what();
-            summary_.failed.push_back({edit.label, reason});
+            summary_.failed.push_back({label, reason});
         }
+        if (!outcome) return;
         if (outcome == Outcome::saved) ++summary_.saved;
         if (outcome == Outcome::unchanged) ++summary_.unchanged;
-        observer_.edit_done(edit.label, outcome, reason);
+        observer_.edit_done(number, label, *outcome, reason);
     }
 
-    Outcome save(const PlannedEdit& edit) {
-        const ordered_json view = with_retries(settings_.retry, notice_, [&] {
+    // Waits for the archive being written; then starts the next one
+    // (`start_next`, when given) and, while it is written, puts the finished
+    // one into the manifest and reports its edit.
+    void finish_archive(const std::function<void()>& start_next = {}) {
+        bool started = false;
+        if (writer_.busy()) {
+            std::exception_ptr failure;
+            try {
+                writer_.wait();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            Writing done = std::move(writing_);
+            if (!failure && start_next) {
+                start_next();
+                started = true;
+            }
+            settle(done.number, done.label, [&] {
+                if (failure) std::rethrow_exception(failure);
+                const std::string warning = record(done.id_text, std::move(done.entry));
+                if (!warning.empty()) observer_.warning(warning);
+                return Outcome::saved;
+            });
+        }
+        if (start_next && !started) start_next();
+    }
+
+    // The edit's chart view, then its archive unless the one there is current:
+    // nullopt while the archive is being written.
+    std::optional<Outcome> save(const PlannedEdit& edit, std::size_t number) {
+        const auto view = std::make_shared<const ordered_json>(with_retries(settings_.retry, notice_, [&] {
             return service_.view_chart(edit.id, auth_gamer_, auth_token_, hooks_);
-        });
-        const service::ReplyRecord reply(view, "chart view", "the reply");
+        }));
+        const service::ReplyRecord reply(*view, "chart view", "the reply");
         const service::ReplyRecord chart = reply.record("chart");
         const ordered_json& song = reply.record("song").value();
-        const ordered_json& chart_data = reply.at("chart_data");
 
-        ManifestEntry entry;
+        Writing next{number, edit.label, edit.id_text, {}};
+        ManifestEntry& entry = next.entry;
         entry.id = edit.id;
         entry.display_id = edit.display_id;
         entry.song_title = edit.song_title;
         entry.edit_name = edit.edit_name;
         entry.file = edit.file;
-        entry.chart_data_sha256 = sha256_hex(chart_data.dump());
+        entry.chart_data_sha256 = sha256_hex(reply.at("chart_data").dump());
         entry.song_sha256 = sha256_hex(song.dump());
         entry.meter = chart.at("meter");
         entry.style = chart.at("edit_style");
-        if (!settings_.refresh && keep_current(edit, entry)) return Outcome::unchanged;
+        if (!settings_.refresh && keep_current(edit, entry)) {
+            finish_archive();
+            return Outcome::unchanged;
+        }
 
-        const simfile::SmSimfile sim = transfer::make_export_simfile(song, chart.value(), chart_data);
         const transfer::ExportMedia media = media_.get(song);
+        finish_archive([&] {
+            writing_ = std::move(next);
+            writer_.start([this, view, media] {
+                const service::ReplyRecord reply(*view, "chart view", "the reply");
+                write_archive(reply.record("song").value(), reply.record("chart").value(), reply.at("chart_data"),
+                              media, writing_.entry);
+            });
+        });
+        return std::nullopt;
+    }
+
+    // Writes the edit's archive and completes its manifest entry.
+    void write_archive(const ordered_json& song, const ordered_json& chart, const ordered_json& chart_data,
+                       const transfer::ExportMedia& media, ManifestEntry& entry) {
+        const simfile::SmSimfile sim = transfer::make_export_simfile(song, chart, chart_data);
         TemporaryFile file(settings_.folder);
         // The archive is hashed as it is written (in one pass, start to end),
         // so that it is not read back.
-        Sha256 digest;
-        std::uint64_t size = 0;
-        transfer::write_export_archive(file.path(), sim, media, [&](int fd, const void* data, std::size_t wanted) {
-            const ssize_t written = ::write(fd, data, wanted);
-            if (written > 0) {
-                digest.update(std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(written)));
-                size += static_cast<std::uint64_t>(written);
-            }
-            return written;
+        ArchiveDigest digest(hasher_);
+        transfer::write_export_archive(file.path(), sim, media, [&](int fd, const void* data, std::size_t size) {
+            return digest.write(fd, data, size);
         });
-        entry.size = size;
-        entry.sha256 = digest.hex();
+        if (digest.whole()) {
+            entry.size = digest.size();
+            entry.sha256 = digest.hex();
+        } else {
+            const FileDigest read_back = sha256_of_file(file.path());
+            entry.size = read_back.size;
+            entry.sha256 = read_back.sha256;
+        }
         // An even second: FAT file systems (USB sticks) keep modification
         // times to two seconds, and a later run compares the file's with it.
         entry.saved = std::time(nullptr) & ~std::time_t{1};
         file.set_modified(entry.saved);
         throw_if_stop_requested();
         file.commit(settings_.folder / entry.file, TemporaryFile::Existing::replace);
-        record(edit, std::move(entry));
-        return Outcome::saved;
     }
 
     // Whether the archive the manifest lists for the edit is on disk as it
@@ -153,21 +237,28 @@ private:
             updated.display_id = fresh.display_id;
             updated.song_title = fresh.song_title;
             updated.edit_name = fresh.edit_name;
-            record(edit, std::move(updated));
+            const std::string warning = record(edit.id_text, std::move(updated));
+            if (!warning.empty()) observer_.warning(warning);
         }
         return true;
     }
 
     // Puts the entry into the manifest and writes it; the archive the edit had
-    // under an older name goes once the manifest no longer lists it.
-    void record(const PlannedEdit& edit, ManifestEntry entry) {
-        const ManifestEntry* before = manifest_.find(edit.id_text);
-        const std::string old_file = before && before->file != entry.file ? before->file : std::string();
+    // under an older name goes once the manifest no longer lists it, unless
+    // that name now belongs to another edit (whose archive may already be
+    // there, written while this one was recorded). Returns a warning when the
+    // archive cannot be removed, or "".
+    std::string record(const std::string& id_text, ManifestEntry entry) {
+        const ManifestEntry* before = manifest_.find(id_text);
+        const std::string old_file = before && before->file != entry.file && !planned_files_.count(before->file)
+                                         ? before->file
+                                         : std::string();
         manifest_.put(std::move(entry));
         manifest_.save(settings_.folder);
         std::error_code ignored;
         if (!old_file.empty() && !std::filesystem::remove(settings_.folder / old_file, ignored) && ignored)
-            observer_.warning("cannot remove the archive's older name " + old_file + ": " + ignored.message());
+            return "cannot remove the archive's older name " + old_file + ": " + ignored.message();
+        return {};
     }
 
     service::QelService& service_;
@@ -180,6 +271,12 @@ private:
     SongMedia media_;
     Manifest manifest_;
     BackupSummary summary_;
+    std::set<std::string> planned_files_;  // the archive names of this run's edits
+    Writing writing_;
+    WorkerThread hasher_;  // hashes an archive's large pieces beside their writing
+    // Last, so that it is destroyed first: a run ended by an exception waits
+    // here for the archive being written before the rest goes.
+    WorkerThread writer_;
 };
 
 }  // namespace

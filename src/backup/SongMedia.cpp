@@ -6,48 +6,51 @@
 namespace qel::backup {
 
 SongMedia::SongMedia(service::QelService& service, Settings settings)
-    : service_(service),
-      settings_(std::move(settings)),
-      music_(settings_.memory_limit, settings_.folder),
-      cover_(settings_.memory_limit, settings_.folder) {}
+    : service_(service), settings_(std::move(settings)), slots_{Slot(settings_), Slot(settings_)} {}
 
 transfer::ExportMedia SongMedia::get(const service::ordered_json& song) {
     const service::ReplyRecord record(song, "chart view", "the \"song\" record");
     const std::string& music_path = record.text("music");
     const std::string& cover_path = record.text("cover");
-    const bool same = (downloaded_ || failure_) && music_path == music_path_ && cover_path == cover_path_;
-    if (!same) download(music_path, cover_path);
-    if (failure_) throw *failure_;
-    return {music_, cover_};
+    Slot& last = slots_[current_];
+    const bool same =
+        (last.downloaded || last.failure) && music_path == last.music_path && cover_path == last.cover_path;
+    if (!same) {
+        current_ = 1 - current_;
+        download(slots_[current_], music_path, cover_path);
+    }
+    Slot& slot = slots_[current_];
+    if (slot.failure) throw *slot.failure;
+    return {slot.music, slot.cover};
 }
 
-void SongMedia::download(const std::string& music_path, const std::string& cover_path) {
-    clear();
+void SongMedia::download(Slot& slot, const std::string& music_path, const std::string& cover_path) {
+    slot.clear();
     const auto fetch = [this](const std::string& path, archive::MediaBody& body) {
         with_retries(settings_.retry, settings_.notice,
                      [&] { transfer::download_media_into(service_, path, body, settings_.hooks); });
     };
-    music_path_ = music_path;
-    cover_path_ = cover_path;
+    slot.music_path = music_path;
+    slot.cover_path = cover_path;
     try {
-        fetch(music_path, music_);
-        fetch(cover_path, cover_);
+        fetch(music_path, slot.music);
+        fetch(cover_path, slot.cover);
     } catch (const service::ServiceError& failure) {
-        music_.clear();
-        cover_.clear();
-        failure_ = failure;
+        slot.music.clear();
+        slot.cover.clear();
+        slot.failure = failure;
         throw;
     }
-    downloaded_ = true;
+    slot.downloaded = true;
 }
 
-void SongMedia::clear() {
-    music_.clear();
-    cover_.clear();
-    downloaded_ = false;
-    failure_.reset();
-    music_path_.clear();
-    cover_path_.clear();
+void SongMedia::Slot::clear() {
+    music.clear();
+    cover.clear();
+    downloaded = false;
+    failure.reset();
+    music_path.clear();
+    cover_path.clear();
 }
 
 }  // namespace qel::backup

@@ -5,6 +5,7 @@
 #include "service/HttpsClient.h"
 #include "transfer/ChartExport.h"
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,8 +18,10 @@ namespace qel::backup {
 
 // The music and cover of the song whose edits are being saved, downloaded at
 // the first edit that needs them and used for every archive of that song:
-// each file once per run. Bodies above the memory limit wait in unnamed
-// temporary files in `folder`.
+// each file once per run. Two songs' media are kept: the archive of the last
+// edit of one song may still be written from them while the next song's are
+// downloaded. Bodies above the memory limit wait in unnamed temporary files
+// in `folder`.
 class SongMedia {
 public:
     struct Settings {
@@ -32,28 +35,34 @@ public:
     SongMedia(service::QelService& service, Settings settings);
 
     // The media of `song` (a chart view's song record, read by its `music` and
-    // `cover` paths), downloaded unless they are those of the last call. A
-    // failed download is not tried again for the same paths: its failure is
-    // thrown again. Download failures are service::ServiceError; a temporary
-    // file that cannot be written is archive::ZipError.
+    // `cover` paths), downloaded unless they are those of the last call; the
+    // media of the call before stay whole until the next download. A failed
+    // download is not tried again for the same paths: its failure is thrown
+    // again. Download failures are service::ServiceError; a temporary file
+    // that cannot be written is archive::ZipError.
     transfer::ExportMedia get(const service::ordered_json& song);
 
-    // Forgets the song and empties the bodies (the song's edits are done);
-    // their memory stays for the next song.
-    void clear();
-
 private:
-    void download(const std::string& music_path, const std::string& cover_path);
+    struct Slot {
+        Slot(const Settings& settings)
+            : music(settings.memory_limit, settings.folder), cover(settings.memory_limit, settings.folder) {}
+        void clear();
+
+        std::string music_path;
+        std::string cover_path;
+        // Reused song after song: their memory grows once, not for every song.
+        archive::MediaBody music;
+        archive::MediaBody cover;
+        bool downloaded = false;
+        std::optional<service::ServiceError> failure;
+    };
+
+    void download(Slot& slot, const std::string& music_path, const std::string& cover_path);
 
     service::QelService& service_;
     Settings settings_;
-    std::string music_path_;
-    std::string cover_path_;
-    // Reused song after song: their memory grows once, not for every song.
-    archive::MediaBody music_;
-    archive::MediaBody cover_;
-    bool downloaded_ = false;
-    std::optional<service::ServiceError> failure_;
+    std::array<Slot, 2> slots_;
+    std::size_t current_ = 0;
 };
 
 }  // namespace qel::backup

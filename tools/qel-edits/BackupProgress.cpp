@@ -67,9 +67,10 @@ void BackupProgress::retrying(const std::string& failure, std::chrono::milliseco
     report(failure + "; trying again in " + seconds_text(wait));
 }
 
-void BackupProgress::edit_done(const std::string& label, Outcome outcome, const std::string& reason) {
+void BackupProgress::edit_done(std::size_t number, const std::string& label, Outcome outcome,
+                               const std::string& reason) {
     if (quiet_ || terminal_) return;  // the terminal's line moves on; failures come with the summary
-    std::string text = "[" + std::to_string(number_) + "/" + std::to_string(total_) + "] " + outcome_word(outcome) +
+    std::string text = "[" + std::to_string(number) + "/" + std::to_string(total_) + "] " + outcome_word(outcome) +
                        ": " + printable(label);
     if (!reason.empty()) text += ": " + printable(reason);
     print(text + "\n");

@@ -20,7 +20,7 @@ public:
     void edit_started(std::size_t number, std::size_t total, const std::string& label) override;
     void receiving(std::uint64_t received, std::uint64_t total) override;
     void retrying(const std::string& failure, std::chrono::milliseconds wait) override;
-    void edit_done(const std::string& label, Outcome outcome, const std::string& reason) override;
+    void edit_done(std::size_t number, const std::string& label, Outcome outcome, const std::string& reason) override;
 
     // Clears the terminal's progress line.
     void finish();

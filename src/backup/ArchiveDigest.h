@@ -1,0 +1,40 @@
+#pragma once
+
+#include "backup/Sha256.h"
+#include "WorkerThread.h"
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qel::backup {
+
+// The SHA-256 and size of an archive taken from the bytes as they are written
+// (the archive's WriteFunction), so that it is not read back. Large pieces are
+// hashed on `helper` while they are being written, small ones at once.
+class ArchiveDigest {
+public:
+    explicit ArchiveDigest(WorkerThread& helper) : helper_(helper) {}
+
+    // write(2)'s contract. Writes all of `size` bytes unless the file refuses
+    // them; what it wrote is hashed.
+    ssize_t write(int fd, const void* data, std::size_t size);
+
+    // Whether every byte was hashed exactly once: false after a write that
+    // wrote only part of its piece (the file failed then).
+    bool whole() const { return whole_; }
+    std::uint64_t size() const { return size_; }
+    // The digest's hexadecimal text; ends the hashing.
+    std::string hex() { return digest_.hex(); }
+
+private:
+    static ssize_t write_all(int fd, const char* data, std::size_t size);
+
+    WorkerThread& helper_;
+    Sha256 digest_;
+    std::uint64_t size_ = 0;
+    bool whole_ = true;
+};
+
+}  // namespace qel::backup
