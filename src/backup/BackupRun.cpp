@@ -21,6 +21,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <set>
@@ -67,7 +68,7 @@ public:
         std::size_t number = 0;
         for (const SongGroup& song : plan.songs)
             for (const PlannedEdit& edit : song.edits) back_up(edit, ++number, plan.edit_count);
-        finish_archive();
+        finish_all();
         return summary_;
     }
 
@@ -80,6 +81,12 @@ private:
         std::string id_text;
         ManifestEntry entry;
     };
+    // The edit whose entry `recorder_` is putting into the manifest.
+    struct Recording {
+        std::size_t number = 0;
+        std::string label;
+        std::string warning;  // left by the recording
+    };
 
     void back_up(const PlannedEdit& edit, std::size_t number, std::size_t total) {
         throw_if_stop_requested();
@@ -89,7 +96,7 @@ private:
                 if (!edit.problem.empty()) throw std::runtime_error(edit.problem);
                 return save(edit, number);
             } catch (...) {
-                finish_archive();  // the edit before ends first
+                finish_all();  // the edits before end first
                 throw;
             }
         });
@@ -126,9 +133,16 @@ private:
         observer_.edit_done(number, label, *outcome, reason);
     }
 
+    // Ends every edit under way, in order: the archive being written, then
+    // the manifest entries.
+    void finish_all() {
+        finish_archive();
+        finish_record();
+    }
+
     // Waits for the archive being written; then starts the next one
-    // (`start_next`, when given) and, while it is written, puts the finished
-    // one into the manifest and reports its edit.
+    // (`start_next`, when given) and, while it is written, has the finished
+    // one put into the manifest.
     void finish_archive(const std::function<void()>& start_next = {}) {
         bool started = false;
         if (writer_.busy()) {
@@ -143,14 +157,34 @@ private:
                 start_next();
                 started = true;
             }
-            settle(done.number, done.label, [&] {
+            settle(done.number, done.label, [&]() -> std::optional<Outcome> {
                 if (failure) std::rethrow_exception(failure);
-                const std::string warning = record(done.id_text, std::move(done.entry));
-                if (!warning.empty()) observer_.warning(warning);
-                return Outcome::saved;
+                start_record(std::move(done));
+                return std::nullopt;
             });
         }
         if (start_next && !started) start_next();
+    }
+
+    // Has the entry of a written archive put into the manifest (and the
+    // manifest written) on `recorder_`, once the one before is in.
+    void start_record(Writing done) {
+        finish_record();
+        recording_ = {done.number, done.label, {}};
+        recorder_.start([this, id = std::move(done.id_text), entry = std::move(done.entry)] {
+            const std::lock_guard<std::mutex> hold(manifest_lock_);
+            recording_.warning = record(id, entry);
+        });
+    }
+
+    // Waits for the manifest entry being put in and reports its edit as saved.
+    void finish_record() {
+        if (!recorder_.busy()) return;
+        settle(recording_.number, recording_.label, [&] {
+            recorder_.wait();
+            if (!recording_.warning.empty()) observer_.warning(recording_.warning);
+            return Outcome::saved;
+        });
     }
 
     // The edit's chart view, then its archive unless the one there is current:
@@ -162,6 +196,7 @@ private:
         const service::ReplyRecord reply(*view, "chart view", "the reply");
         const service::ReplyRecord chart = reply.record("chart");
         const ordered_json& song = reply.record("song").value();
+        reply.at("chart_data");  // there, before any media is asked for
 
         Writing next{number, edit.label, edit.id_text, {}};
         ManifestEntry& entry = next.entry;
@@ -170,25 +205,41 @@ private:
         entry.song_title = edit.song_title;
         entry.edit_name = edit.edit_name;
         entry.file = edit.file;
-        entry.chart_data_sha256 = sha256_hex(reply.at("chart_data").dump());
-        entry.song_sha256 = sha256_hex(song.dump());
         entry.meter = chart.at("meter");
         entry.style = chart.at("edit_style");
-        if (!settings_.refresh && keep_current(edit, entry)) {
-            finish_archive();
-            return Outcome::unchanged;
+        // The hashes are taken here when an archive there may be current;
+        // otherwise they are taken beside the writing of the new one.
+        if (!settings_.refresh && listed(edit)) {
+            take_hashes(*view, entry);
+            if (keep_current(edit, entry)) {
+                finish_all();
+                return Outcome::unchanged;
+            }
         }
 
         const transfer::ExportMedia media = media_.get(song);
         finish_archive([&] {
             writing_ = std::move(next);
             writer_.start([this, view, media] {
+                if (writing_.entry.chart_data_sha256.empty()) take_hashes(*view, writing_.entry);
                 const service::ReplyRecord reply(*view, "chart view", "the reply");
                 write_archive(reply.record("song").value(), reply.record("chart").value(), reply.at("chart_data"),
                               media, writing_.entry);
             });
         });
         return std::nullopt;
+    }
+
+    // The hashes of the chart view's chart data and song record the entry keeps.
+    static void take_hashes(const ordered_json& view, ManifestEntry& entry) {
+        const service::ReplyRecord reply(view, "chart view", "the reply");
+        entry.chart_data_sha256 = sha256_hex(reply.at("chart_data").dump());
+        entry.song_sha256 = sha256_hex(reply.record("song").value().dump());
+    }
+
+    bool listed(const PlannedEdit& edit) {
+        const std::lock_guard<std::mutex> hold(manifest_lock_);
+        return manifest_.find(edit.id_text) != nullptr;
     }
 
     // Writes the edit's archive and completes its manifest entry.
@@ -222,6 +273,7 @@ private:
     // was written and was made from what `fresh` describes. Names and ids
     // that changed without changing the archive are brought up to date.
     bool keep_current(const PlannedEdit& edit, const ManifestEntry& fresh) {
+        std::unique_lock<std::mutex> hold(manifest_lock_);
         const ManifestEntry* known = manifest_.find(edit.id_text);
         if (!known || known->file != fresh.file || known->chart_data_sha256 != fresh.chart_data_sha256 ||
             known->song_sha256 != fresh.song_sha256 || known->meter != fresh.meter || known->style != fresh.style)
@@ -238,6 +290,7 @@ private:
             updated.song_title = fresh.song_title;
             updated.edit_name = fresh.edit_name;
             const std::string warning = record(edit.id_text, std::move(updated));
+            hold.unlock();
             if (!warning.empty()) observer_.warning(warning);
         }
         return true;
@@ -248,6 +301,7 @@ private:
     // that name now belongs to another edit (whose archive may already be
     // there, written while this one was recorded). Returns a warning when the
     // archive cannot be removed, or "".
+    // The caller holds `manifest_lock_`.
     std::string record(const std::string& id_text, ManifestEntry entry) {
         const ManifestEntry* before = manifest_.find(id_text);
         const std::string old_file = before && before->file != entry.file && !planned_files_.count(before->file)
@@ -272,8 +326,11 @@ private:
     Manifest manifest_;
     BackupSummary summary_;
     std::set<std::string> planned_files_;  // the archive names of this run's edits
+    std::mutex manifest_lock_;  // the manifest is read here and written on `recorder_`
     Writing writing_;
+    Recording recording_;
     WorkerThread hasher_;  // hashes an archive's large pieces beside their writing
+    WorkerThread recorder_;
     // Last, so that it is destroyed first: a run ended by an exception waits
     // here for the archive being written before the rest goes.
     WorkerThread writer_;
