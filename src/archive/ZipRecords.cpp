@@ -14,7 +14,7 @@ void put32(std::string& out, std::uint32_t value) {
 }
 
 constexpr std::uint32_t version_needed = 20;  // 2.0: stored entries in folders
-constexpr std::uint32_t made_by = 20;         // 2.0 on MS-DOS: no Unix permissions recorded
+constexpr std::uint32_t made_by = 20;  // 2.0 on MS-DOS: no Unix permissions recorded
 
 // Version needed, flags, method, time, date, CRC and both sizes: the run the
 // local header and the central record share.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "archive/ZipFile.h"
 #include "ZipRecords.h"
+#include "archive/ZipFile.h"
 
 #include <cstdint>
 #include <vector>

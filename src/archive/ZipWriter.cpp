@@ -1,8 +1,8 @@
 #include "archive/ZipWriter.h"
 
-#include "archive/MediaBody.h"
 #include "ZipRecords.h"
 #include "ZipSeal.h"
+#include "archive/MediaBody.h"
 
 #include <zlib.h>
 
@@ -28,8 +28,8 @@ ZipWriter::~ZipWriter() {
 }
 
 void ZipWriter::add_entry(const std::string& name, std::string_view bytes) {
-    const KnownSums known{static_cast<std::uint32_t>(crc32_z(crc32_z(0, nullptr, 0),
-                                                             reinterpret_cast<const Bytef*>(bytes.data()), bytes.size())),
+    const KnownSums known{static_cast<std::uint32_t>(crc32_z(
+                              crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()), bytes.size())),
                           bytes.size()};
     add(name, &known, [bytes](const EntrySink& sink) { sink(bytes); });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "backup/Sha256.h"
 #include "WorkerThread.h"
+#include "backup/Sha256.h"
 
 #include <sys/types.h>
 

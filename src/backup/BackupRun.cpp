@@ -1,18 +1,18 @@
 #include "backup/BackupRun.h"
 
-#include "archive/ZipWriter.h"
+#include "ArchiveDigest.h"
 #include "BackupPlan.h"
+#include "SongMedia.h"
+#include "WorkerThread.h"
+#include "archive/ZipWriter.h"
 #include "backup/Manifest.h"
 #include "backup/Sha256.h"
-#include "SongMedia.h"
 #include "backup/StopRequest.h"
 #include "backup/TemporaryFile.h"
-#include "ArchiveDigest.h"
-#include "WorkerThread.h"
 #include "service/QelService.h"
 #include "service/ReplyRecord.h"
-#include "transfer/ChartExport.h"
 #include "service/ReplyValues.h"
+#include "transfer/ChartExport.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,9 +59,8 @@ public:
         std::string problem;
         manifest_ = Manifest::load(settings_.folder, problem);
         if (!problem.empty()) observer_.warning(problem);
-        const ordered_json list = with_retries(settings_.retry, notice_, [&] {
-            return service_.list_edits(auth_token_, auth_gamer_, hooks_);
-        });
+        const ordered_json list = with_retries(settings_.retry, notice_,
+                                               [&] { return service_.list_edits(auth_token_, auth_gamer_, hooks_); });
         const BackupPlan plan = plan_backup(list, manifest_.file_names());
         for (const SongGroup& song : plan.songs)
             for (const PlannedEdit& edit : song.edits) planned_files_.insert(edit.file);
@@ -190,9 +189,8 @@ private:
     // The edit's chart view, then its archive unless the one there is current:
     // nullopt while the archive is being written.
     std::optional<Outcome> save(const PlannedEdit& edit, std::size_t number) {
-        const auto view = std::make_shared<const ordered_json>(with_retries(settings_.retry, notice_, [&] {
-            return service_.view_chart(edit.id, auth_gamer_, auth_token_, hooks_);
-        }));
+        const auto view = std::make_shared<const ordered_json>(with_retries(
+            settings_.retry, notice_, [&] { return service_.view_chart(edit.id, auth_gamer_, auth_token_, hooks_); }));
         const service::ReplyRecord reply(*view, "chart view", "the reply");
         const service::ReplyRecord chart = reply.record("chart");
         const ordered_json& song = reply.record("song").value();
@@ -304,9 +302,8 @@ private:
     // The caller holds `manifest_lock_`.
     std::string record(const std::string& id_text, ManifestEntry entry) {
         const ManifestEntry* before = manifest_.find(id_text);
-        const std::string old_file = before && before->file != entry.file && !planned_files_.count(before->file)
-                                         ? before->file
-                                         : std::string();
+        const std::string old_file =
+            before && before->file != entry.file && !planned_files_.count(before->file) ? before->file : std::string();
         manifest_.put(std::move(entry));
         manifest_.save(settings_.folder);
         std::error_code ignored;

@@ -39,8 +39,8 @@ private:
     std::mutex lock_;
     std::condition_variable changed_;
     Job job_;
-    bool started_ = false;   // a job was started and not yet waited for (the caller's side)
-    std::atomic<bool> pending_ = false;   // a job waits for the thread
+    bool started_ = false;  // a job was started and not yet waited for (the caller's side)
+    std::atomic<bool> pending_ = false;  // a job waits for the thread
     std::atomic<bool> finished_ = false;  // the job has ended
     bool ending_ = false;
     std::exception_ptr failure_;

@@ -2,11 +2,11 @@
 
 #include "archive/MediaBody.h"
 #include "archive/ZipWriter.h"
-#include "simfile/SimfileWriter.h"
 #include "convert/Offset.h"
 #include "convert/QelToSm.h"
 #include "service/QelService.h"
 #include "service/ReplyRecord.h"
+#include "simfile/SimfileWriter.h"
 
 #include <sstream>
 #include <stdexcept>

@@ -81,9 +81,9 @@ void BackupProgress::finish() { clear_line(); }
 void BackupProgress::draw(const std::string& bytes) {
     last_draw_ = std::chrono::steady_clock::now();
     // Before the first edit the list itself is on its way.
-    std::string text = number_ == 0 ? std::string("Loading your edits\u2026")
-                                    : "[" + std::to_string(number_ - 1) + "/" + std::to_string(total_) + " done] " +
-                                          label_;
+    std::string text = number_ == 0
+                           ? std::string("Loading your edits\u2026")
+                           : "[" + std::to_string(number_ - 1) + "/" + std::to_string(total_) + " done] " + label_;
     if (!bytes.empty()) text += "  " + bytes;
     print("\r" + fitted(text, terminal_columns() - 1) + "\x1b[K");
     line_shown_ = true;
@@ -96,8 +96,8 @@ void BackupProgress::clear_line() {
 }
 
 void print_summary(const backup::BackupSummary& summary) {
-    print("Saved " + std::to_string(summary.saved) + ", unchanged " + std::to_string(summary.unchanged) +
-          ", failed " + std::to_string(summary.failed.size()) + ".\n");
+    print("Saved " + std::to_string(summary.saved) + ", unchanged " + std::to_string(summary.unchanged) + ", failed " +
+          std::to_string(summary.failed.size()) + ".\n");
     for (const backup::FailedEdit& failed : summary.failed) report("failed: " + failed.label + ": " + failed.reason);
 }
 

@@ -58,9 +58,10 @@ public:
     void add_entry(const std::string& name, std::string_view bytes);
     // The same with the bytes of a body (read from its temporary file when it has one).
     void add_entry(const std::string& name, const MediaBody& body);
-    // Adds one entry whose bytes `fill` hands over piece by piece. When `fill` throws, the entry is cut
-    // off, the archive closed holding the entries before it, and the exception
-    // passed on (a ZipError naming both causes if the archive cannot be closed).
+    // Adds one entry whose bytes `fill` hands over piece by piece. When `fill`
+    // throws, the entry is cut off, the archive closed holding the entries
+    // before it, and the exception passed on (a ZipError naming both causes if
+    // the archive cannot be closed).
     void add_streamed_entry(const std::string& name, const EntryFill& fill);
 
     // Writes the central directory and closes the file; throws ZipError with
@@ -94,7 +95,7 @@ private:
     bool open_ = false;
     bool in_order_ = true;
     std::vector<ZipEntryRecord> entries_;  // the complete entries
-    std::uint64_t complete_end_ = 0;       // the file's end after the last complete entry
+    std::uint64_t complete_end_ = 0;  // the file's end after the last complete entry
 };
 
 }  // namespace qel::archive
