@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -35,10 +36,15 @@ std::string folder_failure(const std::filesystem::filesystem_error& failure) {
     return failure.path1().string() + ": " + failure.code().message();
 }
 
-// One run: the plan, then the edits song by song. An edit's archive is
-// written on a thread of its own while the next edit's chart view is asked
-// for and read: one archive at a time, and the run waits for it before it
-// looks at the manifest or the song's media again.
+// Archives handed to the writing thread before the run waits for the oldest:
+// enough to even out the edits' different costs on both sides.
+constexpr std::size_t archives_ahead = 3;
+
+// One run: the plan, then the edits song by song. The edits' archives are
+// written, one after another, on a thread of their own while the next edits'
+// chart views and media are fetched, and their manifest entries are put in on
+// another while the next archives are written. Outcomes are reported in the
+// order of the edits.
 class Run {
 public:
     Run(service::QelService& service, const ordered_json& auth_token, const ordered_json& auth_gamer,
@@ -53,7 +59,8 @@ public:
           }),
           hooks_{[] { throw_if_stop_requested(); },
                  [this](std::uint64_t received, std::uint64_t total) { observer_.receiving(received, total); }},
-          media_(service, {settings.folder, settings.media_memory_limit, settings.retry, notice_, hooks_}) {}
+          media_(service, {settings.folder, settings.media_memory_limit, settings.retry, notice_, hooks_,
+                           archives_ahead + 1}) {}
 
     BackupSummary go() {
         std::string problem;
@@ -132,37 +139,29 @@ private:
         observer_.edit_done(number, label, *outcome, reason);
     }
 
-    // Ends every edit under way, in order: the archive being written, then
+    // Ends every edit under way, in order: the archives being written, then
     // the manifest entries.
     void finish_all() {
-        finish_archive();
+        while (!writing_.empty()) finish_archive();
         finish_record();
     }
 
-    // Waits for the archive being written; then starts the next one
-    // (`start_next`, when given) and, while it is written, has the finished
-    // one put into the manifest.
-    void finish_archive(const std::function<void()>& start_next = {}) {
-        bool started = false;
-        if (writer_.busy()) {
-            std::exception_ptr failure;
-            try {
-                writer_.wait();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            Writing done = std::move(writing_);
-            if (!failure && start_next) {
-                start_next();
-                started = true;
-            }
-            settle(done.number, done.label, [&]() -> std::optional<Outcome> {
-                if (failure) std::rethrow_exception(failure);
-                start_record(std::move(done));
-                return std::nullopt;
-            });
+    // Waits for the oldest archive being written and has it put into the
+    // manifest (while the others are written).
+    void finish_archive() {
+        std::exception_ptr failure;
+        try {
+            writer_.wait();
+        } catch (...) {
+            failure = std::current_exception();
         }
-        if (start_next && !started) start_next();
+        Writing done = std::move(writing_.front());
+        writing_.pop_front();
+        settle(done.number, done.label, [&]() -> std::optional<Outcome> {
+            if (failure) std::rethrow_exception(failure);
+            start_record(std::move(done));
+            return std::nullopt;
+        });
     }
 
     // Has the entry of a written archive put into the manifest (and the
@@ -215,15 +214,15 @@ private:
             }
         }
 
+        // A few archives may wait to be written; the media of their songs stay.
+        while (writing_.size() >= archives_ahead) finish_archive();
         const transfer::ExportMedia media = media_.get(song);
-        finish_archive([&] {
-            writing_ = std::move(next);
-            writer_.start([this, view, media] {
-                if (writing_.entry.chart_data_sha256.empty()) take_hashes(*view, writing_.entry);
-                const service::ReplyRecord reply(*view, "chart view", "the reply");
-                write_archive(reply.record("song").value(), reply.record("chart").value(), reply.at("chart_data"),
-                              media, writing_.entry);
-            });
+        Writing& writing = writing_.emplace_back(std::move(next));  // stays where it is until it is done
+        writer_.start([this, &writing, view, media] {
+            if (writing.entry.chart_data_sha256.empty()) take_hashes(*view, writing.entry);
+            const service::ReplyRecord reply(*view, "chart view", "the reply");
+            write_archive(reply.record("song").value(), reply.record("chart").value(), reply.at("chart_data"), media,
+                          writing.entry);
         });
         return std::nullopt;
     }
@@ -324,7 +323,7 @@ private:
     BackupSummary summary_;
     std::set<std::string> planned_files_;  // the archive names of this run's edits
     std::mutex manifest_lock_;  // the manifest is read here and written on `recorder_`
-    Writing writing_;
+    std::deque<Writing> writing_;  // the archives handed to `writer_`, oldest first
     Recording recording_;
     WorkerThread hasher_;  // hashes an archive's large pieces beside their writing
     WorkerThread recorder_;

@@ -3,10 +3,15 @@
 #include "service/ReplyRecord.h"
 #include "transfer/MediaDownload.h"
 
+#include <algorithm>
+
 namespace qel::backup {
 
 SongMedia::SongMedia(service::QelService& service, Settings settings)
-    : service_(service), settings_(std::move(settings)), slots_{Slot(settings_), Slot(settings_)} {}
+    : service_(service), settings_(std::move(settings)) {
+    slots_.reserve(std::max<std::size_t>(settings_.songs_kept, 1));
+    while (slots_.size() < slots_.capacity()) slots_.emplace_back(settings_);
+}
 
 transfer::ExportMedia SongMedia::get(const service::ordered_json& song) {
     const service::ReplyRecord record(song, "chart view", "the \"song\" record");
@@ -16,7 +21,7 @@ transfer::ExportMedia SongMedia::get(const service::ordered_json& song) {
     const bool same =
         (last.downloaded || last.failure) && music_path == last.music_path && cover_path == last.cover_path;
     if (!same) {
-        current_ = 1 - current_;
+        current_ = (current_ + 1) % slots_.size();
         download(slots_[current_], music_path, cover_path);
     }
     Slot& slot = slots_[current_];

@@ -5,10 +5,10 @@
 #include "service/HttpsClient.h"
 #include "transfer/ChartExport.h"
 
-#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qel::service {
 class QelService;
@@ -18,10 +18,10 @@ namespace qel::backup {
 
 // The music and cover of the song whose edits are being saved, downloaded at
 // the first edit that needs them and used for every archive of that song:
-// each file once per run. Two songs' media are kept: the archive of the last
-// edit of one song may still be written from them while the next song's are
-// downloaded. Bodies above the memory limit wait in unnamed temporary files
-// in `folder`.
+// each file once per run. The media of the last few songs are kept whole
+// (`songs_kept` of the settings): archives of their edits may still be
+// written from them while the next song's are downloaded. Bodies above the
+// memory limit wait in unnamed temporary files in `folder`.
 class SongMedia {
 public:
     struct Settings {
@@ -30,13 +30,14 @@ public:
         RetryPolicy retry;
         RetryNotice notice;
         service::RequestHooks hooks;
+        std::size_t songs_kept = 2;
     };
 
     SongMedia(service::QelService& service, Settings settings);
 
     // The media of `song` (a chart view's song record, read by its `music` and
     // `cover` paths), downloaded unless they are those of the last call; the
-    // media of the call before stay whole until the next download. A failed
+    // media of the `songs_kept` - 1 songs before stay whole. A failed
     // download is not tried again for the same paths: its failure is thrown
     // again. Download failures are service::ServiceError; a temporary file
     // that cannot be written is archive::ZipError.
@@ -61,7 +62,7 @@ private:
 
     service::QelService& service_;
     Settings settings_;
-    std::array<Slot, 2> slots_;
+    std::vector<Slot> slots_;  // used in turn
     std::size_t current_ = 0;
 };
 

@@ -10,51 +10,55 @@ WorkerThread::WorkerThread() : thread_([this] { serve(); }) {}
 
 WorkerThread::~WorkerThread() {
     {
-        std::unique_lock<std::mutex> hold(lock_);
-        changed_.wait(hold, [this] { return !pending_; });
+        const std::lock_guard<std::mutex> hold(lock_);
         ending_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    thread_.join();  // the thread takes every job started before it ends
 }
 
 void WorkerThread::start(Job job) {
-    if (started_) throw std::logic_error("WorkerThread: a job is already under way");
     {
-        std::lock_guard<std::mutex> hold(lock_);
-        job_ = std::move(job);
-        pending_ = true;
-        finished_ = false;
+        const std::lock_guard<std::mutex> hold(lock_);
+        jobs_.push_back(std::move(job));
+        queued_ = jobs_.size();
     }
-    started_ = true;
+    ++started_;
     changed_.notify_all();
 }
 
 void WorkerThread::wait() {
-    if (!started_) throw std::logic_error("WorkerThread: no job was started");
-    started_ = false;
+    if (started_ == 0) throw std::logic_error("WorkerThread: no job was started");
+    --started_;
     std::unique_lock<std::mutex> hold(lock_, std::defer_lock);
-    await(finished_, hold);
-    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+    await(hold, [this] { return ended_count_.load(std::memory_order_acquire) > 0; });
+    std::exception_ptr failure = std::move(ended_.front());
+    ended_.pop_front();
+    ended_count_ = ended_.size();
+    hold.unlock();
+    if (failure) std::rethrow_exception(failure);
 }
 
-void WorkerThread::await(const std::atomic<bool>& flag, std::unique_lock<std::mutex>& hold) {
+template <typename Ready>
+void WorkerThread::await(std::unique_lock<std::mutex>& hold, Ready&& ready) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
-    while (!flag.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {
+    while (!ready() && std::chrono::steady_clock::now() < until) {
 #if defined(__x86_64__) || defined(__i386__)
         __builtin_ia32_pause();
 #endif
     }
     hold.lock();
-    changed_.wait(hold, [&] { return flag.load() || ending_; });
+    changed_.wait(hold, [&] { return ready() || ending_; });
 }
 
 void WorkerThread::serve() {
     std::unique_lock<std::mutex> hold(lock_, std::defer_lock);
     for (;;) {
-        await(pending_, hold);
-        if (!pending_) return;
-        Job job = std::move(job_);
+        await(hold, [this] { return queued_.load(std::memory_order_acquire) > 0; });
+        if (jobs_.empty()) return;  // ending, and nothing is left to do
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        queued_ = jobs_.size();
         hold.unlock();
         std::exception_ptr failure;
         try {
@@ -62,13 +66,12 @@ void WorkerThread::serve() {
         } catch (...) {
             failure = std::current_exception();
         }
-        job = nullptr;  // what the job holds goes before the caller hears it is done
+        job = nullptr;  // what the job holds goes before the caller hears it has ended
         hold.lock();
-        failure_ = failure;
-        pending_ = false;
-        finished_ = true;
-        changed_.notify_all();
+        ended_.push_back(failure);
+        ended_count_ = ended_.size();
         hold.unlock();
+        changed_.notify_all();
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -9,41 +11,44 @@
 
 namespace qel::backup {
 
-// One thread kept for a run, doing one job at a time: the caller hands it a
-// job, goes on with its own work and later waits for the job to end. A job
-// leaves its results where the caller reads them after the wait. A
-// thread made for every job cost more than the job's overlap saved (its stack
-// mapped and unmapped, its allocations in an arena of their own).
+// One thread kept for a run, doing the jobs it is handed one after another,
+// in the order they were started, while the caller goes on with its own work;
+// the caller later waits for them, oldest first. A job leaves its results
+// where the caller reads them after the wait. A thread made for every job
+// cost more than the overlap saved (its stack mapped and unmapped, its
+// allocations in an arena of their own).
 class WorkerThread {
 public:
     using Job = std::function<void()>;
 
     WorkerThread();
-    // Waits for a job under way (a failure of it is dropped), then ends the thread.
+    // Lets the jobs started end (their failures are dropped), then ends the thread.
     ~WorkerThread();
     WorkerThread(const WorkerThread&) = delete;
     WorkerThread& operator=(const WorkerThread&) = delete;
 
-    // Starts `job`; the one before must have been waited for.
     void start(Job job);
-    bool busy() const { return started_; }
-    // Waits for the job started last; its exception is rethrown.
+    // The jobs started and not yet waited for.
+    std::size_t busy() const { return started_; }
+    // Waits for the oldest job not yet waited for; its exception is rethrown.
     void wait();
 
 private:
     void serve();
-    // Waits until `flag` is set: a short spin first, since waking a sleeping
-    // thread can take longer than the jobs' pieces (on virtual machines most).
-    void await(const std::atomic<bool>& flag, std::unique_lock<std::mutex>& hold);
+    // Waits until `ready` holds: a short spin first, since waking a sleeping
+    // thread can take longer than a job's pieces (on virtual machines most).
+    template <typename Ready>
+    void await(std::unique_lock<std::mutex>& hold, Ready&& ready);
 
     std::mutex lock_;
     std::condition_variable changed_;
-    Job job_;
-    bool started_ = false;  // a job was started and not yet waited for (the caller's side)
-    std::atomic<bool> pending_ = false;  // a job waits for the thread
-    std::atomic<bool> finished_ = false;  // the job has ended
+    std::deque<Job> jobs_;                // started, not yet taken by the thread
+    std::deque<std::exception_ptr> ended_;  // the outcome of each job that ended, oldest first
+    std::atomic<std::size_t> queued_ = 0;   // jobs_.size(), for the spin
+    std::atomic<std::size_t> ended_count_ = 0;  // ended_.size(), for the spin
+    bool running_ = false;
     bool ending_ = false;
-    std::exception_ptr failure_;
+    std::size_t started_ = 0;  // the caller's side: started and not yet waited for
     std::thread thread_;
 };
 

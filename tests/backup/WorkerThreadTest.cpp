@@ -1,5 +1,6 @@
-// The backup's worker thread: jobs run one at a time beside the caller, their
-// failures come back at the wait, and the thread outlives no job.
+// The backup's worker thread: jobs run one at a time beside the caller, in
+// their order, their failures come back at the waits, and the thread outlives
+// no job.
 #include "WorkerThread.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace qel::backup {
 namespace {
@@ -41,26 +43,35 @@ TEST(WorkerThreadTest, JobsRunOnTheThreadOneAfterAnotherAndTheirFailuresComeBack
     EXPECT_EQ(total, -1);
 }
 
-TEST(WorkerThreadTest, AJobIsStartedOnlyAfterTheOneBeforeWasWaitedFor) {
+TEST(WorkerThreadTest, JobsStartedAheadRunInTheirOrderAndAreWaitedForOldestFirst) {
     WorkerThread worker;
     EXPECT_THROW(worker.wait(), std::logic_error);
-    worker.start([] {});
-    EXPECT_THROW(worker.start([] {}), std::logic_error);
+    std::vector<int> ran;  // written by the worker only, read after the waits
+    for (int job = 0; job < 3; ++job) worker.start([&ran, job] { ran.push_back(job); });
+    worker.start([] { throw std::runtime_error("the fourth failed"); });
+    worker.start([&ran] { ran.push_back(4); });
+    EXPECT_EQ(worker.busy(), 5u);
+    for (int job = 0; job < 3; ++job) worker.wait();
+    EXPECT_THROW(worker.wait(), std::runtime_error);
     worker.wait();
+    EXPECT_EQ(worker.busy(), 0u);
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 4}));
 }
 
-// A run that ends by an exception leaves its last job to the destructor,
-// which must not return before the job has ended (it uses the run's state).
-TEST(WorkerThreadTest, TheDestructorWaitsForAJobUnderWay) {
-    std::atomic<bool> ended = false;
+// A run that ends by an exception leaves its last jobs to the destructor,
+// which must not return before they have ended (they use the run's state).
+TEST(WorkerThreadTest, TheDestructorWaitsForTheJobsStarted) {
+    std::atomic<int> ended = 0;
     {
         WorkerThread worker;
-        worker.start([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            ended = true;
-        });
+        for (int job = 0; job < 3; ++job) {
+            worker.start([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                ++ended;
+            });
+        }
     }
-    EXPECT_TRUE(ended);
+    EXPECT_EQ(ended, 3);
 }
 
 }  // namespace
