@@ -39,9 +39,21 @@ void WorkerThread::wait() {
     if (failure) std::rethrow_exception(failure);
 }
 
+namespace {
+
+// How long a wait spins before it sleeps: only where cores are left over
+// beside the run's threads (a spinning thread on a machine with two cores
+// takes the time of the threads it waits for).
+std::chrono::microseconds spin_time() {
+    static const std::chrono::microseconds spin(std::thread::hardware_concurrency() > 4 ? 200 : 0);
+    return spin;
+}
+
+}  // namespace
+
 template <typename Ready>
 void WorkerThread::await(std::unique_lock<std::mutex>& hold, Ready&& ready) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+    const auto until = std::chrono::steady_clock::now() + spin_time();
     while (!ready() && std::chrono::steady_clock::now() < until) {
 #if defined(__x86_64__) || defined(__i386__)
         __builtin_ia32_pause();

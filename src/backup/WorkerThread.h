@@ -35,8 +35,9 @@ public:
 
 private:
     void serve();
-    // Waits until `ready` holds: a short spin first, since waking a sleeping
-    // thread can take longer than a job's pieces (on virtual machines most).
+    // Waits until `ready` holds: on a machine with cores to spare a short spin
+    // first, since waking a sleeping thread can take longer than a job's
+    // pieces (on virtual machines most).
     template <typename Ready>
     void await(std::unique_lock<std::mutex>& hold, Ready&& ready);
 
