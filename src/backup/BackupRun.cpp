@@ -1,12 +1,11 @@
 #include "backup/BackupRun.h"
 
-#include "ArchiveDigest.h"
 #include "BackupPlan.h"
+#include "EditArchive.h"
 #include "SongMedia.h"
 #include "WorkerThread.h"
 #include "archive/ZipWriter.h"
 #include "backup/Manifest.h"
-#include "backup/Sha256.h"
 #include "backup/StopRequest.h"
 #include "backup/TemporaryFile.h"
 #include "service/QelService.h"
@@ -15,12 +14,9 @@
 #include "transfer/ChartExport.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <ctime>
 #include <deque>
 #include <exception>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -59,8 +55,8 @@ public:
           }),
           hooks_{[] { throw_if_stop_requested(); },
                  [this](std::uint64_t received, std::uint64_t total) { observer_.receiving(received, total); }},
-          media_(service, {settings.folder, settings.media_memory_limit, settings.retry, notice_, hooks_,
-                           archives_ahead + 1}) {}
+          media_(service,
+                 {settings.folder, settings.media_memory_limit, settings.retry, notice_, hooks_, archives_ahead + 1}) {}
 
     BackupSummary go() {
         std::string problem;
@@ -207,7 +203,7 @@ private:
         // The hashes are taken here when an archive there may be current;
         // otherwise they are taken beside the writing of the new one.
         if (!settings_.refresh && listed(edit)) {
-            take_hashes(*view, entry);
+            take_view_hashes(*view, entry);
             if (keep_current(edit, entry)) {
                 finish_all();
                 return Outcome::unchanged;
@@ -219,51 +215,14 @@ private:
         const transfer::ExportMedia media = media_.get(song);
         Writing& writing = writing_.emplace_back(std::move(next));  // stays where it is until it is done
         writer_.start([this, &writing, view, media] {
-            if (writing.entry.chart_data_sha256.empty()) take_hashes(*view, writing.entry);
-            const service::ReplyRecord reply(*view, "chart view", "the reply");
-            write_archive(reply.record("song").value(), reply.record("chart").value(), reply.at("chart_data"), media,
-                          writing.entry);
+            write_edit_archive(settings_.folder, *view, media, hasher_, writing.entry);
         });
         return std::nullopt;
-    }
-
-    // The hashes of the chart view's chart data and song record the entry keeps.
-    static void take_hashes(const ordered_json& view, ManifestEntry& entry) {
-        const service::ReplyRecord reply(view, "chart view", "the reply");
-        entry.chart_data_sha256 = sha256_hex(reply.at("chart_data").dump());
-        entry.song_sha256 = sha256_hex(reply.record("song").value().dump());
     }
 
     bool listed(const PlannedEdit& edit) {
         const std::lock_guard<std::mutex> hold(manifest_lock_);
         return manifest_.find(edit.id_text) != nullptr;
-    }
-
-    // Writes the edit's archive and completes its manifest entry.
-    void write_archive(const ordered_json& song, const ordered_json& chart, const ordered_json& chart_data,
-                       const transfer::ExportMedia& media, ManifestEntry& entry) {
-        const simfile::SmSimfile sim = transfer::make_export_simfile(song, chart, chart_data);
-        TemporaryFile file(settings_.folder);
-        // The archive is hashed as it is written (in one pass, start to end),
-        // so that it is not read back.
-        ArchiveDigest digest(hasher_);
-        transfer::write_export_archive(file.path(), sim, media, [&](int fd, const void* data, std::size_t size) {
-            return digest.write(fd, data, size);
-        });
-        if (digest.whole()) {
-            entry.size = digest.size();
-            entry.sha256 = digest.hex();
-        } else {
-            const FileDigest read_back = sha256_of_file(file.path());
-            entry.size = read_back.size;
-            entry.sha256 = read_back.sha256;
-        }
-        // An even second: FAT file systems (USB sticks) keep modification
-        // times to two seconds, and a later run compares the file's with it.
-        entry.saved = std::time(nullptr) & ~std::time_t{1};
-        file.set_modified(entry.saved);
-        throw_if_stop_requested();
-        file.commit(settings_.folder / entry.file, TemporaryFile::Existing::replace);
     }
 
     // Whether the archive the manifest lists for the edit is on disk as it

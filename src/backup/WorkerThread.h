@@ -43,9 +43,9 @@ private:
 
     std::mutex lock_;
     std::condition_variable changed_;
-    std::deque<Job> jobs_;                // started, not yet taken by the thread
+    std::deque<Job> jobs_;  // started, not yet taken by the thread
     std::deque<std::exception_ptr> ended_;  // the outcome of each job that ended, oldest first
-    std::atomic<std::size_t> queued_ = 0;   // jobs_.size(), for the spin
+    std::atomic<std::size_t> queued_ = 0;  // jobs_.size(), for the spin
     std::atomic<std::size_t> ended_count_ = 0;  // ended_.size(), for the spin
     bool running_ = false;
     bool ending_ = false;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "WorkerThread.h"
+#include "backup/Manifest.h"
+#include "transfer/ChartExport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+namespace qel::backup {
+
+// The hashes of a chart view's chart data and song record that a manifest
+// entry keeps. Throws service::ReplyError when the view lacks them.
+void take_view_hashes(const nlohmann::ordered_json& view, ManifestEntry& entry);
+
+// Writes the archive of the edit a chart view describes into `folder`, under
+// the entry's file name (replacing a file there), from the song's media: under
+// a temporary name first, hashed as it is written (large pieces on `hasher`),
+// renamed when complete. Completes the entry: its size, SHA-256 and saved
+// time (also the archive's modification time), and the view's hashes when it
+// has none yet. Throws Stopped, before the rename, when a stop was asked for.
+void write_edit_archive(const std::filesystem::path& folder, const nlohmann::ordered_json& view,
+                        const transfer::ExportMedia& media, WorkerThread& hasher, ManifestEntry& entry);
+
+}  // namespace qel::backup
