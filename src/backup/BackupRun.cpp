@@ -2,6 +2,7 @@
 
 #include "BackupPlan.h"
 #include "EditArchive.h"
+#include "RunManifest.h"
 #include "SongMedia.h"
 #include "WorkerThread.h"
 #include "archive/ZipWriter.h"
@@ -13,12 +14,9 @@
 #include "service/ReplyValues.h"
 #include "transfer/ChartExport.h"
 
-#include <sys/stat.h>
-
 #include <deque>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <set>
@@ -60,13 +58,15 @@ public:
 
     BackupSummary go() {
         std::string problem;
-        manifest_ = Manifest::load(settings_.folder, problem);
+        manifest_.emplace(settings_.folder, problem);
         if (!problem.empty()) observer_.warning(problem);
         const ordered_json list = with_retries(settings_.retry, notice_,
                                                [&] { return service_.list_edits(auth_token_, auth_gamer_, hooks_); });
-        const BackupPlan plan = plan_backup(list, manifest_.file_names());
+        const BackupPlan plan = plan_backup(list, manifest_->file_names());
+        std::set<std::string> planned_files;
         for (const SongGroup& song : plan.songs)
-            for (const PlannedEdit& edit : song.edits) planned_files_.insert(edit.file);
+            for (const PlannedEdit& edit : song.edits) planned_files.insert(edit.file);
+        manifest_->set_planned_files(std::move(planned_files));
         std::size_t number = 0;
         for (const SongGroup& song : plan.songs)
             for (const PlannedEdit& edit : song.edits) back_up(edit, ++number, plan.edit_count);
@@ -166,8 +166,7 @@ private:
         finish_record();
         recording_ = {done.number, done.label, {}};
         recorder_.start([this, id = std::move(done.id_text), entry = std::move(done.entry)] {
-            const std::lock_guard<std::mutex> hold(manifest_lock_);
-            recording_.warning = record(id, entry);
+            recording_.warning = manifest_->record(id, entry);
         });
     }
 
@@ -202,9 +201,11 @@ private:
         entry.style = chart.at("edit_style");
         // The hashes are taken here when an archive there may be current;
         // otherwise they are taken beside the writing of the new one.
-        if (!settings_.refresh && listed(edit)) {
+        if (!settings_.refresh && manifest_->lists(edit.id_text)) {
             take_view_hashes(*view, entry);
-            if (keep_current(edit, entry)) {
+            std::string warning;
+            if (manifest_->current(edit.id_text, entry, warning)) {
+                if (!warning.empty()) observer_.warning(warning);
                 finish_all();
                 return Outcome::unchanged;
             }
@@ -220,56 +221,6 @@ private:
         return std::nullopt;
     }
 
-    bool listed(const PlannedEdit& edit) {
-        const std::lock_guard<std::mutex> hold(manifest_lock_);
-        return manifest_.find(edit.id_text) != nullptr;
-    }
-
-    // Whether the archive the manifest lists for the edit is on disk as it
-    // was written and was made from what `fresh` describes. Names and ids
-    // that changed without changing the archive are brought up to date.
-    bool keep_current(const PlannedEdit& edit, const ManifestEntry& fresh) {
-        std::unique_lock<std::mutex> hold(manifest_lock_);
-        const ManifestEntry* known = manifest_.find(edit.id_text);
-        if (!known || known->file != fresh.file || known->chart_data_sha256 != fresh.chart_data_sha256 ||
-            known->song_sha256 != fresh.song_sha256 || known->meter != fresh.meter || known->style != fresh.style)
-            return false;
-        struct stat status {};
-        if (::stat((settings_.folder / known->file).c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
-            static_cast<std::uintmax_t>(status.st_size) != known->size || status.st_mtim.tv_sec != known->saved ||
-            status.st_mtim.tv_nsec != 0)
-            return false;
-        if (known->display_id != fresh.display_id || known->song_title != fresh.song_title ||
-            known->edit_name != fresh.edit_name) {
-            ManifestEntry updated = *known;
-            updated.display_id = fresh.display_id;
-            updated.song_title = fresh.song_title;
-            updated.edit_name = fresh.edit_name;
-            const std::string warning = record(edit.id_text, std::move(updated));
-            hold.unlock();
-            if (!warning.empty()) observer_.warning(warning);
-        }
-        return true;
-    }
-
-    // Puts the entry into the manifest and writes it; the archive the edit had
-    // under an older name goes once the manifest no longer lists it, unless
-    // that name now belongs to another edit (whose archive may already be
-    // there, written while this one was recorded). Returns a warning when the
-    // archive cannot be removed, or "".
-    // The caller holds `manifest_lock_`.
-    std::string record(const std::string& id_text, ManifestEntry entry) {
-        const ManifestEntry* before = manifest_.find(id_text);
-        const std::string old_file =
-            before && before->file != entry.file && !planned_files_.count(before->file) ? before->file : std::string();
-        manifest_.put(std::move(entry));
-        manifest_.save(settings_.folder);
-        std::error_code ignored;
-        if (!old_file.empty() && !std::filesystem::remove(settings_.folder / old_file, ignored) && ignored)
-            return "cannot remove the archive's older name " + old_file + ": " + ignored.message();
-        return {};
-    }
-
     service::QelService& service_;
     const ordered_json& auth_token_;
     const ordered_json& auth_gamer_;
@@ -278,10 +229,8 @@ private:
     RetryNotice notice_;
     service::RequestHooks hooks_;
     SongMedia media_;
-    Manifest manifest_;
+    std::optional<RunManifest> manifest_;  // read here, written on `recorder_`
     BackupSummary summary_;
-    std::set<std::string> planned_files_;  // the archive names of this run's edits
-    std::mutex manifest_lock_;  // the manifest is read here and written on `recorder_`
     std::deque<Writing> writing_;  // the archives handed to `writer_`, oldest first
     Recording recording_;
     WorkerThread hasher_;  // hashes an archive's large pieces beside their writing
