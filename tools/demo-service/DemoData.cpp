@@ -66,6 +66,7 @@ std::vector<std::string> DemoData::issued_tokens() const {
 ordered_json DemoData::all_songs() const { return songs_; }
 
 ordered_json DemoData::songs_of(std::int64_t gamer_id) const {
+    std::lock_guard lock(mutex_);
     ordered_json songs = ordered_json::object();
     for (const auto& edit : edits_) {
         const std::string key = std::to_string(edit["song_id"].get<std::int64_t>());
@@ -75,6 +76,7 @@ ordered_json DemoData::songs_of(std::int64_t gamer_id) const {
 }
 
 ordered_json DemoData::edits_of(std::int64_t gamer_id) const {
+    std::lock_guard lock(mutex_);
     ordered_json edits = ordered_json::array();
     for (const auto& edit : edits_) {
         if (owner_of(edit) == gamer_id) edits.push_back(edit);
@@ -83,10 +85,21 @@ ordered_json DemoData::edits_of(std::int64_t gamer_id) const {
 }
 
 std::optional<ordered_json> DemoData::edit(std::int64_t edit_id) const {
+    std::lock_guard lock(mutex_);
     for (const auto& edit : edits_) {
         if (edit["id"].get<std::int64_t>() == edit_id) return edit;
     }
     return std::nullopt;
+}
+
+bool DemoData::set_edit_name(std::int64_t edit_id, const std::string& name) {
+    std::lock_guard lock(mutex_);
+    for (auto& edit : edits_) {
+        if (edit["id"].get<std::int64_t>() != edit_id) continue;
+        edit["edit_filename"] = name;
+        return true;
+    }
+    return false;
 }
 
 std::optional<ordered_json> DemoData::song(const std::string& song_id_text) const {

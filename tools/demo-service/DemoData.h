@@ -29,6 +29,8 @@ public:
     ordered_json songs_of(std::int64_t gamer_id) const;  // the songs of that gamer's edits
     ordered_json edits_of(std::int64_t gamer_id) const;
     std::optional<ordered_json> edit(std::int64_t edit_id) const;
+    // Gives the edit another name, as its owner renaming it would; false for no such edit.
+    bool set_edit_name(std::int64_t edit_id, const std::string& name);
     std::optional<ordered_json> song(const std::string& song_id_text) const;
     std::optional<ordered_json> chart_data(std::int64_t edit_id) const;
     void set_chart_data(std::int64_t edit_id, ordered_json chart_data);

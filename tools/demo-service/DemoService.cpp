@@ -192,6 +192,11 @@ void DemoService::set_chart_data(std::int64_t edit_id, ordered_json chart_data) 
     state_->data.set_chart_data(edit_id, std::move(chart_data));
 }
 
+void DemoService::set_edit_name(std::int64_t edit_id, const std::string& name) {
+    if (!state_->data.set_edit_name(edit_id, name))
+        throw std::out_of_range("demo service: no edit " + std::to_string(edit_id));
+}
+
 std::vector<std::string> DemoService::issued_tokens() const { return state_->data.issued_tokens(); }
 
 std::string DemoService::music_bytes() const { return state_->media.music().bytes(); }

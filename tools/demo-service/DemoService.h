@@ -178,6 +178,8 @@ public:
     ordered_json edits(std::int64_t gamer_id) const;  // array of that gamer's edit records
     std::optional<ordered_json> stored_chart_data(std::int64_t edit_id) const;
     void set_chart_data(std::int64_t edit_id, ordered_json chart_data);
+    // Renames the edit (its "edit_filename"); throws std::out_of_range for no edit.
+    void set_edit_name(std::int64_t edit_id, const std::string& name);
     std::vector<std::string> issued_tokens() const;  // every auth_token handed out, oldest first
 
     // Bodies served for the music and cover of the hand-made songs.

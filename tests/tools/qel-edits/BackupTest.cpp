@@ -233,6 +233,32 @@ TEST_F(BackupTest, APermanentFailureFailsOnlyThatSongsEditsAndTheExitStatusSaysS
     expect_listed_archives_complete(folder);
 }
 
+// The archive follows the edit's new name; the one under the old name goes
+// once the manifest lists the new one (the manifest is written on a thread of
+// its own, beside the next archives).
+TEST_F(BackupTest, AnEditRenamedOnTheServiceGetsItsArchiveUnderTheNewNameAndTheOldOneGoes) {
+    const TempFolder folder;
+    Finished done = run({"backup", folder.string(), "--quiet"}, folder);
+    ASSERT_EQ(done.exit_status, 0) << done.err;
+    const auto file_of = [&](std::int64_t id) {
+        const ordered_json manifest = manifest_of(folder);  // kept: the loop reads inside it
+        for (const auto& entry : manifest.at("edits"))
+            if (entry.at("id") == id) return entry.at("file").get<std::string>();
+        return std::string();
+    };
+    const std::string before = file_of(300007);
+    ASSERT_EQ(before, "Generated Song 2 - Edit 2.zip");
+
+    demo().set_edit_name(300007, "Renamed");
+    done = run({"backup", folder.string(), "--quiet"}, folder);
+    demo().set_edit_name(300007, "Edit 2");
+    EXPECT_EQ(done.exit_status, 0) << done.err;
+    EXPECT_EQ(done.out, summary(1, 24, 0));
+    EXPECT_EQ(file_of(300007), "Generated Song 2 - Renamed.zip");
+    EXPECT_FALSE(fs::exists(folder / before));
+    expect_complete_backup(folder);
+}
+
 TEST_F(BackupTest, AFolderThatTakesNoFileStopsTheRunWithAClearError) {
     const TempFolder base;
     std::ofstream(base / "a-file") << "not a folder";
