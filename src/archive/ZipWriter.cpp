@@ -28,9 +28,9 @@ ZipWriter::~ZipWriter() {
 }
 
 void ZipWriter::add_entry(const std::string& name, std::string_view bytes) {
-    const KnownSums known{static_cast<std::uint32_t>(crc32_z(
-                              crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()), bytes.size())),
-                          bytes.size()};
+    const KnownSums known{
+        static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size())),
+        bytes.size()};
     add(name, &known, [bytes](const EntrySink& sink) { sink(bytes); });
 }
 
@@ -77,7 +77,7 @@ ZipEntryRecord ZipWriter::write_entry(const std::string& name, const KnownSums* 
     }
     const std::string header = local_header(record);
     if (!file_->write_all(header.data(), header.size())) fail_entry(name, file_->failure_text());
-    uLong crc = crc32_z(0, nullptr, 0);
+    uLong crc = 0;  // the CRC-32 of no bytes
     std::uint64_t size = 0;
     fill([&](std::string_view bytes) {
         size += bytes.size();

@@ -16,13 +16,13 @@ constexpr std::size_t parallel_bytes = std::size_t{256} << 10;
 ssize_t ArchiveDigest::write(int fd, const void* data, std::size_t size) {
     const auto* bytes = static_cast<const char*>(data);
     if (size < parallel_bytes) {
-        const ssize_t written = write_all(fd, bytes, size);
+        const ssize_t written = ::write(fd, bytes, size);
         if (written > 0) digest_.update(std::string_view(bytes, static_cast<std::size_t>(written)));
         if (written >= 0) size_ += static_cast<std::uint64_t>(written);
         return written;
     }
     helper_.start([this, bytes, size] { digest_.update(std::string_view(bytes, size)); });
-    const ssize_t written = write_all(fd, bytes, size);
+    const ssize_t written = ::write(fd, bytes, size);
     const int error = errno;
     helper_.wait();
     if (written >= 0) size_ += static_cast<std::uint64_t>(written);
@@ -30,17 +30,6 @@ ssize_t ArchiveDigest::write(int fd, const void* data, std::size_t size) {
     if (written != static_cast<ssize_t>(size)) whole_ = false;
     errno = error;
     return written;
-}
-
-ssize_t ArchiveDigest::write_all(int fd, const char* data, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t written = ::write(fd, data + done, size - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return done > 0 ? static_cast<ssize_t>(done) : written;
-        done += static_cast<std::size_t>(written);
-    }
-    return static_cast<ssize_t>(done);
 }
 
 }  // namespace qel::backup

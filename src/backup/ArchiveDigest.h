@@ -17,20 +17,19 @@ class ArchiveDigest {
 public:
     explicit ArchiveDigest(WorkerThread& helper) : helper_(helper) {}
 
-    // write(2)'s contract. Writes all of `size` bytes unless the file refuses
-    // them; what it wrote is hashed.
+    // write(2) itself, with what it wrote hashed. The archive's file writes
+    // the rest of a piece written in part.
     ssize_t write(int fd, const void* data, std::size_t size);
 
-    // Whether every byte was hashed exactly once: false after a write that
-    // wrote only part of its piece (the file failed then).
+    // Whether every byte was hashed exactly once: false after a large piece
+    // was written only in part (hashed whole beside its writing), which
+    // happens on regular files only when they fail or a signal comes.
     bool whole() const { return whole_; }
     std::uint64_t size() const { return size_; }
     // The digest's hexadecimal text; ends the hashing.
     std::string hex() { return digest_.hex(); }
 
 private:
-    static ssize_t write_all(int fd, const char* data, std::size_t size);
-
     WorkerThread& helper_;
     Sha256 digest_;
     std::uint64_t size_ = 0;

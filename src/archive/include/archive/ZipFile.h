@@ -38,7 +38,6 @@ public:
     // Closes the descriptor; false (errno kept) when the system reports an error.
     bool close();
 
-    bool failed() const { return first_error_ != 0; }
     // errno's text of the first failure, or "an unknown error".
     std::string failure_text() const;
     void note_errno(int error);
