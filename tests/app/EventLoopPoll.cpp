@@ -8,10 +8,7 @@ namespace qel::app::test {
 
 EventLoopPoll::EventLoopPoll(std::string what, std::function<bool()> step, std::function<void()> give_up,
                              std::chrono::milliseconds deadline)
-    : what_(std::move(what)),
-      step_(std::move(step)),
-      give_up_(std::move(give_up)),
-      deadline_(std::chrono::steady_clock::now() + deadline) {
+    : what_(std::move(what)), step_(std::move(step)), give_up_(std::move(give_up)), deadline_(deadline) {
     QObject::connect(&timer_, &QTimer::timeout, [this] { check(); });
     timer_.start(10);
 }
@@ -24,7 +21,7 @@ void EventLoopPoll::check() {
     checking_ = false;
     if (seen) {
         done_ = true;
-    } else if (std::chrono::steady_clock::now() >= deadline_) {
+    } else if (deadline_.passed()) {
         done_ = true;
         ADD_FAILURE() << "waited in vain for " << what_;
         if (give_up_) give_up_();

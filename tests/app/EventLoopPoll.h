@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WaitUntil.h"
+
 #include <QTimer>
 
 #include <chrono>
@@ -35,7 +37,7 @@ private:
     std::string what_;
     std::function<bool()> step_;
     std::function<void()> give_up_;
-    std::chrono::steady_clock::time_point deadline_;
+    test_support::Deadline deadline_;
     bool done_ = false;
     bool checking_ = false;
     QTimer timer_;

@@ -4,13 +4,12 @@
 #include "backup/TemporaryFile.h"
 
 #include "TempFolder.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 namespace qel::backup {
 namespace {
@@ -47,9 +46,7 @@ TEST(TemporaryFileTest, AFileReplacedManyTimesHoldsTheLastVersionWholeAndNoDescr
         file.commit(final_path, TemporaryFile::Existing::replace);
         ASSERT_EQ(read_all(final_path), last) << "version " << version;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (open_descriptors() > before && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    test_support::wait_until([&] { return open_descriptors() <= before; });
     EXPECT_EQ(open_descriptors(), before);
     std::size_t names = 0;
     for (const auto& entry : fs::directory_iterator(dir.path())) {

@@ -3,6 +3,7 @@
 #include "transfer/ChartExport.h"
 #include "transfer/ChartImport.h"
 
+#include "ChildProcess.h"
 #include "CorpusFiles.h"
 #include "DemoService.h"
 #include "TempFolder.h"
@@ -22,8 +23,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <set>
 #include <stdexcept>
 #include <tuple>
@@ -48,14 +47,14 @@ const std::string import_features_chart_data =
     R"({"beat":[2,1],"track":0,"mine":true},{"beat":[0,1],"track":3},{"beat":[8,3],"track":2},)"
     R"({"beat":[2,1],"track":0},{"beat":[0,1],"track":3}],"tracks":4})";
 
+// What qel-convert to-qel prints for the file.
 std::string run_convert_tool(const fs::path& sm_file) {
-    const std::string command = std::string(QEL_CONVERT_TOOL) + " to-qel '" + sm_file.string() + "'";
-    std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string out;
-    std::array<char, 65536> buffer{};
-    std::size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0) out.append(buffer.data(), n);
-    return out;
+    test_support::ProcessLaunch launch;
+    launch.program = QEL_CONVERT_TOOL;
+    launch.arguments = {"to-qel", sm_file.string()};
+    const test_support::ProcessEnd end = test_support::run_process(launch);
+    EXPECT_EQ(end.exit_status, 0) << sm_file << ": " << end.err;
+    return end.out;
 }
 
 // The notes that reach the service, as absolute places, whatever their order:

@@ -1,120 +1,74 @@
 // The demo service as a program: its banner, its options and its exit statuses.
+#include "ChildProcess.h"
 #include "DemoCommandLine.h"
 #include "ServiceTestSupport.h"
 #include "TempFolder.h"
 #include "service/Uuid.h"
 
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <map>
-#include <thread>
-
-extern char** environ;
 
 namespace qel::service::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-// How long the program may take to print its banner or to end after
-// SIGTERM: far beyond what a busy machine needs, so that a program that does
-// neither fails the test instead of hanging it.
-constexpr std::chrono::seconds program_deadline{60};
-
-// The "name: value" lines that `fd` gives up to the one named `last`, or
-// fewer when the output ends or the deadline passes first.
-std::map<std::string, std::string> read_banner(int fd, const std::string& last) {
-    const auto deadline = std::chrono::steady_clock::now() + program_deadline;
+// The "name: value" lines of `text`, up to its last whole line.
+std::map<std::string, std::string> banner_of(const std::string& text) {
     std::map<std::string, std::string> banner;
-    std::string text;
-    while (!banner.count(last)) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd readable{fd, POLLIN, 0};
-        if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0) break;
-        char buffer[512];
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got <= 0) break;
-        text.append(buffer, static_cast<std::size_t>(got));
-        for (std::size_t end; (end = text.find('\n')) != std::string::npos; text.erase(0, end + 1)) {
-            const std::string line = text.substr(0, end);
-            const auto colon = line.find(": ");
-            if (colon != std::string::npos) banner[line.substr(0, colon)] = line.substr(colon + 2);
-        }
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = text.substr(start, end - start);
+        const auto colon = line.find(": ");
+        if (colon != std::string::npos) banner[line.substr(0, colon)] = line.substr(colon + 2);
     }
     return banner;
+}
+
+test_support::ProcessLaunch demo_program(const std::vector<std::string>& arguments) {
+    test_support::ProcessLaunch launch;
+    launch.program = QEL_DEMO_SERVICE_PROGRAM;
+    launch.arguments = arguments;
+    return launch;
 }
 
 // qel-demo-service started with `arguments`; its banner ("root: ...", ...)
 // read up to the "username" line. Stopped with SIGTERM.
 class DemoProgram {
 public:
-    explicit DemoProgram(const std::vector<std::string>& arguments) {
-        int out[2];
-        if (pipe(out) != 0) throw std::runtime_error("no pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const std::string program = QEL_DEMO_SERVICE_PROGRAM;
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        out_ = out[0];
-        if (spawned != 0) throw std::runtime_error("cannot start " + program);
-        banner = read_banner(out_, "username");
+    explicit DemoProgram(const std::vector<std::string>& arguments) : process_(demo_program(arguments)) {
+        test_support::wait_until([this] {
+            banner = banner_of(process_.out_so_far());
+            return banner.count("username") || !process_.running();
+        });
         if (!banner.count("username")) ADD_FAILURE() << "the program printed no whole banner";
     }
     ~DemoProgram() {
-        if (pid_ > 0) stop();
-        close(out_);
+        if (!stopped_) stop();
     }
+    DemoProgram(const DemoProgram&) = delete;
+    DemoProgram& operator=(const DemoProgram&) = delete;
 
-    // SIGTERM, then the exit status as waitpid gives it. A program still
-    // running after the deadline fails the test and is killed.
-    int stop() {
-        kill(pid_, SIGTERM);
-        const auto deadline = std::chrono::steady_clock::now() + program_deadline;
-        int status = 0;
-        while (waitpid(pid_, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() >= deadline) {
-                ADD_FAILURE() << "the program still runs " << program_deadline.count() << " s after SIGTERM";
-                kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        pid_ = -1;
-        return status;
+    // SIGTERM, then its end. A program still running after the generous
+    // deadline fails the test and is killed.
+    test_support::ProcessEnd stop() {
+        stopped_ = true;
+        process_.send(SIGTERM);
+        return process_.wait();
     }
 
     std::map<std::string, std::string> banner;
 
 private:
-    pid_t pid_ = -1;
-    int out_ = -1;
+    test_support::ChildProcess process_;
+    bool stopped_ = false;
 };
 
 // Runs the program to its end; its exit status and what it printed on stdout and stderr.
-std::pair<int, std::string> run_to_end(const std::string& arguments) {
-    const std::string command = std::string(QEL_DEMO_SERVICE_PROGRAM) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+std::pair<int, std::string> run_to_end(const std::vector<std::string>& arguments) {
+    const test_support::ProcessEnd end = test_support::run_process(demo_program(arguments));
+    return {end.exit_status, end.out + end.err};
 }
 
 ClientOptions client_of(const DemoProgram& program) {
@@ -138,8 +92,8 @@ TEST_F(DemoProgramTest, TheProgramServesUntilSigterm) {
     HttpsClient client(client_of(program));
     EXPECT_GE(QelService(client).download_media("media/3/music.mp3").size(), 100000u);
 
-    const int status = program.stop();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const test_support::ProcessEnd end = program.stop();
+    EXPECT_EQ(end.exit_status, 0) << "ended by signal " << end.signal << ": " << end.err;
 }
 
 TEST_F(DemoProgramTest, SeedsFailsThrottlesAndLogsAsAsked) {
@@ -168,7 +122,7 @@ TEST_F(DemoProgramTest, SeedsFailsThrottlesAndLogsAsAsked) {
         EXPECT_EQ(error.retry_after(), std::chrono::seconds(3));
     }
     EXPECT_GE(service.download_media("media/10002/cover.png").size(), 20000u);
-    EXPECT_EQ(program.stop(), 0);
+    EXPECT_EQ(program.stop().exit_status, 0);
 
     std::ifstream in(log);
     std::vector<std::string> lines;
@@ -180,17 +134,23 @@ TEST_F(DemoProgramTest, SeedsFailsThrottlesAndLogsAsAsked) {
 }
 
 TEST_F(DemoProgramTest, HelpAndUsageErrorsHaveTheirExitStatus) {
-    const auto [help_status, help] = run_to_end("--help");
+    const auto [help_status, help] = run_to_end({"--help"});
     EXPECT_EQ(help_status, 0);
     for (const char* option : {"--port", "--ca-out", "--music-bytes", "--cover-bytes", "--seed-edits", "--fail-media",
                                "--throttle-media", "--log-requests"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
-    for (const char* wrong :
-         {"--bogus 1", "--seed-edits", "--seed-edits many", "--fail-media /media/x.mp3", "--fail-media /media/x.mp3:0",
-          "--fail-media /media/x.mp3:1:200", "--throttle-media /media/x.mp3:1", "stray"}) {
+    const std::vector<std::vector<std::string>> wrong_lines = {{"--bogus", "1"},
+                                                               {"--seed-edits"},
+                                                               {"--seed-edits", "many"},
+                                                               {"--fail-media", "/media/x.mp3"},
+                                                               {"--fail-media", "/media/x.mp3:0"},
+                                                               {"--fail-media", "/media/x.mp3:1:200"},
+                                                               {"--throttle-media", "/media/x.mp3:1"},
+                                                               {"stray"}};
+    for (const auto& wrong : wrong_lines) {
         const auto [status, out] = run_to_end(wrong);
-        EXPECT_EQ(status, 2) << wrong;
-        EXPECT_NE(out.find("Try 'qel-demo-service --help'"), std::string::npos) << wrong << ": " << out;
+        EXPECT_EQ(status, 2) << wrong.front();
+        EXPECT_NE(out.find("Try 'qel-demo-service --help'"), std::string::npos) << wrong.front() << ": " << out;
     }
 }
 

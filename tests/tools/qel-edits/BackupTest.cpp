@@ -8,10 +8,8 @@
 
 #include <signal.h>
 
-#include <chrono>
 #include <fstream>
 #include <set>
-#include <thread>
 
 namespace qel::edits::test {
 namespace {
@@ -79,16 +77,6 @@ void expect_same_archives(const fs::path& folder, const fs::path& reference) {
     }
 }
 
-template <typename Condition>
-bool wait_for(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 std::string summary(std::size_t saved, std::size_t unchanged, std::size_t failed) {
     return "Saved " + std::to_string(saved) + ", unchanged " + std::to_string(unchanged) + ", failed " +
            std::to_string(failed) + ".\n";
@@ -100,7 +88,7 @@ protected:
     static const fs::path& one_go() {
         static const TempFolder folder;
         static const bool made = [] {
-            const Finished done = run({"backup", folder.string()}, folder);
+            const ProcessEnd done = run({"backup", folder.string()}, folder);
             EXPECT_EQ(done.exit_status, 0) << done.err;
             return true;
         }();
@@ -110,7 +98,7 @@ protected:
 
 TEST_F(BackupTest, ARerunFetchesEveryChartButOnlyTheMediaOfWhatChanged) {
     const TempFolder folder;
-    Finished done = run({"backup", folder.string()}, folder);
+    ProcessEnd done = run({"backup", folder.string()}, folder);
     ASSERT_EQ(done.exit_status, 0) << done.err;
     EXPECT_TRUE(done.out.ends_with(summary(25, 0, 0))) << done.out;
     expect_complete_backup(folder);
@@ -153,19 +141,44 @@ TEST_F(BackupTest, ARerunFetchesEveryChartButOnlyTheMediaOfWhatChanged) {
     expect_same_archives(folder, one_go());
 }
 
+// Lets the replies the demo service holds back go when it goes, however the
+// test ends.
+class ReleaseOnExit {
+public:
+    explicit ReleaseOnExit(DemoService& service) : service_(service) {}
+    ~ReleaseOnExit() { service_.release_held_replies(); }
+    ReleaseOnExit(const ReleaseOnExit&) = delete;
+    ReleaseOnExit& operator=(const ReleaseOnExit&) = delete;
+
+private:
+    DemoService& service_;
+};
+
+// The run is stopped while it waits for the chart view of its seventh edit,
+// which the service holds back: the manifest lists the first three edits by
+// then (the archives of three more are written beside the fetching, ahead of
+// their manifest entries), and nothing else happens until the signal.
 TEST_F(BackupTest, ARunStoppedAtAnyMomentIsFinishedByTheNextLeavingNoPartialFile) {
     const fs::path& reference = one_go();
+    const std::string held_view = "/chart/300007/view";
     for (const int signal : {SIGINT, SIGKILL}) {
         SCOPED_TRACE(strsignal(signal));
         const TempFolder folder;
-        demo::Failures slow;
-        slow.delay = std::chrono::milliseconds(40);
-        demo().set_failures(slow);
+        demo::Failures holding;
+        holding.held_paths = {held_view};
+        demo().set_failures(holding);
+        demo().clear_requests();
         {
-            QelEditsProcess process(launch({"backup", folder.string()}, folder));
-            ASSERT_TRUE(wait_for([&] { return manifest_of(folder).at("edits").size() >= 3 || !process.running(); }));
+            const ReleaseOnExit release(demo());  // after the process has gone
+            ChildProcess process(launch({"backup", folder.string()}, folder));
+            const bool waiting = test_support::wait_until([&] {
+                return !process.running() ||
+                       (requests_for(held_view) == 1 && manifest_of(folder).at("edits").size() >= 3);
+            });
+            ASSERT_TRUE(waiting && process.running())
+                << "no wait for " << held_view << " with three edits listed: " << manifest_of(folder).dump();
             process.send(signal);
-            const Finished stopped = process.wait();
+            const ProcessEnd stopped = process.wait();
             EXPECT_EQ(stopped.signal, signal) << stopped.out << stopped.err;
             if (signal == SIGINT) {
                 EXPECT_NE(stopped.err.find("stopped; run the backup again to finish it"), std::string::npos);
@@ -179,7 +192,7 @@ TEST_F(BackupTest, ARunStoppedAtAnyMomentIsFinishedByTheNextLeavingNoPartialFile
         if (signal == SIGKILL) std::ofstream(folder / ".qel-edits-Ab12Cd.part") << "PK\3\4 half an archive";
 
         demo().set_failures({});
-        const Finished finished = run({"backup", folder.string()}, folder);
+        const ProcessEnd finished = run({"backup", folder.string()}, folder);
         EXPECT_EQ(finished.exit_status, 0) << finished.err;
         EXPECT_TRUE(finished.out.ends_with(summary(edit_count - kept, kept, 0))) << finished.out;
         expect_complete_backup(folder);
@@ -203,7 +216,7 @@ TEST_F(BackupTest, AMediaFailureThatMayPassIsRetriedAndTheEditSaved) {
         failures.transient[path] = c.failure;
         demo().set_failures(failures);
         demo().clear_requests();
-        const Finished done = run({"backup", folder.string(), "--quiet"}, folder);
+        const ProcessEnd done = run({"backup", folder.string(), "--quiet"}, folder);
         EXPECT_EQ(done.exit_status, 0) << done.err;
         EXPECT_EQ(done.out, summary(25, 0, 0));
         EXPECT_EQ(requests_for(path), static_cast<std::size_t>(c.failure.count) + 1);
@@ -219,7 +232,7 @@ TEST_F(BackupTest, APermanentFailureFailsOnlyThatSongsEditsAndTheExitStatusSaysS
     demo::Failures failures;
     failures.error_status["/media/10003/cover.png"] = 404;
     demo().set_failures(failures);
-    const Finished done = run({"backup", folder.string(), "--quiet"}, folder);
+    const ProcessEnd done = run({"backup", folder.string(), "--quiet"}, folder);
     EXPECT_EQ(done.exit_status, 1);
     EXPECT_EQ(done.out, summary(20, 0, 5));
     for (int edit = 700011; edit <= 700015; ++edit) {
@@ -238,7 +251,7 @@ TEST_F(BackupTest, APermanentFailureFailsOnlyThatSongsEditsAndTheExitStatusSaysS
 // its own, beside the next archives).
 TEST_F(BackupTest, AnEditRenamedOnTheServiceGetsItsArchiveUnderTheNewNameAndTheOldOneGoes) {
     const TempFolder folder;
-    Finished done = run({"backup", folder.string(), "--quiet"}, folder);
+    ProcessEnd done = run({"backup", folder.string(), "--quiet"}, folder);
     ASSERT_EQ(done.exit_status, 0) << done.err;
     const auto file_of = [&](std::int64_t id) {
         const ordered_json manifest = manifest_of(folder);  // kept: the loop reads inside it
@@ -262,16 +275,16 @@ TEST_F(BackupTest, AnEditRenamedOnTheServiceGetsItsArchiveUnderTheNewNameAndTheO
 TEST_F(BackupTest, AFolderThatTakesNoFileStopsTheRunWithAClearError) {
     const TempFolder base;
     std::ofstream(base / "a-file") << "not a folder";
-    Finished done = run({"backup", (base / "a-file" / "backup").string()}, base);
+    ProcessEnd done = run({"backup", (base / "a-file" / "backup").string()}, base);
     EXPECT_EQ(done.exit_status, 1);
     EXPECT_NE(done.err.find("qel-edits: cannot write to the backup folder"), std::string::npos) << done.err;
     EXPECT_EQ(demo().count_requests(RequestKind::sign_in), 0u) << "told before signing in";
 
     // Files of at most 20,000 bytes, as on a disk that is full: the first
     // archive (about 28 KB) cannot be written.
-    Launch full = launch({"backup", (base / "full").string()}, base);
+    ProcessLaunch full = launch({"backup", (base / "full").string()}, base);
     full.file_size_limit = 20000;
-    done = run_qel_edits(full);
+    done = run_process(full);
     EXPECT_EQ(done.exit_status, 1);
     EXPECT_NE(done.err.find("File too large"), std::string::npos) << done.err;
     EXPECT_EQ(manifest_of(base / "full").at("edits").size(), 0u);

@@ -35,7 +35,7 @@ class CommandsTest : public QelEditsTest {};
 
 TEST_F(CommandsTest, AnExportHoldsWhatTheWindowsExportOfTheEditHolds) {
     const TempFolder folder;
-    const Finished done = run({"export", "300003", "-o", "cli.zip"}, folder);
+    const ProcessEnd done = run({"export", "300003", "-o", "cli.zip"}, folder);
     ASSERT_EQ(done.exit_status, 0) << done.err;
     EXPECT_EQ(done.out, "Successfully exported chart to cli.zip.\n");
 
@@ -66,7 +66,7 @@ TEST_F(CommandsTest, AnExportHoldsWhatTheWindowsExportOfTheEditHolds) {
 
 TEST_F(CommandsTest, AnExportTakesTheWindowsProposedNameAndKeepsAnExistingFileUnlessForced) {
     const TempFolder folder;
-    Finished done = run({"export", "700003"}, folder);  // the display ID
+    ProcessEnd done = run({"export", "700003"}, folder);  // the display ID
     ASSERT_EQ(done.exit_status, 0) << done.err;
     EXPECT_EQ(done.out, "Successfully exported chart to Edit 3.zip.\n");
     std::ofstream(folder / "Edit 3.zip", std::ios::trunc) << "mine";
@@ -94,7 +94,7 @@ TEST_F(CommandsTest, AnImportSendsTheChosenChartAndSaysWhetherTheServiceTookIt) 
     const std::string simfile = QEL_FIXTURE_DIR "/two-charts.sm";
     const ordered_json kept = *demo().stored_chart_data(300001);
     const TempFolder folder;
-    Finished done = run({"import", "300001", simfile, "--chart", "2"}, folder);
+    ProcessEnd done = run({"import", "300001", simfile, "--chart", "2"}, folder);
     EXPECT_EQ(done.exit_status, 0) << done.err;
     EXPECT_EQ(done.out, "Successfully imported chart.\n");
     EXPECT_EQ(*demo().stored_chart_data(300001),
@@ -118,7 +118,7 @@ TEST_F(CommandsTest, AnImportSendsTheChosenChartAndSaysWhetherTheServiceTookIt) 
 
 TEST_F(CommandsTest, TheListHasTheWindowsColumnsAsTabSeparatedTextOrJsonLines) {
     const TempFolder folder;
-    Finished done = run({"list"}, folder);
+    ProcessEnd done = run({"list"}, folder);
     ASSERT_EQ(done.exit_status, 0) << done.err;
     const auto lines = lines_of(done.out);
     ASSERT_EQ(lines.size(), 26u);
@@ -156,11 +156,11 @@ TEST_F(CommandsTest, UsageMistakesARefusedSignInHelpAndVersionHaveTheirExitStatu
         {{"list", "--password"}, 2, "unknown option '--password'"},
     };
     for (const Case& c : cases) {
-        const Finished done = run_qel_edits({c.arguments, "", folder, std::nullopt});
+        const ProcessEnd done = run_process(program(c.arguments, folder));
         EXPECT_EQ(done.exit_status, c.status) << c.says;
         EXPECT_NE((c.status == 0 ? done.out : done.err).find(c.says), std::string::npos) << done.out << done.err;
     }
-    const Finished refused = run_qel_edits(launch({"list"}, folder, "not-the-password"));
+    const ProcessEnd refused = run_process(launch({"list"}, folder, "not-the-password"));
     EXPECT_EQ(refused.exit_status, 1);
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err, "qel-edits: Invalid username/email or password.\n");

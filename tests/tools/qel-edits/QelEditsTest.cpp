@@ -17,14 +17,24 @@ void QelEditsTest::SetUp() {
     demo_->clear_requests();
 }
 
-Launch QelEditsTest::launch(const std::vector<std::string>& command, const fs::path& folder,
-                            const std::string& password) {
-    Launch made;
-    made.arguments = {"--service",  demo_->root(), "--ca-file", demo_->ca_file().string(),
-                      "--account",  DemoService::demo_account, "--password-stdin"};
-    made.arguments.insert(made.arguments.end(), command.begin(), command.end());
-    made.input = password + "\n";
+ProcessLaunch QelEditsTest::program(const std::vector<std::string>& arguments, const fs::path& folder) {
+    ProcessLaunch made;
+    made.program = QEL_EDITS_PROGRAM;
+    made.arguments = arguments;
     made.folder = folder;
+    made.environment = {"no_proxy=127.0.0.1,localhost", "NO_PROXY=127.0.0.1,localhost"};
+    return made;
+}
+
+ProcessLaunch QelEditsTest::launch(const std::vector<std::string>& command, const fs::path& folder,
+                                   const std::string& password) {
+    std::vector<std::string> arguments = {"--service",       demo_->root(),
+                                          "--ca-file",       demo_->ca_file().string(),
+                                          "--account",       DemoService::demo_account,
+                                          "--password-stdin"};
+    arguments.insert(arguments.end(), command.begin(), command.end());
+    ProcessLaunch made = program(arguments, folder);
+    made.input = password + "\n";
     return made;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ChildProcess.h"
 #include "DemoService.h"
-#include "QelEditsRun.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,10 @@
 namespace qel::edits::test {
 
 using demo::DemoService;
+using test_support::ChildProcess;
+using test_support::ProcessEnd;
+using test_support::ProcessLaunch;
+using test_support::run_process;
 using test_support::TempFolder;
 namespace fs = std::filesystem;
 
@@ -27,12 +31,15 @@ protected:
 
     static DemoService& demo() { return *demo_; }
 
+    // qel-edits with `arguments`, in `folder`, with nothing between it and the
+    // local service (no proxy).
+    static ProcessLaunch program(const std::vector<std::string>& arguments, const fs::path& folder);
     // qel-edits signing in to the demo service as the demo account (password
     // on the standard input), then `command`, in `folder`.
-    static Launch launch(const std::vector<std::string>& command, const fs::path& folder,
-                         const std::string& password = DemoService::demo_password);
-    static Finished run(const std::vector<std::string>& command, const fs::path& folder) {
-        return run_qel_edits(launch(command, folder));
+    static ProcessLaunch launch(const std::vector<std::string>& command, const fs::path& folder,
+                                const std::string& password = DemoService::demo_password);
+    static ProcessEnd run(const std::vector<std::string>& command, const fs::path& folder) {
+        return run_process(launch(command, folder));
     }
 
     // Requests logged for `path` since the test began.

@@ -2,20 +2,26 @@
 // prints, whatever fails, not in a file it writes, not on the terminal.
 #include "QelEditsTest.h"
 
-#include <poll.h>
 #include <termios.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <csignal>
-#include <thread>
-
-extern char** environ;
+#include <fstream>
+#include <sstream>
 
 namespace qel::edits::test {
 namespace {
+
+// Everything under `folder`, recursively: path -> bytes.
+std::vector<std::pair<fs::path, std::string>> files_under(const fs::path& folder) {
+    std::vector<std::pair<fs::path, std::string>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        files.emplace_back(entry.path(), bytes.str());
+    }
+    return files;
+}
 
 class SecretsTest : public QelEditsTest {};
 
@@ -49,10 +55,10 @@ TEST_F(SecretsTest, NeitherThePasswordNorATokenReachesAnyOutputOrFile) {
         {{"backup", "backup", "--refresh"}, media_passing},
         {{"backup", "backup", "--refresh"}, view_fails},
     };
-    std::vector<Finished> outputs;
+    std::vector<ProcessEnd> outputs;
     for (const Step& step : steps) {
         demo().set_failures(step.failures);
-        outputs.push_back(run_qel_edits(launch(step.command, folder, step.password)));
+        outputs.push_back(run_process(launch(step.command, folder, step.password)));
     }
     demo().set_failures({});
 
@@ -73,61 +79,23 @@ TEST_F(SecretsTest, NeitherThePasswordNorATokenReachesAnyOutputOrFile) {
     EXPECT_NE(outputs[10].err.find("trying again"), std::string::npos) << outputs[10].err;
 }
 
-// Reads what the terminal shows until `wanted` appears (or the end).
-bool read_until(int terminal, std::string& shown, const std::string& wanted) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (shown.find(wanted) == std::string::npos) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        pollfd ready{terminal, POLLIN, 0};
-        if (::poll(&ready, 1, 100) <= 0) continue;
-        char buffer[4096];
-        const ssize_t got = ::read(terminal, buffer, sizeof buffer);
-        if (got <= 0) return false;  // the program ended and closed the terminal
-        shown.append(buffer, static_cast<std::size_t>(got));
-    }
-    return true;
-}
-
 TEST_F(SecretsTest, ThePasswordTypedOnTheTerminalIsNotShown) {
     const TempFolder folder;
-    std::vector<std::string> arguments = {QEL_EDITS_PROGRAM, "--service", demo().root(), "--ca-file",
-                                          demo().ca_file().string(), "list"};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::string no_proxy = "no_proxy=127.0.0.1";
-    std::vector<char*> envp = {no_proxy.data(), nullptr};
-    int terminal = -1;
-    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    }
-    std::string shown;
-    EXPECT_TRUE(read_until(terminal, shown, "Username/email: "));
-    ASSERT_EQ(::write(terminal, "demo\n", 5), 5);
-    EXPECT_TRUE(read_until(terminal, shown, "Password: "));
+    ProcessLaunch on_terminal =
+        program({"--service", demo().root(), "--ca-file", demo().ca_file().string(), "list"}, folder);
+    on_terminal.on_terminal = true;
+    ChildProcess process(on_terminal);
+    EXPECT_TRUE(process.wait_for_out("Username/email: "));
+    process.type("demo\n");
+    EXPECT_TRUE(process.wait_for_out("Password: "));
     // Once the prompt shows, echo is already off: a password typed at once is never shown.
     termios settings{};
-    ASSERT_EQ(::tcgetattr(terminal, &settings), 0);
+    ASSERT_EQ(::tcgetattr(process.terminal(), &settings), 0);
     EXPECT_EQ(settings.c_lflag & ECHO, 0u) << "echo was still on when the password was asked";
-    const std::string typed = std::string(DemoService::demo_password) + "\n";
-    ASSERT_EQ(::write(terminal, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
-    read_until(terminal, shown, "\x01");  // everything, to the end
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (::waitpid(child, &status, WNOHANG) != child) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            ADD_FAILURE() << "qel-edits did not end; the terminal showed: " << shown;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ::close(terminal);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+    process.type(std::string(DemoService::demo_password) + "\n");
+    const ProcessEnd done = process.wait();
+    const std::string& shown = done.out;
+    EXPECT_EQ(done.exit_status, 0) << shown;
     EXPECT_NE(shown.find("Username/email: demo"), std::string::npos) << "the account is shown as typed";
     EXPECT_NE(shown.find("Display ID  Artist"), std::string::npos) << "an aligned table on a terminal: " << shown;
     EXPECT_EQ(shown.find(DemoService::demo_password), std::string::npos) << shown;
