@@ -4,7 +4,8 @@
 # dependencies (resolved by apt, simulated), its desktop entry and AppStream
 # metadata, its manual pages, and its programs run from the unpacked
 # package (qeltools under Xvfb until its window appears, qel-edits making a
-# request through the libcurl plugin in its private folder).
+# request through the libcurl plugin in its private folder to a closed
+# loopback port).
 # Usage: check-package.sh BUILD_DIR DESKTOP_ID PLUGIN_DIR (relative to the prefix)
 set -euo pipefail
 
@@ -110,10 +111,14 @@ env -u DISPLAY "$root/usr/bin/qel-convert" render "$work/chart.sm" -o "$work/cha
 grep -q '<svg' "$work/chart.svg" || fail "qel-convert render wrote no SVG"
 echo "qel-render: PNG and SVG drawn"
 # A request of qel-edits loads the plugin from the package's folder and gets
-# as far as curl's name lookup of the placeholder root that nothing answers.
-echo password | "$root/usr/bin/qel-edits" list --account someone --password-stdin >"$work/edits.out" 2>&1 &&
+# as far as curl's connection to a loopback port just bound and closed again,
+# where nothing listens: curl's "Couldn't connect" says the request went
+# through the plugin, and no name is looked up, so nothing depends on DNS.
+closed_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()')
+echo password | env no_proxy=127.0.0.1 NO_PROXY=127.0.0.1 "$root/usr/bin/qel-edits" \
+    --service "https://127.0.0.1:$closed_port" list --account someone --password-stdin >"$work/edits.out" 2>&1 &&
     fail "qel-edits list reached a service"
-grep -q 'request to https://qel-service.invalid' "$work/edits.out" ||
+grep -q "request to https://127.0.0.1:$closed_port/sign/in failed: Couldn't connect to server" "$work/edits.out" ||
     { cat "$work/edits.out" >&2; fail "qel-edits made no request through the plugin"; }
 echo "qel-edits: $(head -n 1 "$work/edits.out")"
 
