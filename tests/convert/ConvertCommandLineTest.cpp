@@ -1,0 +1,394 @@
+// The command line of qel-convert, the real program: one row per run, its
+// arguments and what it must print and exit with, all checked by one test.
+#include "ChildProcess.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace qel::convert {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ProcessEnd;
+
+// In arguments and expected texts, "{work}" stands for the run's scratch
+// folder and "{fixtures}" for tests/fixtures; runs start in tests/convert/cli.
+using MadeBytes = std::string (*)();  // bytes made when the run needs them, not when the table is
+
+struct CliCase {
+    std::string name{};
+    std::vector<std::pair<std::string, MadeBytes>> files{};  // written to {work} first: name, bytes
+    std::vector<std::string> arguments{};
+    // 0: success, nothing on stderr unless `err` says otherwise; 1: failure,
+    // nothing on stdout and one line on stderr holding every text of
+    // `err_has`; 2: a usage mistake, nothing on stdout, the reason on one
+    // line and then the pointer to --help.
+    int status = 0;
+    std::optional<std::string> out{};  // stdout exactly
+    std::vector<std::string> out_has{};  // texts stdout holds
+    std::string out_matches{};  // a regular expression stdout matches from its start
+    std::vector<std::string> err_has{};
+    std::optional<std::string> err{};  // stderr exactly
+    MadeBytes back_to_qel_gives = nullptr;  // when set: stdout, read back by to-qel, gives exactly this
+    std::vector<std::string> same_out_as{};  // when set: stdout is that of a run with these arguments
+    std::optional<rlim_t> address_space_limit{};
+    bool needs_whole_address_space = false;  // not with sanitizers, which reserve more than any limit
+};
+
+void PrintTo(const CliCase& c, std::ostream* out) { *out << c.name; }
+
+const std::string chart1 =
+    R"({"noteData":[{"version":1},{"beat":[0,1],"track":0},{"beat":[1,1],"track":1,"len":[2,1]},{"beat":[2,1],"track":2}],"tracks":4})";
+const std::string chart2 =
+    R"({"noteData":[{"version":1},{"beat":[0,1],"track":0,"mine":true},{"beat":[2,1],"track":4}],"tracks":5})";
+const std::string version_pattern = R"(qel-convert \(QEL Tools\) [0-9]+\.[0-9]+[^\n]*\nCopyright)";
+
+std::string repeated(const std::string& text, std::size_t times) {
+    std::string all;
+    all.reserve(text.size() * times);
+    for (std::size_t i = 0; i < times; ++i) all += text;
+    return all;
+}
+
+std::string bytes_of(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Chart data of 2.5 MB, read in pieces of 1 MiB: a note object or a number
+// that straddles a piece's end must read as any other, so the way back gives
+// the same bytes.
+std::string big_chart() {
+    return R"({"noteData":[{"version":1},{"beat":[0,1],"track":0})" +
+           repeated(R"(,{"beat":[1,4],"track":1},{"beat":[1,4],"track":2})", 50000) + R"(],"tracks":4})";
+}
+
+// About 26 MB of rows: more than a few tens of megabytes of address space hold
+// once they are read.
+std::string big_simfile() {
+    return "#NOTES:dance-single::Easy:1::\n" + repeated("1000\n0100\n0010\n0001\n", 1300000) + ";\n";
+}
+
+std::vector<CliCase> usage_mistakes() {
+    const std::vector<std::vector<std::string>> lines = {{},
+                                                         {"to-qel"},
+                                                         {"convert", "x.sm"},
+                                                         {"to-qel", "two-charts.sm", "--chart", "0"},
+                                                         {"to-sm", "chart.json", "--meter", "1"},
+                                                         {"to-qel", "two-charts.sm", "--bogus"},
+                                                         {"to-qel", "two-charts.sm", "--chart"},
+                                                         {"--bogus"},
+                                                         {"stats"},
+                                                         {"stats", "two-charts.sm", "--meter", "1"},
+                                                         {"to-qel", "two-charts.sm", "--json"},
+                                                         {"stats", "a.sm", "b.sm"}};
+    std::vector<CliCase> cases;
+    for (const auto& arguments : lines) {
+        CliCase c;
+        c.name = "bad_command_line_" + std::to_string(cases.size() + 1);
+        c.arguments = arguments;
+        c.status = 2;
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+std::vector<CliCase> all_cases() {
+    const std::string one_style[] = {"--meter", "1", "--style", "single"};
+    const auto to_sm = [&](const std::string& file) {
+        std::vector<std::string> arguments{"to-sm", file};
+        arguments.insert(arguments.end(), std::begin(one_style), std::end(one_style));
+        return arguments;
+    };
+    std::vector<CliCase> cases = {
+        {.name = "first_chart", .arguments = {"to-qel", "two-charts.sm"}, .out = chart1 + "\n"},
+        {.name = "chosen_chart", .arguments = {"to-qel", "two-charts.sm", "--chart", "2"}, .out = chart2 + "\n"},
+        {.name = "to_sm_and_back",
+         .arguments = {"to-sm", "chart.json", "--meter", "7", "--style", "Double"},
+         .out_has = {"#NOTES:", "qel-Double:", "7:", "&"},
+         .back_to_qel_gives = [] { return bytes_of(fs::path(QEL_CLI_DATA_DIR) / "chart.json"); }},
+        {.name = "help",
+         .arguments = {"--help"},
+         .out_has = {"to-qel FILE.sm [--chart N]", "to-sm CHART.json --meter M --style S",
+                     "stats FILE [--chart N] [--json]"}},
+        // GNU style: program, package and version on the first line, to stdout.
+        {.name = "version", .arguments = {"--version"}, .out_matches = version_pattern},
+        {.name = "version_after_a_command",
+         .arguments = {"to-qel", "two-charts.sm", "--version"},
+         .out_matches = version_pattern},
+        {.name = "missing_file",
+         .arguments = {"to-qel", "nowhere.sm"},
+         .status = 1,
+         .err_has = {"nowhere.sm", "cannot open"}},
+        {.name = "missing_chart_data_file",
+         .arguments = to_sm("nowhere.json"),
+         .status = 1,
+         .err_has = {"nowhere.json", "cannot open"}},
+        {.name = "big_chart_data",
+         .files = {{"cli-big-chart.json", big_chart}},
+         .arguments = to_sm("{work}/cli-big-chart.json"),
+         .back_to_qel_gives = [] { return big_chart() + "\n"; }},
+        {.name = "bad_json", .arguments = to_sm("bad.json"), .status = 1, .err_has = {"bad.json", "not valid JSON"}},
+        {.name = "chart_data_error",
+         .arguments = to_sm("missing-tracks.json"),
+         .status = 1,
+         .err_has = {"missing-tracks.json", "missing \"tracks\""}},
+        {.name = "chart_data_refused_by_the_sm_writer",
+         .arguments = to_sm("negative-beat.json"),
+         .status = 1,
+         .err_has = {"negative-beat.json: note data:", "before beat 0"}},
+        // Nested far deeper than any chart data: refused with a reason, not a crash.
+        {.name = "deeply_nested_json",
+         .files = {{"deep.json",
+                    [] {
+                        return R"({"noteData":[{},{"beat":)" + std::string(100000, '[') + "1" +
+                               std::string(100000, ']') + R"(,"track":0}],"tracks":4})";
+                    }}},
+         .arguments = to_sm("{work}/deep.json"),
+         .status = 1,
+         .err_has = {"deep.json", "nested deeper than 256 levels"}},
+        // A few bytes that would ask for a gigabyte of SM text.
+        {.name = "huge_note_data",
+         .files = {{"wide.json", [] { return std::string(R"({"noteData":[{"version":1}],"tracks":250000000})"); }}},
+         .arguments = to_sm("{work}/wide.json"),
+         .status = 1,
+         .err_has = {"wide.json", "more than 64 MiB"}},
+        {.name = "missing_chart",
+         .arguments = {"to-qel", "two-charts.sm", "--chart", "3"},
+         .status = 1,
+         .err_has = {"two-charts.sm", "no chart 3"}},
+        {.name = "no_chart",
+         .arguments = {"to-qel", "no-chart.sm"},
+         .status = 1,
+         .err_has = {"no-chart.sm", "no chart"}},
+        // The same notes read from .ssc and from .sm give the same chart data.
+        {.name = "ssc_file",
+         .arguments = {"to-qel", "{fixtures}/two-charts.ssc"},
+         .same_out_as = {"to-qel", "{fixtures}/two-charts.sm"}},
+        {.name = "ssc_file_chosen_chart",
+         .arguments = {"to-qel", "{fixtures}/two-charts.ssc", "--chart", "2"},
+         .out = chart2 + "\n"},
+        // Chart 1 is cut short by a ';': an error, never chart 2 instead.
+        {.name = "unreadable_chart",
+         .arguments = {"to-qel", "{fixtures}/first-chart-unreadable.sm"},
+         .status = 1,
+         .err_has = {"first-chart-unreadable.sm:4: chart 1 cannot be read"}},
+        {.name = "unreadable_chart_the_next_one_read",
+         .arguments = {"to-qel", "{fixtures}/first-chart-unreadable.sm", "--chart", "2"},
+         .out = R"({"noteData":[{"version":1},{"beat":[0,1],"track":3}],"tracks":4})"
+                "\n"},
+        {.name = "wide_rows",
+         .arguments = {"to-qel", "{fixtures}/wide-rows.sm"},
+         .out = R"({"noteData":[{"version":1},{"beat":[0,1],"track":0},{"beat":[2,1],"track":1}],"tracks":4})"
+                "\n",
+         .err = "qel-convert: warning: {fixtures}/wide-rows.sm:10: 3 notes lie beyond the 4 columns of the steps type "
+                "\"dance-single\" and are left out (the first on this line)\n"},
+        {.name = "not_a_file",  // would never end if it were read
+         .arguments = {"to-qel", "/dev/zero"},
+         .status = 1,
+         .err_has = {"/dev/zero", "not a regular file"}},
+        {.name = "not_a_file_but_a_folder", .arguments = {"to-qel", "."}, .status = 1, .err_has = {"is a folder"}},
+        {.name = "not_a_file_for_to_sm",
+         .arguments = to_sm("/dev/zero"),
+         .status = 1,
+         .err_has = {"/dev/zero", "not a regular file"}},
+        // Chart 1 at 120 BPM: a tap on beat 0, a hold from beat 1 to 3 and a
+        // tap on beat 3; the hold's tail ends the chart at 1.5 s.
+        {.name = "stats_text",
+         .arguments = {"stats", "two-charts.sm"},
+         .out = "notes:             3\n"
+                "jumps:             0\n"
+                "hands:             0\n"
+                "holds:             1\n"
+                "rolls:             0\n"
+                "mines:             0\n"
+                "measures:          1\n"
+                "breakdown:         none\n"
+                "seconds:           1.500\n"
+                "peak nps:          1.500\n"
+                "notes per measure: 3\n"
+                "notes per second:  1.500\n"},
+        {.name = "stats_json",
+         .arguments = {"stats", "two-charts.sm", "--json", "--chart", "2"},
+         .out = R"({"notes":1,"jumps":[0,0],"hands":[0,0],"holds":0,"rolls":0,"mines":1,"measures":1,)"
+                R"("breakdown":"","notes_per_measure":[1],"seconds":1.0,"notes_per_second":[0.5],)"
+                R"("peak_nps":0.5})"
+                "\n"},
+        // Chart data has no timing: no figures in seconds. It has a second
+        // player, so jumps and hands are given per player.
+        {.name = "stats_chart_data",
+         .arguments = {"stats", "chart.json"},
+         .out = "notes:             3\n"
+                "jumps:             0 (player 1), 0 (player 2)\n"
+                "hands:             0 (player 1), 0 (player 2)\n"
+                "holds:             1\n"
+                "rolls:             0\n"
+                "mines:             1\n"
+                "measures:          1\n"
+                "breakdown:         none\n"
+                "notes per measure: 3\n"},
+        {.name = "stats_chart_data_json",
+         .arguments = {"stats", "chart.json", "--json"},
+         .out = R"({"notes":3,"jumps":[0,0],"hands":[0,0],"holds":1,"rolls":0,"mines":1,"measures":1,)"
+                R"("breakdown":"","notes_per_measure":[3]})"
+                "\n"},
+        {.name = "stats_bad_timing",
+         .files = {{"bad-bpms.sm",
+                    [] { return std::string("#BPMS:0=120,4=fast;\n#NOTES:dance-single::Easy:1::1000\n;\n"); }}},
+         .arguments = {"stats", "{work}/bad-bpms.sm"},
+         .status = 1,
+         .err_has = {"bad-bpms.sm: #BPMS: entry 2 (\"4=fast\"): \"fast\" is not a decimal number"}},
+        {.name = "stats_bad_note",
+         .arguments = {"stats", "negative-beat.json", "--json"},
+         .status = 1,
+         .err_has = {"negative-beat.json: the tap at beat -1 column 0 lies before beat 0"}},
+        {.name = "stats_second_chart_of_chart_data",
+         .arguments = {"stats", "chart.json", "--chart", "2"},
+         .status = 1,
+         .err_has = {"chart.json: chart data holds one chart, there is no chart 2"}},
+        {.name = "stats_missing_chart",
+         .arguments = {"stats", "two-charts.sm", "--chart", "3"},
+         .status = 1,
+         .err_has = {"two-charts.sm", "no chart 3"}},
+        {.name = "stats_bad_json",
+         .arguments = {"stats", "bad.json"},
+         .status = 1,
+         .err_has = {"bad.json", "not valid JSON"}},
+        {.name = "stats_missing_file",
+         .arguments = {"stats", "nowhere.sm"},
+         .status = 1,
+         .err_has = {"nowhere.sm", "cannot open"}},
+    };
+    for (const rlim_t kib : {30000, 60000}) {
+        cases.push_back({.name = "out_of_memory_" + std::to_string(kib) + "_kib",
+                         .files = {{"cli-big.sm", big_simfile}},
+                         .arguments = {"to-qel", "{work}/cli-big.sm"},
+                         .status = 1,
+                         .err_has = {"cli-big.sm: not enough memory to read"},
+                         .address_space_limit = kib * 1024,
+                         .needs_whole_address_space = true});
+    }
+    for (CliCase& c : usage_mistakes()) cases.push_back(std::move(c));
+    return cases;
+}
+
+std::string with_folders(std::string text, const fs::path& work) {
+    for (const auto& [name, folder] : {std::pair<std::string, std::string>{"{work}", work.string()},
+                                       std::pair<std::string, std::string>{"{fixtures}", QEL_FIXTURE_DIR}})
+        for (std::size_t at; (at = text.find(name)) != std::string::npos;) text.replace(at, name.size(), folder);
+    return text;
+}
+
+class ConvertCommandLineTest : public ::testing::TestWithParam<CliCase> {
+protected:
+    ProcessEnd run(const std::vector<std::string>& arguments, std::optional<rlim_t> address_space_limit = {}) {
+        test_support::ProcessLaunch launch;
+        launch.program = QEL_CONVERT_PROGRAM;
+        for (const std::string& argument : arguments) launch.arguments.push_back(with_folders(argument, work_));
+        launch.folder = QEL_CLI_DATA_DIR;
+        launch.address_space_limit = address_space_limit;
+        return test_support::run_process(launch);
+    }
+
+    test_support::TempFolder work_;
+};
+
+TEST_P(ConvertCommandLineTest, PrintsAndExitsAsTheRowSays) {
+    const CliCase& c = GetParam();
+#ifdef QEL_SANITIZED
+    if (c.needs_whole_address_space) GTEST_SKIP() << "sanitizers reserve more address space than the limit";
+#endif
+    for (const auto& [name, make] : c.files) work_.write(name, make());
+    const ProcessEnd done = run(c.arguments, c.address_space_limit);
+    std::string told = "arguments:";
+    for (const std::string& argument : c.arguments) told += " '" + argument + "'";
+    told += "\nstdout:\n" + done.out + "\nstderr:\n" + done.err;
+    ASSERT_EQ(done.exit_status, c.status) << told;
+    if (c.status == 0) {
+        EXPECT_EQ(done.err, with_folders(c.err.value_or(""), work_));
+    } else {
+        EXPECT_EQ(done.out, "");
+        if (c.status == 1) {
+            EXPECT_TRUE(done.err.ends_with('\n') && done.err.find('\n') == done.err.size() - 1)
+                << "not one error line: " << done.err;
+        } else {
+            EXPECT_TRUE(std::regex_match(
+                done.err, std::regex("qel-convert: [^\n]+\nTry 'qel-convert --help' for more information\\.\n")))
+                << done.err;
+        }
+    }
+    for (const std::string& text : c.err_has) {
+        EXPECT_NE(done.err.find(text), std::string::npos) << text << "\n" << told;
+    }
+    if (c.out) {
+        EXPECT_EQ(done.out, *c.out);
+    }
+    for (const std::string& text : c.out_has) {
+        EXPECT_NE(done.out.find(text), std::string::npos) << text << "\n" << told;
+    }
+    if (!c.out_matches.empty()) {
+        EXPECT_TRUE(std::regex_search(done.out, std::regex("^" + c.out_matches))) << c.out_matches << "\n" << told;
+    }
+    if (!c.same_out_as.empty()) {
+        const ProcessEnd reference = run(c.same_out_as);
+        EXPECT_EQ(reference.exit_status, 0) << reference.err;
+        EXPECT_EQ(done.out, reference.out);
+    }
+    if (c.back_to_qel_gives) {
+        const std::string expected = c.back_to_qel_gives();
+        work_.write("back.sm", done.out);
+        const ProcessEnd back = run({"to-qel", "{work}/back.sm"});
+        EXPECT_EQ(back.exit_status, 0) << back.err;
+        EXPECT_EQ(back.err, "");
+        EXPECT_TRUE(back.out == expected)
+            << "the way back gave " << back.out.size() << " bytes, not " << expected.size() << ":\n"
+            << back.out.substr(0, 2000);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(QelConvert, ConvertCommandLineTest, ::testing::ValuesIn(all_cases()),
+                         [](const ::testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+
+#ifdef QEL_CORPUS_DIR
+// Every chart of every corpus file gives its figures; the only failures
+// allowed are a chart the reader cannot read (as to-qel) and the end of the
+// file's charts.
+TEST(ConvertCorpusCommandLineTest, StatsGivesTheFiguresOfEveryChartOfTheCorpus) {
+    std::size_t charts = 0;
+    for (const auto& entry : fs::directory_iterator(QEL_CORPUS_DIR)) {
+        if (entry.path().extension() != ".sm") continue;
+        for (int number = 1; number <= 100; ++number) {
+            test_support::ProcessLaunch launch;
+            launch.program = QEL_CONVERT_PROGRAM;
+            launch.arguments = {"stats", entry.path().string(), "--chart", std::to_string(number), "--json"};
+            const ProcessEnd done = test_support::run_process(launch);
+            if (done.exit_status == 1 &&
+                std::regex_search(done.err, std::regex("no chart( " + std::to_string(number) + ")?\n$")))
+                break;
+            if (done.exit_status == 1 &&
+                done.err.find("chart " + std::to_string(number) + " cannot be read") != std::string::npos)
+                continue;
+            SCOPED_TRACE(entry.path().string() + " chart " + std::to_string(number));
+            ASSERT_EQ(done.exit_status, 0) << done.err;
+            EXPECT_EQ(done.err, "");
+            const auto figures = nlohmann::json::parse(done.out);
+            EXPECT_EQ(figures.at("measures"), figures.at("notes_per_measure").size()) << done.out;
+            ++charts;
+        }
+    }
+    EXPECT_GE(charts, 100u) << "charts of the corpus read";
+}
+#endif
+
+}  // namespace
+}  // namespace qel::convert
