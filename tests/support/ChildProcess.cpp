@@ -138,11 +138,15 @@ bool ChildProcess::wait_for_out(const std::string& text, std::chrono::millisecon
 }
 
 void ChildProcess::type(const std::string& text) {
-    for (std::size_t written = 0; written < text.size();) {
+    std::size_t written = 0;
+    const auto typed = [&] {
         const ssize_t n = ::write(terminal_, text.data() + written, text.size() - written);
         if (n < 0 && errno != EAGAIN && errno != EINTR) throw std::runtime_error("cannot type on the terminal");
         if (n > 0) written += static_cast<std::size_t>(n);
-    }
+        return written == text.size();
+    };
+    // The terminal takes more once the program has read what it holds.
+    if (!wait_until(typed)) ADD_FAILURE() << "the program never read what was typed on its terminal";
 }
 
 ProcessEnd ChildProcess::wait(std::chrono::milliseconds deadline) {
