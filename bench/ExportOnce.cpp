@@ -3,11 +3,11 @@
 //   qel-export-once ROOT CA_FILE OUT.zip           downloads streamed into their entries
 //   qel-export-once ROOT CA_FILE OUT.zip --bodies  downloads into media bodies first, as a backup does
 //   qel-export-once ROOT CA_FILE --media-urls      prints the two media URLs
-#include "archive/MediaBody.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
 #include "service/Uuid.h"
 #include "transfer/ChartExport.h"
+#include "transfer/MediaBody.h"
 #include "transfer/MediaDownload.h"
 
 #include <iostream>
@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
         }
         const auto sim = transfer::make_export_simfile(song, view.at("chart"), view.at("chart_data"));
         if (bodies) {
-            const archive::MediaBody music = transfer::download_media_body(service, song.at("music"));
-            const archive::MediaBody cover = transfer::download_media_body(service, song.at("cover"));
+            const transfer::MediaBody music = transfer::download_media_body(service, song.at("music"));
+            const transfer::MediaBody cover = transfer::download_media_body(service, song.at("cover"));
             transfer::write_export_archive(argv[3], sim, {music, cover});
         } else {
             transfer::write_export_archive(argv[3], sim, song, service);

@@ -7,8 +7,9 @@
 #include "WorkerThread.h"
 #include "archive/ZipWriter.h"
 #include "backup/Manifest.h"
-#include "backup/StopRequest.h"
-#include "backup/TemporaryFile.h"
+#include "files/FileError.h"
+#include "files/StopRequest.h"
+#include "files/TemporaryFile.h"
 #include "service/QelService.h"
 #include "service/ReplyRecord.h"
 #include "service/ReplyValues.h"
@@ -51,7 +52,7 @@ public:
           notice_([this](const service::ServiceError& failure, std::chrono::milliseconds wait) {
               observer_.retrying(failure.what(), wait);
           }),
-          hooks_{[] { throw_if_stop_requested(); },
+          hooks_{[] { files::throw_if_stop_requested(); },
                  [this](std::uint64_t received, std::uint64_t total) { observer_.receiving(received, total); }},
           media_(service,
                  {settings.folder, settings.media_memory_limit, settings.retry, notice_, hooks_, archives_ahead + 1}) {}
@@ -60,8 +61,8 @@ public:
         std::string problem;
         manifest_.emplace(settings_.folder, problem);
         if (!problem.empty()) observer_.warning(problem);
-        const ordered_json list = with_retries(settings_.retry, notice_,
-                                               [&] { return service_.list_edits(auth_token_, auth_gamer_, hooks_); });
+        const ordered_json list = service::with_retries(
+            settings_.retry, notice_, [&] { return service_.list_edits(auth_token_, auth_gamer_, hooks_); });
         const BackupPlan plan = plan_backup(list, manifest_->file_names());
         std::set<std::string> planned_files;
         for (const SongGroup& song : plan.songs)
@@ -91,7 +92,7 @@ private:
     };
 
     void back_up(const PlannedEdit& edit, std::size_t number, std::size_t total) {
-        throw_if_stop_requested();
+        files::throw_if_stop_requested();
         observer_.edit_started(number, total, edit.label);
         settle(number, edit.label, [&]() -> std::optional<Outcome> {
             try {
@@ -114,10 +115,12 @@ private:
         std::string reason;
         try {
             outcome = work();
-        } catch (const Stopped&) {
+        } catch (const files::Stopped&) {
             throw;
         } catch (const archive::ZipError& failure) {
             throw BackupError(failure.what());
+        } catch (const files::FileError& failure) {
+            throw BackupError(failure.what());  // a media body's temporary file in the folder
         } catch (const std::filesystem::filesystem_error& failure) {
             throw BackupError(folder_failure(failure));
         } catch (const BackupError&) {
@@ -183,7 +186,7 @@ private:
     // The edit's chart view, then its archive unless the one there is current:
     // nullopt while the archive is being written.
     std::optional<Outcome> save(const PlannedEdit& edit, std::size_t number) {
-        const auto view = std::make_shared<const ordered_json>(with_retries(
+        const auto view = std::make_shared<const ordered_json>(service::with_retries(
             settings_.retry, notice_, [&] { return service_.view_chart(edit.id, auth_gamer_, auth_token_, hooks_); }));
         const service::ReplyRecord reply(*view, "chart view", "the reply");
         const service::ReplyRecord chart = reply.record("chart");
@@ -226,7 +229,7 @@ private:
     const ordered_json& auth_gamer_;
     const BackupSettings& settings_;
     BackupObserver& observer_;
-    RetryNotice notice_;
+    service::RetryNotice notice_;
     service::RequestHooks hooks_;
     SongMedia media_;
     std::optional<RunManifest> manifest_;  // read here, written on `recorder_`
@@ -246,8 +249,8 @@ void prepare_backup_folder(const std::filesystem::path& folder) {
     try {
         std::filesystem::create_directories(folder);
         if (!std::filesystem::is_directory(folder)) throw BackupError(folder.string() + " is not a folder");
-        remove_temporary_files(folder);
-        TemporaryFile probe(folder);
+        files::remove_temporary_files(folder);
+        files::TemporaryFile probe(folder);
     } catch (const std::filesystem::filesystem_error& failure) {
         throw BackupError("cannot write to the backup folder " + folder_failure(failure));
     }

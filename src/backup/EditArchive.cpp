@@ -2,8 +2,8 @@
 
 #include "ArchiveDigest.h"
 #include "backup/Sha256.h"
-#include "backup/StopRequest.h"
-#include "backup/TemporaryFile.h"
+#include "files/StopRequest.h"
+#include "files/TemporaryFile.h"
 #include "service/ReplyRecord.h"
 
 #include <ctime>
@@ -22,7 +22,7 @@ void write_edit_archive(const std::filesystem::path& folder, const nlohmann::ord
     const service::ReplyRecord reply(view, "chart view", "the reply");
     const simfile::SmSimfile sim = transfer::make_export_simfile(reply.record("song").value(),
                                                                  reply.record("chart").value(), reply.at("chart_data"));
-    TemporaryFile file(folder);
+    files::TemporaryFile file(folder);
     // Hashed as it is written (in one pass, start to end), so that it is not read back.
     ArchiveDigest digest(hasher);
     transfer::write_export_archive(file.path(), sim, media, [&](int fd, const void* data, std::size_t size) {
@@ -40,8 +40,8 @@ void write_edit_archive(const std::filesystem::path& folder, const nlohmann::ord
     // to two seconds, and a later run compares the file's with it.
     entry.saved = std::time(nullptr) & ~std::time_t{1};
     file.set_modified(entry.saved);
-    throw_if_stop_requested();
-    file.commit(folder / entry.file, TemporaryFile::Existing::replace);
+    files::throw_if_stop_requested();
+    file.commit(folder / entry.file, files::TemporaryFile::Existing::replace);
 }
 
 }  // namespace qel::backup

@@ -31,9 +31,9 @@ transfer::ExportMedia SongMedia::get(const service::ordered_json& song) {
 
 void SongMedia::download(Slot& slot, const std::string& music_path, const std::string& cover_path) {
     slot.clear();
-    const auto fetch = [this](const std::string& path, archive::MediaBody& body) {
-        with_retries(settings_.retry, settings_.notice,
-                     [&] { transfer::download_media_into(service_, path, body, settings_.hooks); });
+    const auto fetch = [this](const std::string& path, transfer::MediaBody& body) {
+        service::with_retries(settings_.retry, settings_.notice,
+                              [&] { transfer::download_media_into(service_, path, body, settings_.hooks); });
     };
     slot.music_path = music_path;
     slot.cover_path = cover_path;

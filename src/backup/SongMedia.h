@@ -1,9 +1,9 @@
 #pragma once
 
-#include "archive/MediaBody.h"
-#include "backup/Retry.h"
 #include "service/HttpsClient.h"
+#include "service/Retry.h"
 #include "transfer/ChartExport.h"
+#include "transfer/MediaBody.h"
 
 #include <filesystem>
 #include <optional>
@@ -26,9 +26,9 @@ class SongMedia {
 public:
     struct Settings {
         std::filesystem::path folder;
-        std::size_t memory_limit = archive::MediaBody::default_memory_limit;
-        RetryPolicy retry;
-        RetryNotice notice;
+        std::size_t memory_limit = transfer::MediaBody::default_memory_limit;
+        service::RetryPolicy retry;
+        service::RetryNotice notice;
         service::RequestHooks hooks;
         std::size_t songs_kept = 2;
     };
@@ -40,7 +40,7 @@ public:
     // media of the `songs_kept` - 1 songs before stay whole. A failed
     // download is not tried again for the same paths: its failure is thrown
     // again. Download failures are service::ServiceError; a temporary file
-    // that cannot be written is archive::ZipError.
+    // that cannot be written is files::FileError.
     transfer::ExportMedia get(const service::ordered_json& song);
 
 private:
@@ -52,8 +52,8 @@ private:
         std::string music_path;
         std::string cover_path;
         // Reused song after song: their memory grows once, not for every song.
-        archive::MediaBody music;
-        archive::MediaBody cover;
+        transfer::MediaBody music;
+        transfer::MediaBody cover;
         bool downloaded = false;
         std::optional<service::ServiceError> failure;
     };

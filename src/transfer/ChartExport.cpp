@@ -1,12 +1,12 @@
 #include "transfer/ChartExport.h"
 
-#include "archive/MediaBody.h"
 #include "archive/ZipWriter.h"
 #include "convert/Offset.h"
 #include "convert/QelToSm.h"
 #include "service/QelService.h"
 #include "service/ReplyRecord.h"
 #include "simfile/SimfileWriter.h"
+#include "transfer/MediaBody.h"
 
 #include <sstream>
 #include <stdexcept>
@@ -91,7 +91,7 @@ void write_export_archive(const std::filesystem::path& path, const simfile::SmSi
     write_entries(
         path, sim,
         [&](archive::ZipWriter& zip, const std::string& entry, const char* member) {
-            zip.add_entry(entry, std::string_view(member) == "music" ? media.music : media.cover);
+            add_body_entry(zip, entry, std::string_view(member) == "music" ? media.music : media.cover);
         },
         write);
 }

@@ -58,8 +58,8 @@ protected:
 
 TEST_F(ExportStreamingTest, ALargeMusicFileGivesTheSameArchiveStreamedOrFromBodies) {
     write_export_archive(dir / "streamed.zip", sim, song, *service);
-    const archive::MediaBody music = download_media_body(*service, song.at("music"));
-    const archive::MediaBody cover = download_media_body(*service, song.at("cover"));
+    const transfer::MediaBody music = download_media_body(*service, song.at("music"));
+    const transfer::MediaBody cover = download_media_body(*service, song.at("cover"));
     EXPECT_TRUE(music.in_file());
     EXPECT_FALSE(cover.in_file());
     write_export_archive(dir / "bodies.zip", sim, {music, cover});

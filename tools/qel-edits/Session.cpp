@@ -3,10 +3,10 @@
 #include "Output.h"
 #include "Secrets.h"
 #include "Terminal.h"
-#include "backup/StopRequest.h"
+#include "files/StopRequest.h"
 #include "service/ReplyRecord.h"
-#include "service/ServiceRoot.h"
 #include "service/ReplyValues.h"
+#include "service/ServiceRoot.h"
 #include "service/Uuid.h"
 
 #include <vector>
@@ -21,7 +21,9 @@ service::ClientOptions client_options(const CommandLine& line) {
     return options;
 }
 
-std::string secret_text(const ordered_json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
+std::string secret_text(const ordered_json& value) {
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
 
 // Whether `value` (an id or display id of a list record) reads as `id`.
 bool reads_as(const service::ReplyRecord& record, const char* member, const std::string& id) {
@@ -40,16 +42,15 @@ Session::Session(const CommandLine& line)
       notice_([](const service::ServiceError& failure, std::chrono::milliseconds wait) {
           report(std::string(failure.what()) + "; trying again in " + seconds_text(wait));
       }),
-      hooks_{[] { backup::throw_if_stop_requested(); }, {}} {}
+      hooks_{[] { files::throw_if_stop_requested(); }, {}} {}
 
 void Session::sign_in(const CommandLine& line) {
     const std::string account = line.account ? *line.account : ask_on_terminal("Username/email: ", false);
     const std::string password = line.password_stdin ? first_line_of_stdin() : ask_on_terminal("Password: ", true);
     Secrets::add(password);
     const std::string uuid = service::make_uuid_v4();
-    const ordered_json reply = backup::with_retries(retry_, notice_, [&] {
-        return service_.sign_in(account, password, uuid, hooks_);
-    });
+    const ordered_json reply =
+        service::with_retries(retry_, notice_, [&] { return service_.sign_in(account, password, uuid, hooks_); });
     if (!service::counts_as_success(reply)) throw SignInRefused();
     const service::ReplyRecord record(reply, "sign-in", "the reply");
     auth_token_ = record.at("auth_token");
@@ -58,7 +59,8 @@ void Session::sign_in(const CommandLine& line) {
 }
 
 ordered_json Session::list_edits() {
-    return backup::with_retries(retry_, notice_, [&] { return service_.list_edits(auth_token_, auth_gamer_, hooks_); });
+    return service::with_retries(retry_, notice_,
+                                 [&] { return service_.list_edits(auth_token_, auth_gamer_, hooks_); });
 }
 
 ordered_json Session::find_edit(const std::string& id) {

@@ -2,12 +2,12 @@
 #include "Commands.h"
 #include "Output.h"
 #include "Session.h"
-#include "backup/TemporaryFile.h"
+#include "files/TemporaryFile.h"
 #include "service/ReplyRecord.h"
+#include "service/ReplyValues.h"
 #include "transfer/ChartExport.h"
 #include "transfer/ChartImport.h"
 #include "transfer/ExportName.h"
-#include "service/ReplyValues.h"
 
 #include <filesystem>
 
@@ -43,7 +43,7 @@ int run_export(const CommandLine& line) {
     Session session(line);
     session.sign_in(line);
     const ordered_json id = edit_id(session, line);
-    const ordered_json view = backup::with_retries(session.retry(), session.notice(), [&] {
+    const ordered_json view = service::with_retries(session.retry(), session.notice(), [&] {
         return session.service().view_chart(id, session.auth_gamer(), session.auth_token(), session.hooks());
     });
     // From here on the reply's own records are used, as in the window.
@@ -56,11 +56,11 @@ int run_export(const CommandLine& line) {
 
     // Written beside its final name, which it takes only once complete; a
     // retry starts the archive again.
-    backup::TemporaryFile file(path.has_parent_path() ? path.parent_path() : fs::path("."));
-    backup::with_retries(session.retry(), session.notice(), [&] {
+    files::TemporaryFile file(path.has_parent_path() ? path.parent_path() : fs::path("."));
+    service::with_retries(session.retry(), session.notice(), [&] {
         transfer::write_export_archive(file.path(), sim, song, session.service(), session.hooks());
     });
-    file.commit(path, line.force ? backup::TemporaryFile::Existing::replace : backup::TemporaryFile::Existing::keep);
+    file.commit(path, line.force ? files::TemporaryFile::Existing::replace : files::TemporaryFile::Existing::keep);
     print("Successfully exported chart to " + path.string() + ".\n");
     return 0;
 }
@@ -72,7 +72,7 @@ int run_import(const CommandLine& line) {
     Session session(line);
     session.sign_in(line);
     const ordered_json id = edit_id(session, line);
-    const ordered_json reply = backup::with_retries(session.retry(), session.notice(), [&] {
+    const ordered_json reply = service::with_retries(session.retry(), session.notice(), [&] {
         return session.service().update_edit(id, chart_data, session.auth_gamer(), session.auth_token(),
                                              session.hooks());
     });

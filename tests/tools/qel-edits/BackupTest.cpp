@@ -4,7 +4,7 @@
 #include "QelEditsTest.h"
 #include "ZipReader.h"
 #include "backup/Sha256.h"
-#include "backup/TemporaryFile.h"
+#include "files/TemporaryFile.h"
 
 #include <signal.h>
 
@@ -36,7 +36,7 @@ std::set<std::string> archive_names(const fs::path& folder) {
 
 bool has_temporary_file(const fs::path& folder) {
     for (const auto& entry : fs::directory_iterator(folder))
-        if (backup::is_temporary_file_name(entry.path().filename().string())) return true;
+        if (files::is_temporary_file_name(entry.path().filename().string())) return true;
     return false;
 }
 

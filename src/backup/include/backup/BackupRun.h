@@ -1,7 +1,7 @@
 #pragma once
 
-#include "archive/MediaBody.h"
-#include "backup/Retry.h"
+#include "service/Retry.h"
+#include "transfer/MediaBody.h"
 
 #include <nlohmann/json.hpp>
 
@@ -31,8 +31,8 @@ public:
 struct BackupSettings {
     std::filesystem::path folder;
     bool refresh = false;  // every archive written again
-    RetryPolicy retry;
-    std::size_t media_memory_limit = archive::MediaBody::default_memory_limit;
+    service::RetryPolicy retry;
+    std::size_t media_memory_limit = transfer::MediaBody::default_memory_limit;
 };
 
 // What a run tells as it goes (all on the caller's thread).

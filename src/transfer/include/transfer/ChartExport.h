@@ -12,11 +12,9 @@ namespace qel::service {
 class QelService;
 }
 
-namespace qel::archive {
-class MediaBody;
-}
-
 namespace qel::transfer {
+
+class MediaBody;
 
 using nlohmann::ordered_json;
 
@@ -39,8 +37,8 @@ void write_export_archive(const std::filesystem::path& path, const simfile::SmSi
 
 // A song's music and cover downloaded before (download_media_body).
 struct ExportMedia {
-    const archive::MediaBody& music;
-    const archive::MediaBody& cover;
+    const MediaBody& music;
+    const MediaBody& cover;
 };
 
 // The same archive, entries and order, with the music and cover taken from

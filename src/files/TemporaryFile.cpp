@@ -1,6 +1,4 @@
-#include "backup/TemporaryFile.h"
-
-#include "ReplacedFiles.h"
+#include "files/TemporaryFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-namespace qel::backup {
+namespace qel::files {
 namespace {
 
 constexpr std::string_view prefix = ".qel-edits-";
@@ -50,15 +48,7 @@ void TemporaryFile::set_modified(std::time_t when) {
 
 void TemporaryFile::commit(const std::filesystem::path& final_path, Existing existing) {
     if (existing == Existing::replace) {
-        // The file replaced is held open across the rename and let go of
-        // in the background: freeing its blocks can wait for the disk.
-        const int replaced = ::open(final_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (::rename(path_.c_str(), final_path.c_str()) != 0) {
-            const int error = errno;
-            if (replaced >= 0) ::close(replaced);
-            fail("cannot rename a file to", final_path, error);
-        }
-        if (replaced >= 0) close_replaced_file(replaced);
+        if (::rename(path_.c_str(), final_path.c_str()) != 0) fail("cannot rename a file to", final_path, errno);
     } else if (::link(path_.c_str(), final_path.c_str()) == 0) {
         ::unlink(path_.c_str());
     } else if (errno == EEXIST) {
@@ -82,4 +72,4 @@ void remove_temporary_files(const std::filesystem::path& folder) {
     }
 }
 
-}  // namespace qel::backup
+}  // namespace qel::files

@@ -2,8 +2,9 @@
 
 #include <ctime>
 #include <filesystem>
+#include <string>
 
-namespace qel::backup {
+namespace qel::files {
 
 // A file written beside its final name under a temporary one, which moves to
 // the final name in one step once it is complete, so that no reader ever
@@ -40,4 +41,4 @@ bool is_temporary_file_name(const std::string& name);
 // Removes the temporary files that a run ended by a kill left in `folder`.
 void remove_temporary_files(const std::filesystem::path& folder);
 
-}  // namespace qel::backup
+}  // namespace qel::files

@@ -1,9 +1,9 @@
-#include "backup/StopRequest.h"
+#include "files/StopRequest.h"
 
 #include <atomic>
 #include <thread>
 
-namespace qel::backup {
+namespace qel::files {
 namespace {
 
 std::atomic<bool> stop_flag{false};
@@ -29,4 +29,4 @@ void wait_unless_stopped(std::chrono::milliseconds duration) {
     throw_if_stop_requested();
 }
 
-}  // namespace qel::backup
+}  // namespace qel::files

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <stdexcept>
 
-namespace qel::backup {
+namespace qel::files {
 
 // The user asked the program to stop (Ctrl-C): work under way ends by this
 // exception, unwinding so that temporary files are removed.
@@ -20,4 +20,4 @@ void throw_if_stop_requested();
 // Waits for `duration`, cut short by a stop request (then throws Stopped).
 void wait_unless_stopped(std::chrono::milliseconds duration);
 
-}  // namespace qel::backup
+}  // namespace qel::files
