@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
         const auto login = service.sign_in("demo", "demo-password", service::make_uuid_v4());
         const auto token = login.at("auth_token");
         const auto gamer = login.at("account").at("id");
-        const auto edits = service.list_edits(token, gamer).at("charts");
-        const auto view = service.view_chart(edits.at(0).at("id"), gamer, token);
+        const auto edits = service.list_edits({token, gamer}).at("charts");
+        const auto view = service.view_chart(edits.at(0).at("id"), {token, gamer});
         const auto& song = view.at("song");
         if (std::string(argv[3]) == "--media-urls") {
             std::cout << argv[1] << "/" << song.at("music").get<std::string>() << "\n"

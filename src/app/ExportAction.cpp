@@ -1,11 +1,11 @@
 #include "ExportAction.h"
 
+#include "DownloadProgress.h"
 #include "app/BusyWait.h"
 #include "app/Dialogs.h"
-#include "DownloadProgress.h"
 #include "app/MainFrame.h"
 #include "service/QelService.h"
-#include "service/ReplyRecord.h"
+#include "service/Replies.h"
 #include "transfer/ChartExport.h"
 #include "transfer/ExportName.h"
 
@@ -17,22 +17,20 @@ namespace qel::app {
 
 void run_export(MainFrame& frame) {
     const AppContext context = frame.context();
-    const ordered_json edit_id =
-        service::ReplyRecord(frame.get_selected_edit(), "edit list", "the edit record").at("id");
+    const ordered_json edit_id = service::edit_id(frame.get_selected_edit());
     const ordered_json reply_value = BusyWait::during(
         frame.window(), MainFrame::tr("Loading the chart\u2026"), [&](const service::RequestHooks& hooks) {
-            return context.service.view_chart(edit_id, frame.auth_gamer, frame.auth_token, hooks);
+            return context.service.view_chart(edit_id, frame.credentials(), hooks);
         });
     // From here on the reply's own records are used, not the list's.
-    const service::ReplyRecord reply(reply_value, "chart view", "the reply");
-    const service::ReplyRecord chart = reply.record("chart");
-    const ordered_json& song = reply.record("song").value();
-    const QString proposed_name = QString::fromStdString(transfer::proposed_export_name(chart.value()));
+    const ordered_json& chart = service::viewed_edit(reply_value);
+    const ordered_json& song = service::viewed_song(reply_value);
+    const QString proposed_name = QString::fromStdString(transfer::proposed_export_name(chart));
 
     const QString path =
         context.dialogs.save_file(&frame, MainFrame::tr("Export edit as..."), MainFrame::tr("Zip files (*.zip)"),
                                   QStringLiteral("zip"), proposed_name);
-    const simfile::SmSimfile sim = transfer::make_export_simfile(song, chart.value(), reply.at("chart_data"));
+    const simfile::SmSimfile sim = transfer::make_export_simfile(song, chart, service::viewed_chart_data(reply_value));
     if (path.isEmpty()) {
         throw std::runtime_error("no file name was chosen; nothing was exported");
     }

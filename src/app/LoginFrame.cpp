@@ -4,9 +4,9 @@
 #include "app/BusyWait.h"
 #include "app/Dialogs.h"
 #include "service/QelService.h"
-#include "service/Uuid.h"
+#include "service/Replies.h"
 #include "service/ReplyValues.h"
-#include "service/ReplyRecord.h"
+#include "service/Uuid.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -85,8 +85,7 @@ void LoginFrame::build_widgets() {
 void LoginFrame::try_login() {
     login_button->setEnabled(false);
     QString username;
-    ordered_json auth_token;
-    ordered_json auth_gamer;
+    service::Credentials credentials;
     try {
         const ordered_json reply = send_sign_in();
         if (!service::counts_as_success(reply)) {
@@ -95,17 +94,15 @@ void LoginFrame::try_login() {
             focus_password_for_retry();
             return;
         }
-        const service::ReplyRecord account = service::ReplyRecord(reply, "sign-in", "the reply").record("account");
-        username = QString::fromStdString(account.text("username"));
-        auth_token = service::ReplyRecord(reply, "sign-in", "the reply").at("auth_token");
-        auth_gamer = account.at("id");
+        username = QString::fromStdString(service::signed_in_username(reply));
+        credentials = service::signed_in_credentials(reply);
     } catch (...) {
         // The guard reports the failure; the user may correct and try again.
         login_button->setEnabled(true);
         throw;
     }
     // The window replaces this screen; nothing of it is used afterwards.
-    on_success(username, auth_token, auth_gamer);
+    on_success(username, credentials);
 }
 
 void LoginFrame::showEvent(QShowEvent* event) {

@@ -42,11 +42,10 @@ constexpr std::size_t archives_ahead = 3;
 // order of the edits.
 class Run {
 public:
-    Run(service::QelService& service, const ordered_json& auth_token, const ordered_json& auth_gamer,
-        const BackupSettings& settings, BackupObserver& observer)
+    Run(service::QelService& service, const service::Credentials& credentials, const BackupSettings& settings,
+        BackupObserver& observer)
         : service_(service),
-          auth_token_(auth_token),
-          auth_gamer_(auth_gamer),
+          credentials_(credentials),
           settings_(settings),
           observer_(observer),
           notice_([this](const service::ServiceError& failure, std::chrono::milliseconds wait) {
@@ -61,8 +60,8 @@ public:
         std::string problem;
         manifest_.emplace(settings_.folder, problem);
         if (!problem.empty()) observer_.warning(problem);
-        const ordered_json list = service::with_retries(
-            settings_.retry, notice_, [&] { return service_.list_edits(auth_token_, auth_gamer_, hooks_); });
+        const ordered_json list =
+            service::with_retries(settings_.retry, notice_, [&] { return service_.list_edits(credentials_, hooks_); });
         const BackupPlan plan = plan_backup(list, manifest_->file_names());
         std::set<std::string> planned_files;
         for (const SongGroup& song : plan.songs)
@@ -187,7 +186,7 @@ private:
     // nullopt while the archive is being written.
     std::optional<Outcome> save(const PlannedEdit& edit, std::size_t number) {
         const auto view = std::make_shared<const ordered_json>(service::with_retries(
-            settings_.retry, notice_, [&] { return service_.view_chart(edit.id, auth_gamer_, auth_token_, hooks_); }));
+            settings_.retry, notice_, [&] { return service_.view_chart(edit.id, credentials_, hooks_); }));
         const service::ReplyRecord reply(*view, "chart view", "the reply");
         const service::ReplyRecord chart = reply.record("chart");
         const ordered_json& song = reply.record("song").value();
@@ -225,8 +224,7 @@ private:
     }
 
     service::QelService& service_;
-    const ordered_json& auth_token_;
-    const ordered_json& auth_gamer_;
+    const service::Credentials& credentials_;
     const BackupSettings& settings_;
     BackupObserver& observer_;
     service::RetryNotice notice_;
@@ -256,9 +254,9 @@ void prepare_backup_folder(const std::filesystem::path& folder) {
     }
 }
 
-BackupSummary run_backup(service::QelService& service, const ordered_json& auth_token, const ordered_json& auth_gamer,
+BackupSummary run_backup(service::QelService& service, const service::Credentials& credentials,
                          const BackupSettings& settings, BackupObserver& observer) {
-    return Run(service, auth_token, auth_gamer, settings, observer).go();
+    return Run(service, credentials, settings, observer).go();
 }
 
 }  // namespace qel::backup

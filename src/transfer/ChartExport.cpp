@@ -4,6 +4,7 @@
 #include "convert/Offset.h"
 #include "convert/QelToSm.h"
 #include "service/QelService.h"
+#include "service/Replies.h"
 #include "service/ReplyRecord.h"
 #include "simfile/SimfileWriter.h"
 #include "transfer/MediaBody.h"
@@ -77,10 +78,10 @@ simfile::SmSimfile make_export_simfile(const ordered_json& song_record, const or
 
 void write_export_archive(const std::filesystem::path& path, const simfile::SmSimfile& sim, const ordered_json& song,
                           service::QelService& service, const service::RequestHooks& hooks) {
-    const service::ReplyRecord record(song, "chart view", "the \"song\" record");
     write_entries(path, sim, [&](archive::ZipWriter& zip, const std::string& entry, const char* member) {
         // Read when its turn comes: a missing member leaves the entries before it.
-        const std::string& media_path = record.text(member);
+        const std::string& media_path =
+            std::string_view(member) == "music" ? service::song_music_path(song) : service::song_cover_path(song);
         zip.add_streamed_entry(
             entry, [&](const archive::EntrySink& sink) { service.download_media_to(media_path, sink, hooks); });
     });

@@ -92,13 +92,13 @@ protected:
 
     void import_file(const fs::path& sm_file) {
         const service::JsonText chart_data{chart_data_from_simfile(sm_file)};
-        const auto reply = service->update_edit(edit.at("id"), chart_data, gamer, token);
+        const auto reply = service->update_edit(edit.at("id"), chart_data, {token, gamer});
         ASSERT_TRUE(service::counts_as_success(reply));
     }
 
     // The export up to the archive, as the export action does it.
     std::pair<simfile::SmSimfile, ordered_json> prepare_export() {
-        const auto view = service->view_chart(edit.at("id"), gamer, token);
+        const auto view = service->view_chart(edit.at("id"), {token, gamer});
         return {make_export_simfile(view.at("song"), view.at("chart"), view.at("chart_data")), view.at("song")};
     }
 
@@ -231,7 +231,7 @@ TEST_F(ChartTransferTest, UncreatableArchiveWritesNothing) {
 }
 
 TEST_F(ChartTransferTest, ExportSimfileNeedsTheSongAndChartMembers) {
-    const auto view = service->view_chart(edit.at("id"), gamer, token);
+    const auto view = service->view_chart(edit.at("id"), {token, gamer});
     for (const char* member :
          {"title", "subtitle", "artist", "genre", "timing_bpms", "timing_stops", "timing_offset_ms"}) {
         auto song = view.at("song");
@@ -261,7 +261,7 @@ TEST_F(ChartTransferTest, ExportSimfileNeedsTheSongAndChartMembers) {
 // holds a whole number beyond 64 bits only as a floating-point value: refused
 // as such, naming the member.
 TEST_F(ChartTransferTest, ExportRefusesChartDataItCannotReadExactly) {
-    const auto view = service->view_chart(edit.at("id"), gamer, token);
+    const auto view = service->view_chart(edit.at("id"), {token, gamer});
     const ordered_json chart_data =
         ordered_json::parse(R"({"noteData":[{},{"beat":[1180591620717411303424,1],"track":0}],"tracks":4})");
     EXPECT_EQ(message_of<convert::ChartDataError>(

@@ -38,7 +38,7 @@ protected:
             service->sign_in(DemoService::demo_account, DemoService::demo_password, service::make_uuid_v4());
         const auto token = reply.at("auth_token");
         const auto gamer = reply.at("account").at("id");
-        const auto view = service->view_chart(demo_->edits(DemoService::demo_gamer_id).at(0).at("id"), gamer, token);
+        const auto view = service->view_chart(demo_->edits(DemoService::demo_gamer_id).at(0).at("id"), {token, gamer});
         song = view.at("song");
         sim = make_export_simfile(song, view.at("chart"), view.at("chart_data"));
     }

@@ -4,6 +4,7 @@
 #include "Secrets.h"
 #include "Terminal.h"
 #include "files/StopRequest.h"
+#include "service/Replies.h"
 #include "service/ReplyRecord.h"
 #include "service/ReplyValues.h"
 #include "service/ServiceRoot.h"
@@ -52,20 +53,17 @@ void Session::sign_in(const CommandLine& line) {
     const ordered_json reply =
         service::with_retries(retry_, notice_, [&] { return service_.sign_in(account, password, uuid, hooks_); });
     if (!service::counts_as_success(reply)) throw SignInRefused();
-    const service::ReplyRecord record(reply, "sign-in", "the reply");
-    auth_token_ = record.at("auth_token");
-    Secrets::add(secret_text(auth_token_));
-    auth_gamer_ = record.record("account").at("id");
+    credentials_ = service::signed_in_credentials(reply);
+    Secrets::add(secret_text(credentials_.auth_token));
 }
 
 ordered_json Session::list_edits() {
-    return service::with_retries(retry_, notice_,
-                                 [&] { return service_.list_edits(auth_token_, auth_gamer_, hooks_); });
+    return service::with_retries(retry_, notice_, [&] { return service_.list_edits(credentials_, hooks_); });
 }
 
 ordered_json Session::find_edit(const std::string& id) {
     const ordered_json reply = list_edits();
-    const ordered_json& edits = service::ReplyRecord(reply, "edit list", "the reply").array("charts");
+    const ordered_json& edits = service::listed_edits(reply);
     std::vector<const ordered_json*> by_display_id;
     for (const ordered_json& edit : edits) {
         const service::ReplyRecord record(edit, "edit list", "the edit record");

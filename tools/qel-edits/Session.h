@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "service/Credentials.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
 #include "service/Retry.h"
@@ -33,8 +34,7 @@ public:
     void sign_in(const CommandLine& line);
 
     service::QelService& service() { return service_; }
-    const ordered_json& auth_token() const { return auth_token_; }
-    const ordered_json& auth_gamer() const { return auth_gamer_; }
+    const service::Credentials& credentials() const { return credentials_; }
     const service::RetryPolicy& retry() const { return retry_; }
     const service::RetryNotice& notice() const { return notice_; }
     // Hooks that end a request with files::Stopped on Ctrl-C.
@@ -52,8 +52,7 @@ private:
     service::RetryPolicy retry_;
     service::RetryNotice notice_;
     service::RequestHooks hooks_;
-    ordered_json auth_token_;
-    ordered_json auth_gamer_;
+    service::Credentials credentials_;
 };
 
 }  // namespace qel::edits

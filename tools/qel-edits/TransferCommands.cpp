@@ -3,7 +3,7 @@
 #include "Output.h"
 #include "Session.h"
 #include "files/TemporaryFile.h"
-#include "service/ReplyRecord.h"
+#include "service/Replies.h"
 #include "service/ReplyValues.h"
 #include "transfer/ChartExport.h"
 #include "transfer/ChartImport.h"
@@ -33,7 +33,7 @@ fs::path export_path(const CommandLine& line, const ordered_json& chart_record) 
 
 ordered_json edit_id(Session& session, const CommandLine& line) {
     const ordered_json edit = session.find_edit(line.edit_id);
-    return service::ReplyRecord(edit, "edit list", "the edit record").at("id");
+    return service::edit_id(edit);
 }
 
 }  // namespace
@@ -44,15 +44,14 @@ int run_export(const CommandLine& line) {
     session.sign_in(line);
     const ordered_json id = edit_id(session, line);
     const ordered_json view = service::with_retries(session.retry(), session.notice(), [&] {
-        return session.service().view_chart(id, session.auth_gamer(), session.auth_token(), session.hooks());
+        return session.service().view_chart(id, session.credentials(), session.hooks());
     });
     // From here on the reply's own records are used, as in the window.
-    const service::ReplyRecord reply(view, "chart view", "the reply");
-    const service::ReplyRecord chart = reply.record("chart");
-    const ordered_json& song = reply.record("song").value();
-    const fs::path path = export_path(line, chart.value());
+    const ordered_json& chart = service::viewed_edit(view);
+    const ordered_json& song = service::viewed_song(view);
+    const fs::path path = export_path(line, chart);
     if (!line.force && file_exists(path)) refuse_existing(path);
-    const simfile::SmSimfile sim = transfer::make_export_simfile(song, chart.value(), reply.at("chart_data"));
+    const simfile::SmSimfile sim = transfer::make_export_simfile(song, chart, service::viewed_chart_data(view));
 
     // Written beside its final name, which it takes only once complete; a
     // retry starts the archive again.
@@ -73,8 +72,7 @@ int run_import(const CommandLine& line) {
     session.sign_in(line);
     const ordered_json id = edit_id(session, line);
     const ordered_json reply = service::with_retries(session.retry(), session.notice(), [&] {
-        return session.service().update_edit(id, chart_data, session.auth_gamer(), session.auth_token(),
-                                             session.hooks());
+        return session.service().update_edit(id, chart_data, session.credentials(), session.hooks());
     });
     if (!service::counts_as_success(reply)) {
         report("Failed to import chart.");

@@ -150,7 +150,7 @@ TEST_F(DemoProgramTest, SeedsFailsThrottlesAndLogsAsAsked) {
     HttpsClient client(client_of(program));
     QelService service(client);
     const ordered_json login = service.sign_in(DemoService::demo_account, DemoService::demo_password, make_uuid_v4());
-    const ordered_json list = service.list_edits(login["auth_token"], login["account"]["id"]);
+    const ordered_json list = service.list_edits({login["auth_token"], login["account"]["id"]});
     EXPECT_EQ(list["charts"].size(), 12u);
     EXPECT_EQ(list["songs"].size(), 3u);
     try {

@@ -44,7 +44,7 @@ TEST_F(CommandsTest, AnExportHoldsWhatTheWindowsExportOfTheEditHolds) {
     service::QelService service(client);
     const ordered_json signed_in =
         service.sign_in(DemoService::demo_account, DemoService::demo_password, service::make_uuid_v4());
-    const ordered_json view = service.view_chart(300003, signed_in["account"]["id"], signed_in["auth_token"]);
+    const ordered_json view = service.view_chart(300003, {signed_in["auth_token"], signed_in["account"]["id"]});
     const auto sim = transfer::make_export_simfile(view["song"], view["chart"], view["chart_data"]);
     transfer::write_export_archive(folder / "window.zip", sim, view["song"], service);
 

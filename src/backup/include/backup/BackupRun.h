@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/Credentials.h"
 #include "service/Retry.h"
 #include "transfer/MediaBody.h"
 
@@ -79,7 +80,7 @@ void prepare_backup_folder(const std::filesystem::path& folder);
 // client's one connection; failures that may pass are retried. A failed edit
 // is counted and the run goes on; a folder that will not take a file ends the
 // run with BackupError; a stop request with Stopped.
-BackupSummary run_backup(service::QelService& service, const ordered_json& auth_token, const ordered_json& auth_gamer,
+BackupSummary run_backup(service::QelService& service, const service::Credentials& credentials,
                          const BackupSettings& settings, BackupObserver& observer);
 
 }  // namespace qel::backup
