@@ -4,12 +4,12 @@
 #include "transfer/ChartImport.h"
 
 #include "CorpusFiles.h"
-#include "DemoService.h"
 #include "TempFolder.h"
 #include "ThrownError.h"
 #include "ZipReader.h"
 #include "archive/ZipWriter.h"
 #include "convert/ChartData.h"
+#include "demo/DemoService.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
 #include "service/ReplyRecord.h"

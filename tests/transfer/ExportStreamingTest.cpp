@@ -3,9 +3,9 @@
 #include "transfer/ChartExport.h"
 #include "transfer/MediaDownload.h"
 
-#include "DemoService.h"
 #include "TempFolder.h"
 #include "ZipReader.h"
+#include "demo/DemoService.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
 #include "service/Uuid.h"

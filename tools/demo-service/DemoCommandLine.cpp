@@ -1,4 +1,4 @@
-#include "DemoCommandLine.h"
+#include "demo/DemoCommandLine.h"
 
 #include <charconv>
 #include <vector>

@@ -1,7 +1,7 @@
 // The demo service as a program: its banner, its options and its exit statuses.
-#include "DemoCommandLine.h"
 #include "ServiceTestSupport.h"
 #include "TempFolder.h"
+#include "demo/DemoCommandLine.h"
 #include "service/Uuid.h"
 
 #include <poll.h>
