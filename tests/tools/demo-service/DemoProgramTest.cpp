@@ -195,7 +195,7 @@ TEST_F(DemoProgramTest, EveryReplyWaitsTheReplyDelay) {
     EXPECT_GE(
         timed([&] { login = service.sign_in(DemoService::demo_account, DemoService::demo_password, make_uuid_v4()); }),
         delay);
-    EXPECT_GE(timed([&] { service.view_chart(101, login["account"]["id"], login["auth_token"]); }), delay);
+    EXPECT_GE(timed([&] { service.view_chart(101, {login["auth_token"], login["account"]["id"]}); }), delay);
     std::string music;
     EXPECT_GE(timed([&] { music = service.download_media("media/3/music.mp3"); }), delay);
     EXPECT_FALSE(music.empty());
