@@ -11,7 +11,6 @@
 #include "files/TemporaryFile.h"
 #include "service/QelService.h"
 #include "service/Replies.h"
-#include "service/ReplyRecord.h"
 #include "transfer/ChartExport.h"
 
 #include <new>
@@ -100,9 +99,10 @@ private:
     Outcome save(const PlannedEdit& edit) {
         const ordered_json view = service::with_retries(
             settings_.retry, notice_, [&] { return service_.view_chart(edit.id, credentials_, hooks_); });
-        const service::ReplyRecord chart(service::viewed_edit(view), "chart view", "the \"chart\" record");
+        // The records and the chart data are there before any media is asked for.
+        service::viewed_edit(view);
         const ordered_json& song = service::viewed_song(view);
-        service::viewed_chart_data(view);  // there, before any media is asked for
+        service::viewed_chart_data(view);
 
         ManifestEntry entry;
         entry.id = edit.id;
@@ -110,8 +110,8 @@ private:
         entry.song_title = edit.song_title;
         entry.edit_name = edit.edit_name;
         entry.file = edit.file;
-        entry.meter = chart.at("meter");
-        entry.style = chart.at("edit_style");
+        entry.meter = service::viewed_meter(view);
+        entry.style = service::viewed_style(view);
         // The hashes are taken here when an archive there may be current;
         // otherwise as the new archive is written.
         if (!settings_.refresh && manifest_->lists(edit.id_text)) {

@@ -21,30 +21,31 @@ void take_view_hashes(const nlohmann::ordered_json& view, ManifestEntry& entry) 
 void write_edit_archive(const std::filesystem::path& folder, const nlohmann::ordered_json& view,
                         const transfer::ExportMedia& media, ManifestEntry& entry) {
     if (entry.chart_data_sha256.empty()) take_view_hashes(view, entry);
-    const simfile::SmSimfile sim = transfer::make_export_simfile(service::viewed_song(view), service::viewed_edit(view),
-                                                                 service::viewed_chart_data(view));
-    files::TemporaryFile file(folder);
     // Every entry's CRC and size are known first, so each byte of the archive
     // passes through this write once, in order: hashed as it is written, the
     // archive is not read back.
     Sha256 digest;
     std::uint64_t size = 0;
-    transfer::write_export_archive(file.path(), sim, media, [&](int fd, const void* data, std::size_t wanted) {
+    const auto write = [&](int fd, const void* data, std::size_t wanted) {
         const ssize_t written = ::write(fd, data, wanted);
         if (written > 0) {
             digest.update(std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(written)));
             size += static_cast<std::uint64_t>(written);
         }
         return written;
-    });
-    entry.size = size;
-    entry.sha256 = digest.hex();
-    // An even second: FAT file systems (USB sticks) keep modification times
-    // to two seconds, and a later run compares the file's with it.
-    entry.saved = std::time(nullptr) & ~std::time_t{1};
-    file.set_modified(entry.saved);
-    files::throw_if_stop_requested();
-    file.commit(folder / entry.file, files::TemporaryFile::Existing::replace);
+    };
+    const auto complete = [&] {
+        entry.size = size;
+        entry.sha256 = digest.hex();
+        // An even second: FAT file systems (USB sticks) keep modification
+        // times to two seconds, and a later run compares the file's with it.
+        entry.saved = std::time(nullptr) & ~std::time_t{1};
+        files::throw_if_stop_requested();
+        return entry.saved;
+    };
+    transfer::export_edit(
+        view, folder / entry.file,
+        {.media = media, .beside = files::TemporaryFile::Existing::replace, .modified = complete, .write = write});
 }
 
 }  // namespace qel::backup
