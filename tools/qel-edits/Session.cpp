@@ -56,10 +56,10 @@ void Session::sign_in(const CommandLine& line) {
         service::with_retries(retry_, notice_, [&] { return service_.sign_in(account, password, uuid, hooks_); });
     if (!service::counts_as_success(reply)) throw SignInRefused();
     credentials_ = service::signed_in_credentials(reply);
-    Secrets::add(secret_text(credentials_.auth_token));
     // Signed in: no later request carries the password, so nothing printed
     // later can quote it. A failure above is printed with it still hidden.
     Secrets::forget(password);
+    Secrets::add(secret_text(credentials_.auth_token));
 }
 
 ordered_json Session::list_edits() {

@@ -163,9 +163,7 @@ TEST_F(CoreDumpTest, MidBackupNoOtherProcessReadsItsMemoryAndQuitLeavesNoCore) {
     if (!cores_can_be_seen)
         std::cerr << "not checked: no core is dumped here (core_pattern: " << core_pattern() << ")\n";
     if (!memory_can_be_seen && !cores_can_be_seen)
-        GTEST_SKIP() << "this system shows neither a process's memory nor its cores to a process of the same user "
-                        "(core_pattern: "
-                     << core_pattern() << ")";
+        GTEST_SKIP() << "this system shows neither another process's memory nor its cores";
 }
 
 }  // namespace
