@@ -21,9 +21,9 @@ int main(int argc, char** argv) {
         const auto login = service.sign_in("demo", "demo-password", service::make_uuid_v4());
         const auto token = login.at("auth_token");
         const auto gamer = login.at("account").at("id");
-        const auto edit_id = service.list_edits(token, gamer).at("charts").at(0).at("id");
+        const auto edit_id = service.list_edits({token, gamer}).at("charts").at(0).at("id");
         const service::JsonText chart_data{transfer::chart_data_from_simfile(argv[3])};
-        const auto reply = service.update_edit(edit_id, chart_data, gamer, token);
+        const auto reply = service.update_edit(edit_id, chart_data, {token, gamer});
         if (!service::counts_as_success(reply)) {
             std::cerr << "qel-import-once: the service refused the update: " << reply.dump() << "\n";
             return 1;

@@ -27,7 +27,7 @@ ChartApp::ChartApp(AppContext context, FirstScreen first_screen) : context_(cont
         Qt::QueuedConnection);
 }
 
-void ChartApp::login_success(const QString& username, const ordered_json& auth_token, const ordered_json& auth_gamer) {
+void ChartApp::login_success(const QString& username, const service::Credentials& credentials) {
     take_out_screen();
     const QPointer<QWidget> loading = show_loading_text();
     // However the building ends (a close of the window during its wait
@@ -38,7 +38,7 @@ void ChartApp::login_success(const QString& username, const ordered_json& auth_t
     // The new screen requests and fills its list while it is being built; it
     // is placed only once that has worked, replacing the loading text.
     const bool built = run_guarded(QStringLiteral("Opening the edit list"), [&] {
-        auto* frame = new MainFrame(this, context_, username, auth_token, auth_gamer, [this] { logout(); });
+        auto* frame = new MainFrame(this, context_, username, credentials, [this] { logout(); });
         main_frame = frame;
         setCentralWidget(frame);
     });
@@ -59,10 +59,9 @@ void ChartApp::closeEvent(QCloseEvent* event) {
 
 void ChartApp::show_login_frame() {
     auto* frame =
-        new LoginFrame(this, context_,
-                       [this](const QString& username, const ordered_json& auth_token, const ordered_json& auth_gamer) {
-                           login_success(username, auth_token, auth_gamer);
-                       });
+        new LoginFrame(this, context_, [this](const QString& username, const service::Credentials& credentials) {
+            login_success(username, credentials);
+        });
     login_frame = frame;
     setCentralWidget(frame);
 }

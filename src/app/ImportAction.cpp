@@ -4,8 +4,8 @@
 #include "app/Dialogs.h"
 #include "app/MainFrame.h"
 #include "service/QelService.h"
+#include "service/Replies.h"
 #include "service/ReplyValues.h"
-#include "service/ReplyRecord.h"
 #include "transfer/ChartImport.h"
 
 #include <QFile>
@@ -24,11 +24,10 @@ void run_import(MainFrame& frame) {
     const service::JsonText chart_data{transfer::chart_data_from_simfile(QFile::encodeName(path).toStdString())};
 
     // The edit is looked up only now, after the file was read and converted.
-    const ordered_json edit_id =
-        service::ReplyRecord(frame.get_selected_edit(), "edit list", "the edit record").at("id");
+    const ordered_json edit_id = service::edit_id(frame.get_selected_edit());
     const ordered_json reply = BusyWait::during(
         frame.window(), MainFrame::tr("Sending the chart\u2026"), [&](const service::RequestHooks& hooks) {
-            return context.service.update_edit(edit_id, chart_data, frame.auth_gamer, frame.auth_token, hooks);
+            return context.service.update_edit(edit_id, chart_data, frame.credentials(), hooks);
         });
     if (service::counts_as_success(reply)) {
         context.dialogs.show_info(&frame, MainFrame::tr("Success"), MainFrame::tr("Successfully imported chart."));

@@ -1,15 +1,15 @@
 #include "app/MainFrame.h"
 
+#include "ExportAction.h"
+#include "ImportAction.h"
+#include "ViewChartAction.h"
 #include "app/ActionGuard.h"
 #include "app/BusyWait.h"
 #include "app/ChartViewer.h"
 #include "app/EditListModel.h"
 #include "app/EditTree.h"
-#include "ExportAction.h"
-#include "ImportAction.h"
-#include "ViewChartAction.h"
 #include "service/QelService.h"
-#include "service/ReplyRecord.h"
+#include "service/Replies.h"
 
 #include <QFont>
 #include <QHBoxLayout>
@@ -28,9 +28,9 @@
 
 namespace qel::app {
 
-MainFrame::MainFrame(QWidget* parent, AppContext context, const QString& username, ordered_json auth_token,
-                     ordered_json auth_gamer, std::function<void()> logout)
-    : QWidget(parent), auth_token(std::move(auth_token)), auth_gamer(std::move(auth_gamer)), context_(context) {
+MainFrame::MainFrame(QWidget* parent, AppContext context, const QString& username,
+                     const service::Credentials& credentials, std::function<void()> logout)
+    : QWidget(parent), auth_token(credentials.auth_token), auth_gamer(credentials.auth_gamer), context_(context) {
     setObjectName(QStringLiteral("main_frame"));
 
     user_label = new QLabel(tr("Logged in as %1").arg(username), this);
@@ -72,15 +72,14 @@ MainFrame::MainFrame(QWidget* parent, AppContext context, const QString& usernam
 
 ordered_json MainFrame::request_edit_list() {
     return BusyWait::during(window(), [this](const service::RequestHooks& hooks) {
-        return context_.service.list_edits(auth_token, auth_gamer, hooks);
+        return context_.service.list_edits(credentials(), hooks);
     });
 }
 
 void MainFrame::fill_tree(ordered_json reply) {
     // `songs` is read first, so a reply without it fails even with no edits.
-    const service::ReplyRecord record(reply, "edit list", "the reply");
-    const ordered_json& songs = record.at("songs");
-    record.array("charts");  // there, and an array
+    const ordered_json& songs = service::listed_songs(reply);
+    service::listed_edits(reply);  // there, and an array
     // The records are taken out of the reply, not copied.
     edits = std::move(reply["charts"]);
     edit_model->fill(edits, songs);

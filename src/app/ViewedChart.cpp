@@ -1,8 +1,9 @@
 #include "app/ViewedChart.h"
 
-#include "editlist/CaseMapping.h"
 #include "convert/ChartDataReader.h"
+#include "editlist/CaseMapping.h"
 #include "figures/ChartTiming.h"
+#include "service/Replies.h"
 #include "service/ReplyRecord.h"
 
 #include <optional>
@@ -27,9 +28,8 @@ std::optional<figures::ChartTiming> song_timing(const service::ReplyRecord& song
 }  // namespace
 
 ViewedChart read_viewed_chart(const ordered_json& reply_value) {
-    const service::ReplyRecord reply(reply_value, "chart view", "the reply");
-    const service::ReplyRecord chart = reply.record("chart");
-    const service::ReplyRecord song = reply.record("song");
+    const service::ReplyRecord chart(service::viewed_edit(reply_value), "chart view", "the \"chart\" record");
+    const service::ReplyRecord song(service::viewed_song(reply_value), "chart view", "the \"song\" record");
 
     ViewedChart viewed;
     viewed.song_title = shown_text(song, "title");
@@ -43,7 +43,7 @@ ViewedChart read_viewed_chart(const ordered_json& reply_value) {
 
     // The reply arrives as a tree; its chart data is written out as text once
     // and read by the streaming reader, which reads every fraction exactly.
-    std::istringstream chart_data_text(reply.at("chart_data").dump());
+    std::istringstream chart_data_text(service::viewed_chart_data(reply_value).dump());
     convert::ChartDataNotes data = convert::read_chart_data(chart_data_text);
     const std::optional<figures::ChartTiming> timing = song_timing(song);
     viewed.figures = figures::chart_figures(data.notes, timing ? &*timing : nullptr);

@@ -4,6 +4,7 @@
 #include "editlist/EditRows.h"
 #include "editlist/SongIndex.h"
 #include "service/QelService.h"
+#include "service/Replies.h"
 #include "service/ReplyRecord.h"
 #include "service/ReplyValues.h"
 
@@ -34,9 +35,8 @@ PlannedEdit planned(const ordered_json& edit, std::size_t position, const editli
 }  // namespace
 
 BackupPlan plan_backup(const ordered_json& list_reply, const std::map<std::string, std::string>& earlier) {
-    const service::ReplyRecord reply(list_reply, "edit list", "the reply");
-    const ordered_json& songs = reply.at("songs");
-    const ordered_json& edits = reply.array("charts");
+    const ordered_json& songs = service::listed_songs(list_reply);
+    const ordered_json& edits = service::listed_edits(list_reply);
     const editlist::SongIndex song_index(songs);
 
     std::vector<PlannedEdit> all;

@@ -22,26 +22,24 @@ ordered_json QelService::sign_in(const std::string& account, const std::string& 
     return client_.post_json("/sign/in", body, "sign-in", hooks);
 }
 
-ordered_json QelService::list_edits(const ordered_json& auth_token, const ordered_json& auth_gamer,
-                                    const RequestHooks& hooks) {
+ordered_json QelService::list_edits(const Credentials& credentials, const RequestHooks& hooks) {
     ordered_json body = ordered_json::object();
     body["apiVersion"] = api_version;
-    body["auth_token"] = auth_token;
-    body["auth_gamer"] = auth_gamer;
-    body["gamer_id"] = auth_gamer;
+    body["auth_token"] = credentials.auth_token;
+    body["auth_gamer"] = credentials.auth_gamer;
+    body["gamer_id"] = credentials.auth_gamer;
     return client_.post_json("/edit/list", body, "edit list", hooks);
 }
 
 // The chart data can be megabytes: its text goes into the body as it is,
 // followed by the other members as the tree of them is written.
 ordered_json QelService::update_edit(const ordered_json& edit_id, const JsonText& chart_data,
-                                     const ordered_json& auth_gamer, const ordered_json& auth_token,
-                                     const RequestHooks& hooks) {
+                                     const Credentials& credentials, const RequestHooks& hooks) {
     const std::string path = "//edit/update/" + id_path_segment(edit_id);
     ordered_json others = ordered_json::object();
     others["apiVersion"] = api_version;
-    others["auth_gamer"] = auth_gamer;
-    others["auth_token"] = auth_token;
+    others["auth_gamer"] = credentials.auth_gamer;
+    others["auth_token"] = credentials.auth_token;
     const std::string others_text = request_body_text(others, "edit update");  // {"apiVersion":...}
     constexpr std::string_view first_member = R"({"chart_data":)";
     std::string body;
@@ -50,13 +48,13 @@ ordered_json QelService::update_edit(const ordered_json& edit_id, const JsonText
     return client_.post_json_text(path, body, "edit update", hooks);
 }
 
-ordered_json QelService::view_chart(const ordered_json& edit_id, const ordered_json& auth_gamer,
-                                    const ordered_json& auth_token, const RequestHooks& hooks) {
+ordered_json QelService::view_chart(const ordered_json& edit_id, const Credentials& credentials,
+                                    const RequestHooks& hooks) {
     const std::string path = "/chart/" + id_path_segment(edit_id) + "/view";
     ordered_json body = ordered_json::object();
     body["apiVersion"] = api_version;
-    body["auth_gamer"] = auth_gamer;
-    body["auth_token"] = auth_token;
+    body["auth_gamer"] = credentials.auth_gamer;
+    body["auth_token"] = credentials.auth_token;
     return client_.post_json(path, body, "chart view", hooks);
 }
 

@@ -50,7 +50,7 @@ TEST_F(CallsTest, EditListSendsItsFieldsInOrderAndListsOnlyOwnEdits) {
     HttpsClient client(options());
     QelService service(client);
     const Session session = sign_in_demo(service);
-    const ordered_json reply = service.list_edits(session.auth_token, session.auth_gamer);
+    const ordered_json reply = service.list_edits({session.auth_token, session.auth_gamer});
 
     const auto requests = logged();
     ASSERT_EQ(requests.size(), 1u);
@@ -70,7 +70,7 @@ TEST_F(CallsTest, UpdateKeepsTwoLeadingSlashesAndStoresTheChartData) {
         R"({"noteData":[{"version":1},{"beat":[1,1],"track":0},{"beat":[1,2],"track":3,"len":[3,2]}],"tracks":4})");
 
     const ordered_json reply =
-        service.update_edit(104, JsonText{chart_data.dump()}, session.auth_gamer, session.auth_token);
+        service.update_edit(104, JsonText{chart_data.dump()}, {session.auth_token, session.auth_gamer});
 
     const auto requests = logged();
     ASSERT_EQ(requests.size(), 1u);
@@ -88,7 +88,7 @@ TEST_F(CallsTest, ChartViewSendsItsFieldsInOrderAndGivesWhatWasStored) {
     const ordered_json chart_data = ordered_json::parse(R"({"noteData":[{"version":1}],"tracks":8})");
     demo().set_chart_data(102, chart_data);
 
-    const ordered_json reply = service.view_chart("102", session.auth_gamer, session.auth_token);
+    const ordered_json reply = service.view_chart("102", {session.auth_token, session.auth_gamer});
 
     const auto requests = logged();
     ASSERT_EQ(requests.size(), 1u);
@@ -147,7 +147,7 @@ TEST_F(CallsTest, IdsOfEitherFormGiveTheSamePath) {
     QelService service(client);
     const Session session = sign_in_demo(service);
     for (const ordered_json& id : {ordered_json(101), ordered_json("101"), ordered_json(101u), ordered_json(101.0)})
-        EXPECT_EQ(service.view_chart(id, session.auth_gamer, session.auth_token)["chart"]["id"], 101) << id.dump();
+        EXPECT_EQ(service.view_chart(id, {session.auth_token, session.auth_gamer})["chart"]["id"], 101) << id.dump();
     for (const auto& request : logged()) EXPECT_EQ(request.path, "/chart/101/view");
 }
 
@@ -171,9 +171,9 @@ TEST_F(CallsTest, ATextIdIsOnePercentEncodedPathSegment) {
     for (const Case& c : cases) {
         demo().clear_requests();
         // The demo service knows no such edit: the reply is its JSON 404.
-        EXPECT_FALSE(counts_as_success(service.view_chart(c.id, session.auth_gamer, session.auth_token)));
+        EXPECT_FALSE(counts_as_success(service.view_chart(c.id, {session.auth_token, session.auth_gamer})));
         EXPECT_FALSE(
-            counts_as_success(service.update_edit(c.id, JsonText{"{}"}, session.auth_gamer, session.auth_token)));
+            counts_as_success(service.update_edit(c.id, JsonText{"{}"}, {session.auth_token, session.auth_gamer})));
         const auto requests = logged();
         ASSERT_EQ(requests.size(), 2u) << c.segment;
         EXPECT_EQ(requests[0].path, "/chart/" + c.segment + "/view");

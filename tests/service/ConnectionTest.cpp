@@ -40,8 +40,8 @@ TEST_F(ConnectionTest, ASessionAndAnExportShareOneConnection) {
     const ordered_json signed_in = service.sign_in("demo", "demo-password", make_uuid_v4());
     const ordered_json token = signed_in.at("auth_token");
     const ordered_json gamer = signed_in.at("account").at("id");
-    service.list_edits(token, gamer);
-    const ordered_json view = service.view_chart(101, gamer, token);
+    service.list_edits({token, gamer});
+    const ordered_json view = service.view_chart(101, {token, gamer});
     service.download_media(view.at("song").at("music").get<std::string>());
     service.download_media(view.at("song").at("cover").get<std::string>());
     const auto requests = logged();
@@ -61,13 +61,15 @@ TEST_F(ConnectionTest, AReusedConnectionStillRefusesWhatANewOneRefuses) {
     failures.redirects["/edit/list"] = {demo::RedirectTarget::plain_http, 307, ""};
     failures.redirects["//edit/update/101"] = {demo::RedirectTarget::other_origin, 307, ""};
     demo().set_failures(failures);
-    EXPECT_THAT(message_of<ServiceError>([&] { service.list_edits(session.auth_token, session.auth_gamer); }),
+    EXPECT_THAT(message_of<ServiceError>([&] {
+                    service.list_edits({session.auth_token, session.auth_gamer});
+                }),
                 HasSubstr("not https"));
     EXPECT_THAT(message_of<ServiceError>([&] {
-                    service.update_edit(101, JsonText{"{}"}, session.auth_gamer, session.auth_token);
+                    service.update_edit(101, JsonText{"{}"}, {session.auth_token, session.auth_gamer});
                 }),
                 HasSubstr("another origin"));
-    service.view_chart(101, session.auth_gamer, session.auth_token);
+    service.view_chart(101, {session.auth_token, session.auth_gamer});
 
     const auto requests = logged();
     ASSERT_EQ(requests.size(), 3u);  // nothing followed either refused redirect

@@ -1,7 +1,7 @@
 // Replies that nest too deep, decode too large or lack members: clear errors
 // naming the call, never a crash or a library code.
-#include "ServiceTestSupport.h"
 #include "JsonReply.h"
+#include "ServiceTestSupport.h"
 #include "service/ReplyRecord.h"
 #include "service/Uuid.h"
 
@@ -36,9 +36,9 @@ TEST_F(HostileReplyTest, AReplyNested100000DeepIsRefusedNamingTheCall) {
             if (c.path == "/sign/in")
                 service.sign_in("demo", "demo-password", make_uuid_v4());
             else if (c.path == "/edit/list")
-                service.list_edits(session.auth_token, session.auth_gamer);
+                service.list_edits({session.auth_token, session.auth_gamer});
             else
-                service.view_chart(101, session.auth_gamer, session.auth_token);
+                service.view_chart(101, {session.auth_token, session.auth_gamer});
         });
         EXPECT_EQ(message, c.call + ": reply nests arrays and objects more than 256 levels deep (HTTP 200)")
             << c.pointer;
@@ -70,13 +70,14 @@ TEST_F(HostileReplyTest, AGzipReplyDecodingBeyondTheJsonCapIsRefused) {
     demo::Failures failures;
     failures.huge_json["/edit/list"] = 64u * 1024u * 1024u + 1024u;  // a few hundred kB on the wire
     demo().set_failures(failures);
-    const std::string message = message_of<ServiceError>([&] { service.list_edits("token", 1001); });
-    EXPECT_THAT(message, HasSubstr("edit list: reply from " + demo().root() + "/edit/list is larger than 67108864 bytes"));
+    const std::string message = message_of<ServiceError>([&] { service.list_edits({"token", 1001}); });
+    EXPECT_THAT(message,
+                HasSubstr("edit list: reply from " + demo().root() + "/edit/list is larger than 67108864 bytes"));
 
     // Below the cap the same kind of reply is read.
     failures.huge_json["/edit/list"] = 1024u * 1024u;
     demo().set_failures(failures);
-    EXPECT_GT(service.list_edits("token", 1001).size(), 100000u);
+    EXPECT_GT(service.list_edits({"token", 1001}).size(), 100000u);
 }
 
 TEST(JsonNestingDepth, CountsBracketsOutsideStringsOnly) {

@@ -17,7 +17,8 @@ TEST_F(TlsTest, AServerWhoseCertificateOurCaDidNotSignIsRefusedBeforeAnyBody) {
         if (!with_extra_ca) trusting_ours.extra_ca_file.reset();  // the system's authorities alone
         HttpsClient client(trusting_ours);
         QelService service(client);
-        const std::string message = message_of<ServiceError>([&] { service.sign_in("demo", "demo-password", make_uuid_v4()); });
+        const std::string message =
+            message_of<ServiceError>([&] { service.sign_in("demo", "demo-password", make_uuid_v4()); });
         EXPECT_THAT(message, HasSubstr("sign-in"));
         EXPECT_THAT(message, HasSubstr("certificate"));
     }
@@ -32,7 +33,8 @@ TEST_F(TlsTest, AHostNameTheCertificateDoesNotNameIsRefusedBeforeAnyBody) {
     by_name.service_root = service_without_name.root_for_host("localhost");
     HttpsClient client(by_name);
     QelService service(client);
-    const std::string message = message_of<ServiceError>([&] { service.sign_in("demo", "demo-password", make_uuid_v4()); });
+    const std::string message =
+        message_of<ServiceError>([&] { service.sign_in("demo", "demo-password", make_uuid_v4()); });
     EXPECT_THAT(message, HasSubstr("sign-in"));
     EXPECT_THAT(message, HasSubstr("localhost"));
     EXPECT_TRUE(service_without_name.requests().empty());
@@ -57,7 +59,7 @@ TEST_F(TlsTest, NoServiceListeningFailsNamingTheCall) {
     closed.service_root = closed_root;
     HttpsClient client(closed);
     QelService service(client);
-    const std::string message = message_of<ServiceError>([&] { service.list_edits("token", 1001); });
+    const std::string message = message_of<ServiceError>([&] { service.list_edits({"token", 1001}); });
     EXPECT_THAT(message, HasSubstr("edit list"));
     EXPECT_THAT(message, HasSubstr(closed_root + "/edit/list"));
     EXPECT_THAT(message, HasSubstr("connect"));
@@ -127,7 +129,9 @@ TEST_F(TlsTest, NoFailureDescriptionHoldsAPasswordTokenOrBody) {
         QelService service(client);
         for (const std::string& message :
              {message_of<ServiceError>([&] { service.sign_in("demo", password, make_uuid_v4()); }),
-              message_of<ServiceError>([&] { service.update_edit(101, JsonText{chart_data.dump()}, 1001, token); })}) {
+              message_of<ServiceError>([&] {
+                  service.update_edit(101, JsonText{chart_data.dump()}, {token, 1001});
+              })}) {
             EXPECT_FALSE(message.empty()) << s.name;
             for (const std::string& secret : {password, token, std::string("BODY-SECRET"), std::string("77123")})
                 EXPECT_THAT(message, Not(HasSubstr(secret))) << s.name;

@@ -34,12 +34,12 @@ TEST_F(TransferTest, JsonIsReadWhateverTheStatus) {
     demo::Failures failures;
     failures.error_status["/edit/list"] = 500;
     demo().set_failures(failures);
-    const ordered_json reply = service.list_edits(session.auth_token, session.auth_gamer);
+    const ordered_json reply = service.list_edits({session.auth_token, session.auth_gamer});
     EXPECT_FALSE(counts_as_success(reply));
     EXPECT_EQ(reply["error"], "HTTP 500 from the demo service");
     // A wrong token is answered 403 with JSON as well.
     demo().set_failures({});
-    EXPECT_FALSE(counts_as_success(service.list_edits("not-a-token", session.auth_gamer)));
+    EXPECT_FALSE(counts_as_success(service.list_edits({"not-a-token", session.auth_gamer})));
 }
 
 TEST_F(TransferTest, MediaErrorStatusesFailNamingTheCallAndStatus) {
@@ -158,7 +158,7 @@ TEST_F(TransferTest, CookiesSetByTheServerAreNeverSentBack) {
     HttpsClient client(options());
     QelService service(client);
     const ordered_json reply = service.sign_in("demo", "demo-password", make_uuid_v4());
-    service.list_edits(reply["auth_token"], reply["account"]["id"]);
+    service.list_edits({reply["auth_token"], reply["account"]["id"]});
     service.download_media("media/3/cover.png");
     service.download_media("media/3/cover.png");
     const auto requests = logged();

@@ -30,7 +30,7 @@ TEST_F(TransientFailureTest, FailuresComeBeforeTheNormalReplyAndSayWhetherToRetr
         failures.transient[c.path] = c.failure;
         demo().set_failures(failures);
         const auto request = [&] {
-            if (c.path == "/edit/list") return service.list_edits(session.auth_token, session.auth_gamer).dump();
+            if (c.path == "/edit/list") return service.list_edits({session.auth_token, session.auth_gamer}).dump();
             return service.download_media(c.path.substr(1));
         };
         for (int i = 0; i < c.failure.count; ++i) {

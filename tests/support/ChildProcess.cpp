@@ -1,8 +1,11 @@
 #include "ChildProcess.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -56,6 +59,27 @@ void set_limit(int resource, const std::optional<rlim_t>& bytes) {
     ::setrlimit(resource, &limit);
 }
 
+void raise_core_limit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_CORE, &limit) != 0) return;
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_CORE, &limit);
+}
+
+// Takes CAP_SYS_PTRACE out of this process's capabilities and out of its
+// bounding set, so that the program it executes does not get it back. The
+// bounding set takes CAP_SETPCAP, which a process without the capability
+// lacks too. System calls only.
+void drop_ptrace_capability() {
+    ::prctl(PR_CAPBSET_DROP, CAP_SYS_PTRACE, 0, 0, 0);
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (::syscall(SYS_capget, &header, data) != 0) return;
+    __user_cap_data_struct& word = data[CAP_TO_INDEX(CAP_SYS_PTRACE)];
+    for (__u32* set : {&word.effective, &word.permitted, &word.inheritable}) *set &= ~CAP_TO_MASK(CAP_SYS_PTRACE);
+    ::syscall(SYS_capset, &header, data);
+}
+
 // In the child, before it becomes the program: only calls that are safe in a
 // child of a threaded process. Never returns.
 [[noreturn]] void become(const ProcessLaunch& launch, int terminal_side, const std::string& in, const std::string& out,
@@ -76,6 +100,8 @@ void set_limit(int resource, const std::optional<rlim_t>& bytes) {
         set_limit(RLIMIT_FSIZE, launch.file_size_limit);
         ::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails with EFBIG instead
     }
+    if (launch.core_dumps) raise_core_limit();
+    if (launch.without_ptrace_capability) drop_ptrace_capability();
     ::execve(argv[0], argv, envp);
     ::_exit(127);
 }
@@ -101,13 +127,27 @@ ChildProcess::ChildProcess(const ProcessLaunch& launch) {
         ::fcntl(terminal_, F_SETFL, ::fcntl(terminal_, F_GETFL) | O_NONBLOCK);
     }
 
+    // Closed in the child as it becomes the program (or gives up): the end of
+    // the wait for it to run.
+    int started[2] = {-1, -1};
+    if (::pipe2(started, O_CLOEXEC) != 0) {
+        if (terminal_ >= 0) ::close(terminal_);
+        if (terminal_side >= 0) ::close(terminal_side);
+        throw std::runtime_error("no pipe to start " + launch.program.string());
+    }
+
     pid_ = ::fork();
     if (pid_ == 0) become(launch, terminal_side, in, out, err, argv.data(), envp.data());
+    ::close(started[1]);
     if (terminal_side >= 0) ::close(terminal_side);
     if (pid_ < 0) {
+        ::close(started[0]);
         if (terminal_ >= 0) ::close(terminal_);
         throw std::runtime_error("cannot start " + launch.program.string());
     }
+    char byte = 0;
+    while (::read(started[0], &byte, 1) < 0 && errno == EINTR) {}
+    ::close(started[0]);
 }
 
 ChildProcess::~ChildProcess() {
@@ -171,6 +211,7 @@ bool ChildProcess::reap(bool block) {
     ProcessEnd end;
     if (WIFEXITED(status)) end.exit_status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) end.signal = WTERMSIG(status);
+    end.core_dumped = WIFSIGNALED(status) && WCOREDUMP(status);
     if (terminal_ >= 0) {
         read_terminal();  // what it showed last
         end.out = shown_;

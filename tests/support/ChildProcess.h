@@ -32,19 +32,27 @@ struct ProcessLaunch {
     bool on_terminal = false;
     std::optional<rlim_t> file_size_limit;  // RLIMIT_FSIZE in bytes; a write beyond fails with EFBIG
     std::optional<rlim_t> address_space_limit;  // RLIMIT_AS in bytes
+    // RLIMIT_CORE raised to its hard limit (unlimited unless the system caps
+    // it), so that a signal that dumps core (SIGQUIT) has one written.
+    bool core_dumps = false;
+    // Without CAP_SYS_PTRACE, in its bounding set too so that nothing it runs
+    // gets it back: as a user's process without privileges is, where root's
+    // have it. Changes nothing for a test run without it.
+    bool without_ptrace_capability = false;
 };
 
 struct ProcessEnd {
     int exit_status = -1;  // -1 when ended by a signal
     int signal = 0;  // the signal that ended it, 0 when it exited
+    bool core_dumped = false;  // the kernel wrote a core of it as it ended (WCOREDUMP)
     std::string out;  // on a terminal: everything the terminal showed
     std::string err;  // empty on a terminal
 };
 
 class ChildProcess {
 public:
-    // Starts the program; throws std::runtime_error when it cannot. A program
-    // that cannot be run exits with status 127.
+    // Starts the program and returns once it runs; throws std::runtime_error
+    // when it cannot. A program that cannot be run exits with status 127.
     explicit ChildProcess(const ProcessLaunch& launch);
     // Kills a process still running and waits for it.
     ~ChildProcess();

@@ -18,8 +18,7 @@ int run_backup(const CommandLine& line) {
     BackupProgress progress(stdout_is_terminal(), line.quiet);
     backup::BackupSummary summary;
     try {
-        summary = backup::run_backup(session.service(), session.auth_token(), session.auth_gamer(), settings,
-                                     progress);
+        summary = backup::run_backup(session.service(), session.credentials(), settings, progress);
     } catch (...) {
         progress.finish();
         throw;

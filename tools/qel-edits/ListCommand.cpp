@@ -5,6 +5,7 @@
 #include "Terminal.h"
 #include "editlist/EditRows.h"
 #include "editlist/SongIndex.h"
+#include "service/Replies.h"
 #include "service/ReplyRecord.h"
 #include "service/ReplyValues.h"
 
@@ -84,9 +85,8 @@ int run_list(const CommandLine& line) {
     Session session(line);
     session.sign_in(line);
     const ordered_json reply = session.list_edits();
-    const service::ReplyRecord record(reply, "edit list", "the reply");
-    const ordered_json& songs = record.at("songs");  // read before the edits, as the window does
-    const ordered_json& edits = record.array("charts");
+    const ordered_json& songs = service::listed_songs(reply);  // read before the edits, as the window does
+    const ordered_json& edits = service::listed_edits(reply);
     const editlist::SongIndex song_index(songs);
     const std::vector<EditRow> rows = edit_rows(edits, song_index);
     print(line.json ? json_lines(edits, rows, song_index) : table(rows, stdout_is_terminal()));

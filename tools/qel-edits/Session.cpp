@@ -3,10 +3,12 @@
 #include "Output.h"
 #include "Secrets.h"
 #include "Terminal.h"
-#include "backup/StopRequest.h"
+#include "files/StopRequest.h"
+#include "service/Replies.h"
 #include "service/ReplyRecord.h"
-#include "service/ServiceRoot.h"
 #include "service/ReplyValues.h"
+#include "service/SecretMemory.h"
+#include "service/ServiceRoot.h"
 #include "service/Uuid.h"
 
 #include <vector>
@@ -21,7 +23,9 @@ service::ClientOptions client_options(const CommandLine& line) {
     return options;
 }
 
-std::string secret_text(const ordered_json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
+std::string secret_text(const ordered_json& value) {
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
 
 // Whether `value` (an id or display id of a list record) reads as `id`.
 bool reads_as(const service::ReplyRecord& record, const char* member, const std::string& id) {
@@ -40,30 +44,31 @@ Session::Session(const CommandLine& line)
       notice_([](const service::ServiceError& failure, std::chrono::milliseconds wait) {
           report(std::string(failure.what()) + "; trying again in " + seconds_text(wait));
       }),
-      hooks_{[] { backup::throw_if_stop_requested(); }, {}} {}
+      hooks_{[] { files::throw_if_stop_requested(); }, {}} {}
 
 void Session::sign_in(const CommandLine& line) {
     const std::string account = line.account ? *line.account : ask_on_terminal("Username/email: ", false);
-    const std::string password = line.password_stdin ? first_line_of_stdin() : ask_on_terminal("Password: ", true);
+    std::string password = line.password_stdin ? first_line_of_stdin() : ask_on_terminal("Password: ", true);
+    const service::SecretWipe wipe_password(password);
     Secrets::add(password);
     const std::string uuid = service::make_uuid_v4();
-    const ordered_json reply = backup::with_retries(retry_, notice_, [&] {
-        return service_.sign_in(account, password, uuid, hooks_);
-    });
+    const ordered_json reply =
+        service::with_retries(retry_, notice_, [&] { return service_.sign_in(account, password, uuid, hooks_); });
     if (!service::counts_as_success(reply)) throw SignInRefused();
-    const service::ReplyRecord record(reply, "sign-in", "the reply");
-    auth_token_ = record.at("auth_token");
-    Secrets::add(secret_text(auth_token_));
-    auth_gamer_ = record.record("account").at("id");
+    credentials_ = service::signed_in_credentials(reply);
+    // Signed in: no later request carries the password, so nothing printed
+    // later can quote it. A failure above is printed with it still hidden.
+    Secrets::forget(password);
+    Secrets::add(secret_text(credentials_.auth_token));
 }
 
 ordered_json Session::list_edits() {
-    return backup::with_retries(retry_, notice_, [&] { return service_.list_edits(auth_token_, auth_gamer_, hooks_); });
+    return service::with_retries(retry_, notice_, [&] { return service_.list_edits(credentials_, hooks_); });
 }
 
 ordered_json Session::find_edit(const std::string& id) {
     const ordered_json reply = list_edits();
-    const ordered_json& edits = service::ReplyRecord(reply, "edit list", "the reply").array("charts");
+    const ordered_json& edits = service::listed_edits(reply);
     std::vector<const ordered_json*> by_display_id;
     for (const ordered_json& edit : edits) {
         const service::ReplyRecord record(edit, "edit list", "the edit record");

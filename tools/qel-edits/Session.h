@@ -1,9 +1,10 @@
 #pragma once
 
 #include "CommandLine.h"
-#include "backup/Retry.h"
+#include "service/Credentials.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
+#include "service/Retry.h"
 
 #include <memory>
 #include <stdexcept>
@@ -21,7 +22,7 @@ public:
 
 // One signed-in use of the service: the window's client (one connection for
 // every request), its calls retried after failures that may pass, the
-// credentials in memory only.
+// credentials in memory only (the password wiped once signed in).
 class Session {
 public:
     // The client for the command line's --service and --ca-file (the
@@ -33,11 +34,10 @@ public:
     void sign_in(const CommandLine& line);
 
     service::QelService& service() { return service_; }
-    const ordered_json& auth_token() const { return auth_token_; }
-    const ordered_json& auth_gamer() const { return auth_gamer_; }
-    const backup::RetryPolicy& retry() const { return retry_; }
-    const backup::RetryNotice& notice() const { return notice_; }
-    // Hooks that end a request with backup::Stopped on Ctrl-C.
+    const service::Credentials& credentials() const { return credentials_; }
+    const service::RetryPolicy& retry() const { return retry_; }
+    const service::RetryNotice& notice() const { return notice_; }
+    // Hooks that end a request with files::Stopped on Ctrl-C.
     const service::RequestHooks& hooks() const { return hooks_; }
 
     // The edit list reply.
@@ -49,11 +49,10 @@ public:
 private:
     std::unique_ptr<service::HttpsClient> client_;
     service::QelService service_;
-    backup::RetryPolicy retry_;
-    backup::RetryNotice notice_;
+    service::RetryPolicy retry_;
+    service::RetryNotice notice_;
     service::RequestHooks hooks_;
-    ordered_json auth_token_;
-    ordered_json auth_gamer_;
+    service::Credentials credentials_;
 };
 
 }  // namespace qel::edits

@@ -1,13 +1,14 @@
 #include "Terminal.h"
 
-#include "backup/StopRequest.h"
+#include "files/StopRequest.h"
+#include "service/SecretMemory.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <unistd.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -57,12 +58,26 @@ void write_text(int fd, const std::string& text) {
     for (std::size_t done = 0; done < text.size();) {
         const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
         if (written < 0 && errno == EINTR) {
-            backup::throw_if_stop_requested();
+            files::throw_if_stop_requested();
             continue;
         }
         if (written <= 0) throw TerminalError("cannot write to the terminal");
         done += static_cast<std::size_t>(written);
     }
+}
+
+// Appends `c` to `line`, which may be a password: a full buffer is copied to
+// one twice as large and wiped, rather than left behind as the string's own
+// growth would leave it, freed with the first part of the line in it.
+void append_to_secret(std::string& line, char c) {
+    if (line.size() == line.capacity()) {
+        std::string larger;
+        larger.reserve(2 * line.capacity());
+        larger = line;
+        service::wipe_secret(line);
+        line.swap(larger);
+    }
+    line += c;
 }
 
 // Reads up to the end of the line (or of the input) byte by byte, so that
@@ -72,12 +87,12 @@ std::string read_line(int fd, const char* what) {
     for (char c = 0;;) {
         const ssize_t got = ::read(fd, &c, 1);
         if (got < 0 && errno == EINTR) {
-            backup::throw_if_stop_requested();
+            files::throw_if_stop_requested();
             continue;
         }
         if (got < 0) throw TerminalError(std::string("cannot read ") + what + ": " + std::strerror(errno));
         if (got == 0 || c == '\n') break;
-        line += c;
+        append_to_secret(line, c);
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;

@@ -2,12 +2,12 @@
 #include "Commands.h"
 #include "Output.h"
 #include "Session.h"
-#include "backup/TemporaryFile.h"
-#include "service/ReplyRecord.h"
+#include "files/TemporaryFile.h"
+#include "service/Replies.h"
+#include "service/ReplyValues.h"
 #include "transfer/ChartExport.h"
 #include "transfer/ChartImport.h"
 #include "transfer/ExportName.h"
-#include "service/ReplyValues.h"
 
 #include <filesystem>
 
@@ -33,7 +33,7 @@ fs::path export_path(const CommandLine& line, const ordered_json& chart_record) 
 
 ordered_json edit_id(Session& session, const CommandLine& line) {
     const ordered_json edit = session.find_edit(line.edit_id);
-    return service::ReplyRecord(edit, "edit list", "the edit record").at("id");
+    return service::edit_id(edit);
 }
 
 }  // namespace
@@ -43,24 +43,24 @@ int run_export(const CommandLine& line) {
     Session session(line);
     session.sign_in(line);
     const ordered_json id = edit_id(session, line);
-    const ordered_json view = backup::with_retries(session.retry(), session.notice(), [&] {
-        return session.service().view_chart(id, session.auth_gamer(), session.auth_token(), session.hooks());
+    const ordered_json view = service::with_retries(session.retry(), session.notice(), [&] {
+        return session.service().view_chart(id, session.credentials(), session.hooks());
     });
-    // From here on the reply's own records are used, as in the window.
-    const service::ReplyRecord reply(view, "chart view", "the reply");
-    const service::ReplyRecord chart = reply.record("chart");
-    const ordered_json& song = reply.record("song").value();
-    const fs::path path = export_path(line, chart.value());
+    // From here on the reply's own records are used, as in the window; both
+    // are there before the file is chosen.
+    const ordered_json& chart = service::viewed_edit(view);
+    service::viewed_song(view);
+    const fs::path path = export_path(line, chart);
     if (!line.force && file_exists(path)) refuse_existing(path);
-    const simfile::SmSimfile sim = transfer::make_export_simfile(song, chart.value(), reply.at("chart_data"));
 
     // Written beside its final name, which it takes only once complete; a
     // retry starts the archive again.
-    backup::TemporaryFile file(path.has_parent_path() ? path.parent_path() : fs::path("."));
-    backup::with_retries(session.retry(), session.notice(), [&] {
-        transfer::write_export_archive(file.path(), sim, song, session.service(), session.hooks());
-    });
-    file.commit(path, line.force ? backup::TemporaryFile::Existing::replace : backup::TemporaryFile::Existing::keep);
+    transfer::export_edit(
+        view, path,
+        {.media = transfer::MediaDownloads{session.service(), session.hooks()},
+         .beside = line.force ? files::TemporaryFile::Existing::replace : files::TemporaryFile::Existing::keep,
+         .retry = session.retry(),
+         .notice = session.notice()});
     print("Successfully exported chart to " + path.string() + ".\n");
     return 0;
 }
@@ -72,9 +72,8 @@ int run_import(const CommandLine& line) {
     Session session(line);
     session.sign_in(line);
     const ordered_json id = edit_id(session, line);
-    const ordered_json reply = backup::with_retries(session.retry(), session.notice(), [&] {
-        return session.service().update_edit(id, chart_data, session.auth_gamer(), session.auth_token(),
-                                             session.hooks());
+    const ordered_json reply = service::with_retries(session.retry(), session.notice(), [&] {
+        return session.service().update_edit(id, chart_data, session.credentials(), session.hooks());
     });
     if (!service::counts_as_success(reply)) {
         report("Failed to import chart.");

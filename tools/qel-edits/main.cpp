@@ -7,11 +7,14 @@
 #include "Output.h"
 #include "Session.h"
 #include "backup/BackupRun.h"
-#include "backup/StopRequest.h"
+#include "files/StopRequest.h"
+#include "service/SecretMemory.h"
 
 #include <signal.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -28,7 +31,7 @@ volatile std::sig_atomic_t stop_signal = 0;
 
 extern "C" void on_stop_signal(int number) {
     stop_signal = number;
-    qel::backup::request_stop();
+    qel::files::request_stop();
 }
 
 // Ctrl-C (or a TERM) asks the work under way to stop, so that it unwinds and
@@ -68,6 +71,12 @@ int run(const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything is read: the password and the tokens never reach a core
+    // dump or another process of the user.
+    if (!qel::service::make_process_undumpable()) {
+        report(std::string("cannot keep the password out of core dumps: ") + std::strerror(errno));
+        return failed;
+    }
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
     CommandLine line;
     try {
@@ -84,7 +93,7 @@ int main(int argc, char** argv) {
     catch_stop_signals();
     try {
         return run(line);
-    } catch (const qel::backup::Stopped&) {
+    } catch (const qel::files::Stopped&) {
         report(line.action == CommandLine::Action::Backup ? "stopped; run the backup again to finish it" : "stopped");
         end_by_stop_signal();
     } catch (const std::exception& error) {

@@ -71,10 +71,10 @@ TEST_F(DemoServiceTest, CredentialsAndOwnershipAreChecked) {
     const Session session = sign_in_demo(service);
     const ordered_json before = demo().stored_chart_data(201).value();
     const JsonText chart{R"({"noteData":[{"version":1}],"tracks":4})"};
-    EXPECT_FALSE(counts_as_success(service.update_edit(201, chart, session.auth_gamer, session.auth_token)));
-    EXPECT_FALSE(counts_as_success(service.update_edit(101, chart, session.auth_gamer, "forged")));
-    EXPECT_FALSE(counts_as_success(service.update_edit(101, chart, DemoService::rival_gamer_id, session.auth_token)));
-    EXPECT_FALSE(counts_as_success(service.view_chart(201, session.auth_gamer, session.auth_token)));
+    EXPECT_FALSE(counts_as_success(service.update_edit(201, chart, {session.auth_token, session.auth_gamer})));
+    EXPECT_FALSE(counts_as_success(service.update_edit(101, chart, {"forged", session.auth_gamer})));
+    EXPECT_FALSE(counts_as_success(service.update_edit(101, chart, {session.auth_token, DemoService::rival_gamer_id})));
+    EXPECT_FALSE(counts_as_success(service.view_chart(201, {session.auth_token, session.auth_gamer})));
     EXPECT_EQ(demo().stored_chart_data(201), before);
     // A sign-in by e-mail works; one whose uuid is not a version-4 uuid does not.
     EXPECT_TRUE(
@@ -152,7 +152,7 @@ TEST_F(DemoServiceTest, SeedsGeneratedEditsFiveToASongWithMediaOfTheChosenSizes)
     HttpsClient client(options_for(service));
     QelService calls(client);
     const ordered_json login = calls.sign_in(DemoService::demo_account, DemoService::demo_password, make_uuid_v4());
-    const ordered_json list = calls.list_edits(login["auth_token"], login["account"]["id"]);
+    const ordered_json list = calls.list_edits({login["auth_token"], login["account"]["id"]});
     ASSERT_EQ(list["charts"].size(), 12u);
     std::map<std::int64_t, int> edits_per_song;
     for (const auto& edit : list["charts"]) ++edits_per_song[edit["song_id"].get<std::int64_t>()];
@@ -161,7 +161,7 @@ TEST_F(DemoServiceTest, SeedsGeneratedEditsFiveToASongWithMediaOfTheChosenSizes)
     EXPECT_EQ(counts, (std::vector<int>{5, 5, 2}));
     EXPECT_EQ(list["songs"].size(), 3u);
     EXPECT_EQ(service.edits(DemoService::rival_gamer_id), demo().edits(DemoService::rival_gamer_id));
-    const ordered_json view = calls.view_chart(list["charts"][11]["id"], login["account"]["id"], login["auth_token"]);
+    const ordered_json view = calls.view_chart(list["charts"][11]["id"], {login["auth_token"], login["account"]["id"]});
     EXPECT_GT(view["chart_data"]["noteData"].size(), 20u);
 
     std::set<std::string> musics, covers;
@@ -194,11 +194,11 @@ TEST_F(DemoServiceTest, CountsRequestsByKind) {
     failures.redirects["/media/3/cover.png"] = {demo::RedirectTarget::same_origin, 302, ""};
     demo().set_failures(failures);
     service.sign_in(DemoService::demo_account, DemoService::demo_password, make_uuid_v4());
-    service.list_edits(session.auth_token, session.auth_gamer);
-    service.view_chart(101, session.auth_gamer, session.auth_token);
-    service.view_chart(102, session.auth_gamer, session.auth_token);
-    service.update_edit(201, JsonText{R"({"noteData":[{"version":1}],"tracks":4})"}, session.auth_gamer,
-                        session.auth_token);  // refused: the rival's
+    service.list_edits({session.auth_token, session.auth_gamer});
+    service.view_chart(101, {session.auth_token, session.auth_gamer});
+    service.view_chart(102, {session.auth_token, session.auth_gamer});
+    service.update_edit(201, JsonText{R"({"noteData":[{"version":1}],"tracks":4})"},
+                        {session.auth_token, session.auth_gamer});  // refused: the rival's
     service.download_media("media/3/music.mp3");
     service.download_media("media/3/cover.png");  // and its redirect target
     client.post_json("/no/such/call", ordered_json::object(), "test");

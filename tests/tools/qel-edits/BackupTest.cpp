@@ -4,9 +4,10 @@
 #include "QelEditsTest.h"
 #include "ZipReader.h"
 #include "backup/Sha256.h"
-#include "backup/TemporaryFile.h"
+#include "files/TemporaryFile.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <set>
@@ -34,7 +35,7 @@ std::set<std::string> archive_names(const fs::path& folder) {
 
 bool has_temporary_file(const fs::path& folder) {
     for (const auto& entry : fs::directory_iterator(folder))
-        if (backup::is_temporary_file_name(entry.path().filename().string())) return true;
+        if (files::is_temporary_file_name(entry.path().filename().string())) return true;
     return false;
 }
 
@@ -154,13 +155,14 @@ private:
     DemoService& service_;
 };
 
-// The run is stopped while it waits for the chart view of its seventh edit,
-// which the service holds back: the manifest lists the first three edits by
-// then (the archives of three more are written beside the fetching, ahead of
-// their manifest entries), and nothing else happens until the signal.
+// The run is stopped while it waits for the chart view of its fourth edit,
+// which the service holds back: the run saves one edit after another, so the
+// manifest lists exactly the first three by then, and nothing else happens
+// until the signal.
 TEST_F(BackupTest, ARunStoppedAtAnyMomentIsFinishedByTheNextLeavingNoPartialFile) {
     const fs::path& reference = one_go();
-    const std::string held_view = "/chart/300007/view";
+    const std::string held_view = "/chart/300004/view";
+    constexpr std::size_t listed = 3;
     for (const int signal : {SIGINT, SIGKILL}) {
         SCOPED_TRACE(strsignal(signal));
         const TempFolder folder;
@@ -173,10 +175,10 @@ TEST_F(BackupTest, ARunStoppedAtAnyMomentIsFinishedByTheNextLeavingNoPartialFile
             ChildProcess process(launch({"backup", folder.string()}, folder));
             const bool waiting = test_support::wait_until([&] {
                 return !process.running() ||
-                       (requests_for(held_view) == 1 && manifest_of(folder).at("edits").size() >= 3);
+                       (requests_for(held_view) == 1 && manifest_of(folder).at("edits").size() == listed);
             });
             ASSERT_TRUE(waiting && process.running())
-                << "no wait for " << held_view << " with three edits listed: " << manifest_of(folder).dump();
+                << "no wait for " << held_view << " with " << listed << " edits listed: " << manifest_of(folder).dump();
             process.send(signal);
             const ProcessEnd stopped = process.wait();
             EXPECT_EQ(stopped.signal, signal) << stopped.out << stopped.err;
@@ -186,7 +188,7 @@ TEST_F(BackupTest, ARunStoppedAtAnyMomentIsFinishedByTheNextLeavingNoPartialFile
             }
         }
         const std::size_t kept = manifest_of(folder).at("edits").size();
-        EXPECT_LT(kept, edit_count);
+        EXPECT_EQ(kept, listed);
         expect_listed_archives_complete(folder);
         // What a kill in the middle of writing an archive leaves behind.
         if (signal == SIGKILL) std::ofstream(folder / ".qel-edits-Ab12Cd.part") << "PK\3\4 half an archive";
@@ -247,8 +249,7 @@ TEST_F(BackupTest, APermanentFailureFailsOnlyThatSongsEditsAndTheExitStatusSaysS
 }
 
 // The archive follows the edit's new name; the one under the old name goes
-// once the manifest lists the new one (the manifest is written on a thread of
-// its own, beside the next archives).
+// once the manifest lists the new one.
 TEST_F(BackupTest, AnEditRenamedOnTheServiceGetsItsArchiveUnderTheNewNameAndTheOldOneGoes) {
     const TempFolder folder;
     ProcessEnd done = run({"backup", folder.string(), "--quiet"}, folder);
@@ -290,6 +291,29 @@ TEST_F(BackupTest, AFolderThatTakesNoFileStopsTheRunWithAClearError) {
     EXPECT_EQ(manifest_of(base / "full").at("edits").size(), 0u);
     EXPECT_TRUE(archive_names(base / "full").empty());
     EXPECT_FALSE(has_temporary_file(base / "full"));
+}
+
+// The archives and the manifest, of a backup and of an export, get the mode
+// the umask gives any new file (the program inherits this process's umask).
+TEST_F(BackupTest, ArchivesAndTheManifestHaveTheModeTheUmaskGives) {
+    for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+        SCOPED_TRACE(mask);
+        const TempFolder folder;
+        const mode_t kept = ::umask(mask);
+        const ProcessEnd backup = run({"backup", (folder / "backup").string(), "--quiet"}, folder);
+        const ProcessEnd exported = run({"export", "300003", "-o", "edit.zip"}, folder);
+        ::umask(kept);
+        ASSERT_EQ(backup.exit_status, 0) << backup.err;
+        ASSERT_EQ(exported.exit_status, 0) << exported.err;
+        std::vector<fs::path> made = {folder / "edit.zip", folder / "backup" / "manifest.json"};
+        for (const std::string& name : archive_names(folder / "backup")) made.push_back(folder / "backup" / name);
+        EXPECT_EQ(made.size(), edit_count + 2);
+        for (const fs::path& file : made) {
+            struct stat status {};
+            ASSERT_EQ(::stat(file.c_str(), &status), 0) << file;
+            EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask) << file;
+        }
+    }
 }
 
 }  // namespace

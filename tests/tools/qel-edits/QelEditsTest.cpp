@@ -1,6 +1,8 @@
 #include "QelEditsTest.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 namespace qel::edits::test {
 
@@ -42,6 +44,18 @@ std::size_t QelEditsTest::requests_for(const std::string& path) {
     const auto logged = demo_->requests();
     return static_cast<std::size_t>(
         std::count_if(logged.begin(), logged.end(), [&](const demo::LoggedRequest& r) { return r.path == path; }));
+}
+
+std::vector<std::pair<fs::path, std::string>> files_under(const fs::path& folder) {
+    std::vector<std::pair<fs::path, std::string>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        files.emplace_back(entry.path(), bytes.str());
+    }
+    return files;
 }
 
 }  // namespace qel::edits::test

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ChildProcess.h"
-#include "DemoService.h"
 #include "TempFolder.h"
+#include "demo/DemoService.h"
 
 #include <gtest/gtest.h>
 
@@ -48,5 +48,8 @@ protected:
 private:
     static inline std::unique_ptr<DemoService> demo_;
 };
+
+// Everything under `folder`, recursively: path -> bytes.
+std::vector<std::pair<fs::path, std::string>> files_under(const fs::path& folder);
 
 }  // namespace qel::edits::test

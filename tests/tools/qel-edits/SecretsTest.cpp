@@ -4,24 +4,8 @@
 
 #include <termios.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace qel::edits::test {
 namespace {
-
-// Everything under `folder`, recursively: path -> bytes.
-std::vector<std::pair<fs::path, std::string>> files_under(const fs::path& folder) {
-    std::vector<std::pair<fs::path, std::string>> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        files.emplace_back(entry.path(), bytes.str());
-    }
-    return files;
-}
 
 class SecretsTest : public QelEditsTest {};
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppContext.h"
+#include "service/Credentials.h"
 
 #include <nlohmann/json.hpp>
 
@@ -36,7 +37,7 @@ public:
     // screen for the credentials, showing "Loading your edits…" while the
     // list is requested. When building that screen fails, the
     // failure goes to stderr and a fresh sign-in screen is shown instead.
-    void login_success(const QString& username, const ordered_json& auth_token, const ordered_json& auth_gamer);
+    void login_success(const QString& username, const service::Credentials& credentials);
 
     // The edit list screen's "Logout": closes the screen's chart viewers and
     // shows a fresh sign-in screen. Nothing is sent to the service.

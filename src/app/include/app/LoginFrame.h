@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppContext.h"
+#include "service/Credentials.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,8 +25,7 @@ class LoginFrame final : public QWidget {
     Q_OBJECT
 
 public:
-    using SuccessCallback =
-        std::function<void(const QString& username, const ordered_json& auth_token, const ordered_json& auth_gamer)>;
+    using SuccessCallback = std::function<void(const QString& username, const service::Credentials& credentials)>;
 
     LoginFrame(QWidget* parent, AppContext context, SuccessCallback on_success);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppContext.h"
+#include "service/Credentials.h"
 
 #include <nlohmann/json.hpp>
 
@@ -30,8 +31,8 @@ class MainFrame final : public QWidget {
     Q_OBJECT
 
 public:
-    MainFrame(QWidget* parent, AppContext context, const QString& username, ordered_json auth_token,
-              ordered_json auth_gamer, std::function<void()> logout);
+    MainFrame(QWidget* parent, AppContext context, const QString& username, const service::Credentials& credentials,
+              std::function<void()> logout);
 
     // The edit record behind the selected row nearest the top of the list.
     // Throws std::logic_error when no row is selected.
@@ -51,6 +52,8 @@ public:
 
     ordered_json auth_token;
     ordered_json auth_gamer;
+    // Both, as every call after the sign-in takes them.
+    service::Credentials credentials() const { return {auth_token, auth_gamer}; }
     QLabel* user_label = nullptr;
     QTreeView* tree = nullptr;
     EditListModel* edit_model = nullptr;  // the rows `tree` shows

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/Credentials.h"
 #include "service/HttpsClient.h"
 #include "service/JsonText.h"
 
@@ -17,12 +18,11 @@ public:
 
     ordered_json sign_in(const std::string& account, const std::string& password, const std::string& uuid,
                          const RequestHooks& hooks = {});
-    ordered_json list_edits(const ordered_json& auth_token, const ordered_json& auth_gamer,
-                            const RequestHooks& hooks = {});
+    ordered_json list_edits(const Credentials& credentials, const RequestHooks& hooks = {});
     // `chart_data` is sent as it is, as the body's first member.
-    ordered_json update_edit(const ordered_json& edit_id, const JsonText& chart_data, const ordered_json& auth_gamer,
-                             const ordered_json& auth_token, const RequestHooks& hooks = {});
-    ordered_json view_chart(const ordered_json& edit_id, const ordered_json& auth_gamer, const ordered_json& auth_token,
+    ordered_json update_edit(const ordered_json& edit_id, const JsonText& chart_data, const Credentials& credentials,
+                             const RequestHooks& hooks = {});
+    ordered_json view_chart(const ordered_json& edit_id, const Credentials& credentials,
                             const RequestHooks& hooks = {});
     // GET of "/" + a song record's media path, joined as text.
     std::string download_media(const std::string& media_path, const RequestHooks& hooks = {});
