@@ -122,7 +122,7 @@ ordered_json LoginFrame::send_sign_in() {
     const std::string account = account_entry->text().toStdString();
     const std::string password = password_entry->text().toStdString();
     const std::string uuid = service::make_uuid_v4();
-    return BusyWait::during(window(), tr("Signing in\u2026"), [&](const service::RequestHooks& hooks) {
+    return BusyWait::during(window(), context_.retry, tr("Signing in\u2026"), [&](const service::RequestHooks& hooks) {
         return context_.service.sign_in(account, password, uuid, hooks);
     });
 }

@@ -167,7 +167,7 @@ TEST(BusyWaitEnd, CloseThatArrivesWithTheReplyStillEndsTheAction) {
     AppHarness app;
     bool went_on = false;
     const bool finished = run_guarded("Waiting", [&] {
-        const int reply = BusyWait::during(&app.window, [&](const service::RequestHooks&) {
+        const int reply = BusyWait::during(&app.window, app.retry, {}, [&](const service::RequestHooks&) {
             QMetaObject::invokeMethod(
                 &app.window, [&app] { app.window.close(); }, Qt::QueuedConnection);
             return 7;
@@ -183,7 +183,7 @@ TEST(BusyWaitEnd, FailedRequestStillClosesTheWindowAndReportsItsFailure) {
     AppHarness app;
     StderrCapture capture;
     run_guarded("Waiting", [&] {
-        BusyWait::during(&app.window, [&](const service::RequestHooks& hooks) {
+        BusyWait::during(&app.window, app.retry, {}, [&](const service::RequestHooks& hooks) {
             app.window.close();
             hooks.on_wait();
             throw std::runtime_error("no connection");
