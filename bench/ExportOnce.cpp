@@ -33,13 +33,12 @@ int main(int argc, char** argv) {
                       << argv[1] << "/" << song.at("cover").get<std::string>() << "\n";
             return 0;
         }
-        const auto sim = transfer::make_export_simfile(song, view.at("chart"), view.at("chart_data"));
         if (bodies) {
             const transfer::MediaBody music = transfer::download_media_body(service, song.at("music"));
             const transfer::MediaBody cover = transfer::download_media_body(service, song.at("cover"));
-            transfer::write_export_archive(argv[3], sim, {music, cover});
+            transfer::export_edit(view, argv[3], {.media = transfer::ExportMedia{music, cover}});
         } else {
-            transfer::write_export_archive(argv[3], sim, song, service);
+            transfer::export_edit(view, argv[3], {.media = transfer::MediaDownloads{service, {}}});
         }
         std::cerr << "qel-export-once: 5 requests over " << client.connections_opened() << " TLS connection(s)\n";
     } catch (const std::exception& e) {

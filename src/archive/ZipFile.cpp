@@ -14,9 +14,9 @@ namespace qel::archive {
 ZipFile::ZipFile(const std::filesystem::path& path, WriteFunction write) : write_(std::move(write)) {
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0) throw ZipError("cannot create the archive " + path.string() + ": " + std::strerror(errno));
-    // Emptied only when it has bytes: on ext4 truncating a file to nothing
-    // (O_TRUNC included, even of an empty file) makes its close start writing
-    // the file out at once, which a backup's fresh archives do not need.
+    // Emptied only when it has bytes, not with O_TRUNC: ext4 starts writing a
+    // truncated file out when it is closed (even one that was empty), a flush
+    // that an archive written into a fresh file has no use for.
     struct stat status {};
     if (::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 && ::ftruncate(fd_, 0) != 0) {
         const int error = errno;

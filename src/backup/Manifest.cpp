@@ -119,8 +119,9 @@ std::map<std::string, std::string> Manifest::file_names() const {
 }
 
 void Manifest::save(const std::filesystem::path& folder) const {
-    // One buffer for every save: a run rewrites the manifest once per archive,
-    // and fresh memory for each text would cost more than the writing.
+    // The text is built in one buffer kept from save to save: a run saves the
+    // manifest after every archive, and the buffer is then allocated once per
+    // run rather than once per save.
     std::string& text = text_;
     text.assign("{\"edits\": [\n");
     for (const Line& line : lines_) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -18,23 +19,34 @@ constexpr std::string_view suffix = ".part";
     throw std::filesystem::filesystem_error(what, path, std::error_code(error, std::generic_category()));
 }
 
-// The mode a new file gets from open(2) with 0666: what the umask lets through.
-mode_t new_file_mode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+// Six random letters and digits: the file's name among others in the folder.
+std::string random_letters() {
+    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device source;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
+    std::string text(6, '\0');
+    for (char& letter : text) letter = letters[pick(source)];
+    return text;
 }
 
 }  // namespace
 
 TemporaryFile::TemporaryFile(const std::filesystem::path& folder) {
-    std::string pattern = (folder / (std::string(prefix) + "XXXXXX" + std::string(suffix))).string();
-    const int fd = ::mkostemps(pattern.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
-    if (fd < 0) fail("cannot create a file in", folder, errno);
-    // mkostemps makes the file private; the finished file is an ordinary one.
-    ::fchmod(fd, new_file_mode());
-    ::close(fd);
-    path_ = pattern;
+    // Created with O_EXCL under a name not taken, with mode 0666: the kernel
+    // applies the umask, so the finished file has the mode of any file the
+    // user makes, and the process's umask is never changed to learn it.
+    constexpr int attempts = 100;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        std::filesystem::path path = folder / (std::string(prefix) + random_letters() + std::string(suffix));
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            path_ = std::move(path);
+            return;
+        }
+        if (errno != EEXIST) fail("cannot create a file in", folder, errno);
+    }
+    fail("cannot create a file in", folder, EEXIST);
 }
 
 TemporaryFile::~TemporaryFile() {

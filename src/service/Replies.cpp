@@ -35,6 +35,14 @@ const ordered_json& viewed_song(const ordered_json& reply) { return chart_view_r
 
 const ordered_json& viewed_chart_data(const ordered_json& reply) { return chart_view_reply(reply).at("chart_data"); }
 
+const ordered_json& viewed_meter(const ordered_json& reply) {
+    return chart_view_reply(reply).record("chart").at("meter");
+}
+
+const ordered_json& viewed_style(const ordered_json& reply) {
+    return chart_view_reply(reply).record("chart").at("edit_style");
+}
+
 const std::string& song_music_path(const ordered_json& song) { return song_record(song).text("music"); }
 
 const std::string& song_cover_path(const ordered_json& song) { return song_record(song).text("cover"); }

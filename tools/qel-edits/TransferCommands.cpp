@@ -46,20 +46,21 @@ int run_export(const CommandLine& line) {
     const ordered_json view = service::with_retries(session.retry(), session.notice(), [&] {
         return session.service().view_chart(id, session.credentials(), session.hooks());
     });
-    // From here on the reply's own records are used, as in the window.
+    // From here on the reply's own records are used, as in the window; both
+    // are there before the file is chosen.
     const ordered_json& chart = service::viewed_edit(view);
-    const ordered_json& song = service::viewed_song(view);
+    service::viewed_song(view);
     const fs::path path = export_path(line, chart);
     if (!line.force && file_exists(path)) refuse_existing(path);
-    const simfile::SmSimfile sim = transfer::make_export_simfile(song, chart, service::viewed_chart_data(view));
 
     // Written beside its final name, which it takes only once complete; a
     // retry starts the archive again.
-    files::TemporaryFile file(path.has_parent_path() ? path.parent_path() : fs::path("."));
-    service::with_retries(session.retry(), session.notice(), [&] {
-        transfer::write_export_archive(file.path(), sim, song, session.service(), session.hooks());
-    });
-    file.commit(path, line.force ? files::TemporaryFile::Existing::replace : files::TemporaryFile::Existing::keep);
+    transfer::export_edit(
+        view, path,
+        {.media = transfer::MediaDownloads{session.service(), session.hooks()},
+         .beside = line.force ? files::TemporaryFile::Existing::replace : files::TemporaryFile::Existing::keep,
+         .retry = session.retry(),
+         .notice = session.notice()});
     print("Successfully exported chart to " + path.string() + ".\n");
     return 0;
 }

@@ -48,9 +48,7 @@ public:
     // Bytes of the reply under way, and its announced size (0 when unknown).
     virtual void receiving(std::uint64_t received, std::uint64_t total) = 0;
     virtual void retrying(const std::string& failure, std::chrono::milliseconds wait) = 0;
-    // Edit `number` has ended. Its archive is written while the next edit's
-    // chart view is asked for, so this may come after edit_started of the
-    // next edit; edits still end in their order.
+    // Edit `number` has ended (each edit ends before the next starts).
     virtual void edit_done(std::size_t number, const std::string& label, Outcome outcome,
                            const std::string& reason) = 0;
 };

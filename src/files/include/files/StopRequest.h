@@ -14,6 +14,9 @@ public:
 
 // Asks the work under way to stop; safe to call from a signal handler.
 void request_stop() noexcept;
+// Takes a stop request back, for work started after the work it stopped (a
+// program that goes on after a stopped task, a test that runs another).
+void clear_stop_request() noexcept;
 bool stop_requested() noexcept;
 // Throws Stopped when a stop was asked for.
 void throw_if_stop_requested();

@@ -12,7 +12,8 @@ namespace qel::files {
 // (a failure, an interruption that unwinds).
 class TemporaryFile {
 public:
-    // Creates an empty file ".qel-edits-XXXXXX.part" (X random) in `folder`.
+    // Creates an empty file ".qel-edits-XXXXXX.part" (X random) in `folder`,
+    // with the mode the process's umask gives a new file (0666 less the umask).
     // Throws std::filesystem::filesystem_error naming the folder and errno's text.
     explicit TemporaryFile(const std::filesystem::path& folder);
     ~TemporaryFile();

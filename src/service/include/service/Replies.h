@@ -32,6 +32,9 @@ const ordered_json& edit_id(const ordered_json& edit_record);
 const ordered_json& viewed_edit(const ordered_json& reply);
 const ordered_json& viewed_song(const ordered_json& reply);
 const ordered_json& viewed_chart_data(const ordered_json& reply);
+// Its edit record's `meter` and `edit_style`, of any kind.
+const ordered_json& viewed_meter(const ordered_json& reply);
+const ordered_json& viewed_style(const ordered_json& reply);
 // A song record's media paths, texts: `music` and `cover`.
 const std::string& song_music_path(const ordered_json& song_record);
 const std::string& song_cover_path(const ordered_json& song_record);

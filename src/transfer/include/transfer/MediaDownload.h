@@ -16,7 +16,7 @@ namespace qel::transfer {
 // Downloads a song record's media file (its `music` or `cover` path) into a
 // body of its own: in memory up to `memory_limit` bytes, in an unnamed
 // temporary file beyond, for writing into one archive or several
-// (write_export_archive, add_body_entry). Throws service::ServiceError
+// (export_edit, add_body_entry). Throws service::ServiceError
 // when the download fails (nothing of it is kept) and files::FileError when
 // the temporary file cannot be written. `folder` holds the temporary file
 // (the system's temporary folder when empty).
