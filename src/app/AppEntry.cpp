@@ -5,6 +5,7 @@
 #include "app/ProgramIcon.h"
 #include "app/QtDialogs.h"
 #include "service/QelService.h"
+#include "service/Retry.h"
 #include "service/SecretMemory.h"
 
 #include <QApplication>
@@ -33,11 +34,12 @@ int run_chart_app(char* program_name, service::ClientOptions options) {
     service::HttpsClient client(std::move(options));
     service::QelService service(client);
     QtDialogs dialogs;
+    const service::RetryPolicy retry;  // qel-edits' too
     // The window goes on the screen first; its sign-in screen and then the
     // icon follow in the event loop's first turn, before its first paint. On
     // X11 every size of the icon is sent to the server with the window, which
     // held the window's map back by about ten milliseconds.
-    ChartApp window(AppContext{service, dialogs}, ChartApp::FirstScreen::once_shown);
+    ChartApp window(AppContext{service, dialogs, retry}, ChartApp::FirstScreen::once_shown);
     window.show();
     QMetaObject::invokeMethod(
         &application, [] { QApplication::setWindowIcon(program_icon()); }, Qt::QueuedConnection);

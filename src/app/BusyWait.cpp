@@ -7,6 +7,10 @@
 #include <QCursor>
 #include <QEvent>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 namespace qel::app {
 
 namespace {
@@ -39,12 +43,24 @@ bool is_user_input(const QEvent* event) {
 // after the action went on.
 void pump_events() { QCoreApplication::processEvents(); }
 
+// How often a wait before a retry takes in the events: as often as a request's
+// wait does.
+constexpr std::chrono::milliseconds pump_interval{20};
+
+// The line while a retry waits `left`: "Loading the chart… trying again in 2 s",
+// the seconds rounded up, so that it never says 0.
+QString retry_text(const QString& text, std::chrono::milliseconds left) {
+    const auto seconds = std::chrono::ceil<std::chrono::seconds>(left).count();
+    return text + QObject::tr(" trying again in %1 s").arg(seconds);
+}
+
 }  // namespace
 
-BusyWait::BusyWait(QWidget* window) : window_(window) {
+BusyWait::BusyWait(QWidget* window, WaitText text) : window_(window), text_(std::move(text)) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     qApp->installEventFilter(this);
     hooks_.on_wait = &pump_events;
+    if (!text_.text.isEmpty() && text_.shown == WaitText::Shown::throughout) line_.emplace(window, text_.text);
 }
 
 BusyWait::~BusyWait() {
@@ -64,6 +80,23 @@ void BusyWait::end() {
     if (!undo()) return;
     if (window_) window_->close();
     throw WindowClosed();
+}
+
+void BusyWait::wait_before_retry(std::chrono::milliseconds pause) {
+    const auto until = std::chrono::steady_clock::now() + pause;
+    if (!line_ && !text_.text.isEmpty()) line_.emplace(window_, text_.text);
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (line_ && left.count() > 0) line_->set_text(retry_text(text_.text, left));
+        pump_events();
+        if (close_requested_) end();  // throws WindowClosed: no retry behind a closed window
+        if (left.count() <= 0) break;
+        std::this_thread::sleep_for(std::min(left, pump_interval));
+    }
+    if (text_.shown == WaitText::Shown::before_retries)
+        line_.reset();
+    else if (line_)
+        line_->set_text(text_.text);
 }
 
 bool BusyWait::undo() {

@@ -16,8 +16,9 @@ namespace qel::app {
 void run_export(MainFrame& frame) {
     const AppContext context = frame.context();
     const ordered_json edit_id = service::edit_id(frame.get_selected_edit());
-    const ordered_json reply_value = BusyWait::during(
-        frame.window(), MainFrame::tr("Loading the chart\u2026"), [&](const service::RequestHooks& hooks) {
+    const QString loading = MainFrame::tr("Loading the chart\u2026");
+    const ordered_json reply_value =
+        BusyWait::during(frame.window(), context.retry, loading, [&](const service::RequestHooks& hooks) {
             return context.service.view_chart(edit_id, frame.credentials(), hooks);
         });
     // From here on the reply's own records are used, not the list's; both are
@@ -29,10 +30,12 @@ void run_export(MainFrame& frame) {
     const QString path =
         context.dialogs.save_file(&frame, MainFrame::tr("Export edit as..."), MainFrame::tr("Zip files (*.zip)"),
                                   QStringLiteral("zip"), proposed_name);
-    BusyWait::during(frame.window(), [&](const service::RequestHooks& hooks) {
+    // A retry writes the archive again from its start, at the same path.
+    const QString downloading = MainFrame::tr("Downloading the music and the cover\u2026");
+    const WaitText retry_line(downloading, WaitText::Shown::before_retries);
+    BusyWait::during(frame.window(), context.retry, retry_line, [&](const service::RequestHooks& hooks) {
         // A large music file can take a while: its progress is shown then.
-        DownloadProgress progress(context.dialogs, frame.window(), MainFrame::tr("Export chart"),
-                                  MainFrame::tr("Downloading the music and the cover\u2026"));
+        DownloadProgress progress(context.dialogs, frame.window(), MainFrame::tr("Export chart"), downloading);
         // In place at the chosen path; a cancelled dialog's empty path is
         // refused once the simfile is made.
         transfer::export_edit(reply_value, QFile::encodeName(path).toStdString(),

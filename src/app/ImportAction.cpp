@@ -25,10 +25,11 @@ void run_import(MainFrame& frame) {
 
     // The edit is looked up only now, after the file was read and converted.
     const ordered_json edit_id = service::edit_id(frame.get_selected_edit());
-    const ordered_json reply = BusyWait::during(
-        frame.window(), MainFrame::tr("Sending the chart\u2026"), [&](const service::RequestHooks& hooks) {
-            return context.service.update_edit(edit_id, chart_data, frame.credentials(), hooks);
-        });
+    const ordered_json reply =
+        BusyWait::during(frame.window(), context.retry, MainFrame::tr("Sending the chart\u2026"),
+                         [&](const service::RequestHooks& hooks) {
+                             return context.service.update_edit(edit_id, chart_data, frame.credentials(), hooks);
+                         });
     if (service::counts_as_success(reply)) {
         context.dialogs.show_info(&frame, MainFrame::tr("Success"), MainFrame::tr("Successfully imported chart."));
     } else {

@@ -137,7 +137,7 @@ ordered_json LoginFrame::send_sign_in() {
     std::string password = secret_text_of(*password_entry);
     const service::SecretWipe wipe_password(password);
     const std::string uuid = service::make_uuid_v4();
-    return BusyWait::during(window(), tr("Signing in\u2026"), [&](const service::RequestHooks& hooks) {
+    return BusyWait::during(window(), context_.retry, tr("Signing in\u2026"), [&](const service::RequestHooks& hooks) {
         return context_.service.sign_in(account, password, uuid, hooks);
     });
 }

@@ -71,7 +71,10 @@ MainFrame::MainFrame(QWidget* parent, AppContext context, const QString& usernam
 }
 
 ordered_json MainFrame::request_edit_list() {
-    return BusyWait::during(window(), [this](const service::RequestHooks& hooks) {
+    // The window says "Loading your edits…" meanwhile (ChartApp); the line
+    // shows only while a retry waits.
+    const WaitText loading(tr("Loading your edits\u2026"), WaitText::Shown::before_retries);
+    return BusyWait::during(window(), context_.retry, loading, [this](const service::RequestHooks& hooks) {
         return context_.service.list_edits(credentials(), hooks);
     });
 }

@@ -15,14 +15,24 @@ WaitLine::WaitLine(QWidget* window, const QString& text) {
     label->setAutoFillBackground(true);
     label->setBackgroundRole(QPalette::Window);
     label->setMargin(12);
-    QRect box({}, label->sizeHint());
-    box.moveCenter(window->rect().center());
-    label->setGeometry(box);
+    label_ = label;
+    place();
     label->raise();
     label->show();
-    label_ = label;
 }
 
 WaitLine::~WaitLine() { delete label_.data(); }
+
+void WaitLine::set_text(const QString& text) {
+    if (!label_ || label_->text() == text) return;
+    label_->setText(text);
+    place();
+}
+
+void WaitLine::place() {
+    QRect box({}, label_->sizeHint());
+    box.moveCenter(label_->parentWidget()->rect().center());
+    label_->setGeometry(box);
+}
 
 }  // namespace qel::app

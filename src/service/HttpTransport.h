@@ -28,7 +28,9 @@ struct TransferReply {
     long status = 0;
     std::string body;  // after content codings are undone
     std::string redirect_url;  // absolute target of a redirect reply, empty otherwise
-    std::optional<std::chrono::seconds> retry_after;  // the Retry-After header, in seconds from now
+    // The Retry-After header, in seconds from now (given as seconds or as a
+    // date); none when it asks for no wait.
+    std::optional<std::chrono::seconds> retry_after;
 };
 
 // 301, 302, 303, 307 or 308.

@@ -40,12 +40,18 @@ ordered_json HttpsClient::post_json_text(const std::string& path, const std::str
                                          const RequestHooks& hooks) {
     const TransferReply reply =
         transport(call).exchange({options_.service_root + path, &body_text, options_.max_json_bytes}, hooks, call);
+    const ServiceError::Details details{reply.status, is_transient_status(reply.status), reply.retry_after};
+    ordered_json json;
     try {
-        return parse_json_reply(reply.body, call, reply.status);
+        json = parse_json_reply(reply.body, call, reply.status);
     } catch (const ServiceError& error) {
         // An overloaded server or proxy answers with a page of its own.
-        throw ServiceError(error.what(), {reply.status, is_transient_status(reply.status), reply.retry_after});
+        throw ServiceError(error.what(), details);
     }
+    if (!details.transient) return json;
+    // An overloaded service may say so in JSON too ({"success":false}): the
+    // request is tried again all the same, and the reply kept for the end.
+    throw ServiceError(call + ": the service answered HTTP " + std::to_string(reply.status), details, std::move(json));
 }
 
 std::string HttpsClient::get_bytes(const std::string& path, const std::string& call, const RequestHooks& hooks) {

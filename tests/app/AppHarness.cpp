@@ -25,7 +25,7 @@ service::ClientOptions client_options(const demo::DemoService& demo) {
 }  // namespace
 
 AppHarness::AppHarness(demo::DemoOptions options)
-    : demo(std::move(options)), client(client_options(demo)), window(AppContext{service, dialogs}) {
+    : demo(std::move(options)), client(client_options(demo)), window(AppContext{service, dialogs, retry}) {
     window.show();
     const int deadline_ms = std::chrono::milliseconds(generous_deadline).count();
     if (!QTest::qWaitForWindowExposed(&window, deadline_ms)) throw std::runtime_error("the window was not shown");

@@ -9,12 +9,17 @@
 #include "demo/DemoService.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
+#include "service/Retry.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace qel::app::test {
+
+// Three retries, as the program makes, waiting 1, 2 and 4 ms, and at most
+// 20 ms whatever Retry-After asks for.
+inline const service::RetryPolicy quick_retries{3, std::chrono::milliseconds(1), std::chrono::milliseconds(20)};
 
 // The whole program in the test process: the demo service over real TLS, a
 // client trusting its CA, scripted dialogs and the shown window.
@@ -45,6 +50,9 @@ public:
     service::HttpsClient client;
     service::QelService service{client};
     ScriptedDialogs dialogs;
+    // The window's retries: as the program's, with waits of a few
+    // milliseconds; a test may change them at any time.
+    service::RetryPolicy retry = quick_retries;
     ChartApp window;
 };
 

@@ -7,13 +7,16 @@
 #include "EventLoopPoll.h"
 #include "StderrCapture.h"
 #include "TempFolder.h"
+#include "ZipReader.h"
 
 #include "app/ActionGuard.h"
 #include "app/BusyWait.h"
+#include "service/ReplyValues.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
@@ -145,6 +148,39 @@ TEST_P(CloseDuringWait, ExportEndsAfterTheDownloadsWithoutTheSuccessBox) {
     EXPECT_TRUE(std::filesystem::exists(path));
 }
 
+TEST_P(CloseDuringWait, ExportEndsInTheWaitBeforeARetryWithoutTheRetry) {
+    // The music fails with 503 and its retry would wait a minute: the close
+    // ends that wait at once, and nothing is asked for again.
+    sign_in_and_select_a_row();
+    app.retry = service::RetryPolicy{3, std::chrono::minutes(1), std::chrono::minutes(1)};
+    const ordered_json edit = app.main_frame().get_selected_edit();
+    const std::string music =
+        "/" + app.demo.songs().at(service::id_text(edit.at("song_id"))).at("music").get<std::string>();
+    demo::Failures failures;
+    failures.transient[music] = {1, 503, std::nullopt};
+    app.demo.set_failures(failures);
+    const std::filesystem::path path = dir / "closed-before-retry.zip";
+    app.dialogs.file_answers.push_back(QString::fromStdString(path.string()));
+    const EventLoopPoll closing(
+        "the wait before the retry",
+        [&] {
+            const auto* line = app.window.findChild<QLabel*>("wait_label");
+            if (line == nullptr || !line->text().contains("trying again")) return false;
+            GetParam().close(app.window);
+            return true;
+        },
+        [&] { app.window.close(); });
+    StderrCapture capture;
+    AppHarness::click(app.main_frame().export_button);
+    EXPECT_THAT(capture.text(), Not(HasSubstr("QEL Tools:"))) << "a close is no failure";
+    EXPECT_TRUE(closing.done());
+    EXPECT_FALSE(app.window.isVisible());
+    ASSERT_EQ(app.dialogs.calls.size(), 1u);
+    EXPECT_EQ(app.dialogs.calls[0].kind, QString("save"));
+    EXPECT_EQ(paths(app), (std::vector<std::string>{"/chart/103/view", music}));
+    EXPECT_EQ(test_support::read_zip(path).size(), 1u) << "song.sm, written before the music failed";
+}
+
 TEST_P(CloseDuringWait, ImportEndsAfterTheUpdateWithoutABox) {
     sign_in_and_select_a_row();
     app.dialogs.file_answers.push_back(QString::fromStdString(simfile_fixture));
@@ -167,7 +203,7 @@ TEST(BusyWaitEnd, CloseThatArrivesWithTheReplyStillEndsTheAction) {
     AppHarness app;
     bool went_on = false;
     const bool finished = run_guarded("Waiting", [&] {
-        const int reply = BusyWait::during(&app.window, [&](const service::RequestHooks&) {
+        const int reply = BusyWait::during(&app.window, app.retry, {}, [&](const service::RequestHooks&) {
             QMetaObject::invokeMethod(
                 &app.window, [&app] { app.window.close(); }, Qt::QueuedConnection);
             return 7;
@@ -183,7 +219,7 @@ TEST(BusyWaitEnd, FailedRequestStillClosesTheWindowAndReportsItsFailure) {
     AppHarness app;
     StderrCapture capture;
     run_guarded("Waiting", [&] {
-        BusyWait::during(&app.window, [&](const service::RequestHooks& hooks) {
+        BusyWait::during(&app.window, app.retry, {}, [&](const service::RequestHooks& hooks) {
             app.window.close();
             hooks.on_wait();
             throw std::runtime_error("no connection");

@@ -9,6 +9,7 @@
 #include "demo/DemoService.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
+#include "service/Retry.h"
 
 #include <gtest/gtest.h>
 
@@ -71,8 +72,9 @@ TEST(QtDialogs, RefusedSignInOpensTheRealErrorBox) {
     service::HttpsClient client(options);
     service::QelService service(client);
     QtDialogs dialogs;
+    const service::RetryPolicy retry;
     bool signed_in = false;
-    LoginFrame screen(nullptr, AppContext{service, dialogs}, [&](auto&&...) { signed_in = true; });
+    LoginFrame screen(nullptr, AppContext{service, dialogs, retry}, [&](auto&&...) { signed_in = true; });
     screen.show();
     screen.account_entry->setText("demo");
     screen.password_entry->setText("wrong");

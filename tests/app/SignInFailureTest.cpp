@@ -108,7 +108,9 @@ TEST(SignInFailure, ScreenWorksAgainOnceTheServiceAnswers) {
     app.demo.set_failures({});
     AppHarness::click(app.login_frame().login_button);
     EXPECT_EQ(app.main_frame().user_label->text(), QString("Logged in as DemoPlayer"));
-    EXPECT_EQ(app.requests_to("/sign/in").size(), 2u);
+    // The proxy's page comes with HTTP 502, so the first click tried it again.
+    const auto first_click = static_cast<std::size_t>(1 + app.retry.retries);
+    EXPECT_EQ(app.requests_to("/sign/in").size(), first_click + 1);
 }
 
 TEST(SignInFailure, NoPasswordOrTokenEverReachesStderr) {

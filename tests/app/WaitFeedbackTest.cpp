@@ -1,8 +1,9 @@
 // What the window shows while it waits for the service: "Loading your edits…"
 // while the edit list is requested, a line saying what it waits for during
-// the other requests, and a progress window for an export whose downloads
-// take longer than about half a second. The demo service holds its
-// replies back until the test has seen what it waits for.
+// the other requests, the same line saying when a request is tried again, and
+// a progress window for an export whose downloads take longer than about half
+// a second. The demo service holds its replies back, and retries wait a
+// minute, until the test has seen what it waits for.
 #include "AppHarness.h"
 #include "EditListProbe.h"
 #include "EventLoopPoll.h"
@@ -14,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -22,6 +25,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qel::app::test {
 namespace {
@@ -29,6 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 const QString loading_text = QString::fromUtf8("Loading your edits\u2026");
 
@@ -140,6 +145,113 @@ TEST(WaitFeedback, EachRequestSaysWhatItWaitsForAndTheLineGoesWithIt) {
         EXPECT_TRUE(watch->poll.done());
         EXPECT_EQ(watch->text, QString::fromUtf8(c.line));
         EXPECT_EQ(app.window.findChild<QLabel*>("wait_label"), nullptr);
+    }
+}
+
+// The texts a label had each time it was painted.
+class PaintedTexts : public QObject {
+public:
+    std::vector<QString> texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            if (auto* label = qobject_cast<QLabel*>(watched)) texts.push_back(label->text());
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Watches the window while a retry waits: once the wait line has been painted
+// saying that the request is tried again (the wait keeps the window
+// painting), notes the text and closes the window, which ends the wait (and
+// the action) at once.
+struct RetryLineWatch {
+    RetryLineWatch(AppHarness& app, const QString& text)
+        : poll(
+              "the retry's wait line",
+              [this, &app, prefix = text + QString::fromUtf8(" trying again in ")] {
+                  auto* label = app.window.findChild<QLabel*>("wait_label");
+                  if (label == nullptr) return false;
+                  if (label != watched) {
+                      label->installEventFilter(&painted);
+                      watched = label;
+                  }
+                  for (const QString& shown : painted.texts) {
+                      if (!shown.startsWith(prefix)) continue;
+                      seen = shown;
+                      app.window.close();
+                      return true;
+                  }
+                  // Painted before the filter came: the window paints again
+                  // when asked to, the wait goes on meanwhile.
+                  if (label->text().startsWith(prefix)) label->update();
+                  return false;
+              },
+              [&app] { app.window.close(); }) {}
+    PaintedTexts painted;
+    QPointer<QLabel> watched;
+    QString seen;
+    EventLoopPoll poll;
+};
+
+TEST(WaitFeedback, WhileARetryWaitsTheLineSaysSoAndAClosedWindowEndsTheWaitThere) {
+    const test_support::TempFolder dir;
+    const std::string simfile = std::string(QEL_FIXTURE_DIR) + "/two-charts.sm";
+    const auto music_of_first_edit = [](const AppHarness& app) {
+        const ordered_json edit = app.demo.edits(demo::DemoService::demo_gamer_id).at(0);
+        return "/" + app.demo.songs().at(service::id_text(edit.at("song_id"))).at("music").get<std::string>();
+    };
+    const struct {
+        const char* name;
+        const char* failing_path;  // empty: the first edit's music
+        std::function<void(AppHarness&)> action;  // after the sign-in; none: the sign-in's own
+        const char* line;
+    } cases[] = {
+        {"sign-in", "/sign/in", {}, "Signing in\u2026"},
+        {"edit list", "/edit/list", {}, "Loading your edits\u2026"},
+        {"chart view", "/chart/101/view", [](AppHarness& app) { app.main_frame().view_chart(0); },
+         "Loading the chart\u2026"},
+        {"export's chart view", "/chart/101/view",
+         [](AppHarness& app) { AppHarness::click(app.main_frame().export_button); }, "Loading the chart\u2026"},
+        {"update", "//edit/update/101",
+         [&](AppHarness& app) {
+             app.dialogs.file_answers.push_back(QString::fromStdString(simfile));
+             AppHarness::click(app.main_frame().import_button);
+         },
+         "Sending the chart\u2026"},
+        {"downloads", "",
+         [&](AppHarness& app) {
+             app.dialogs.file_answers.push_back(QString::fromStdString((dir / "edit.zip").string()));
+             AppHarness::click(app.main_frame().export_button);
+         },
+         "Downloading the music and the cover\u2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppHarness app;
+        app.retry = service::RetryPolicy{3, std::chrono::minutes(1), std::chrono::minutes(1)};
+        const std::string path = *c.failing_path ? std::string(c.failing_path) : music_of_first_edit(app);
+        demo::Failures failures;
+        failures.transient[path] = {1, 503, std::nullopt};
+        app.demo.set_failures(failures);
+        const QString line = QString::fromUtf8(c.line);
+        StderrCapture capture;
+        std::optional<RetryLineWatch> watch;
+        if (!c.action) watch.emplace(app, line);
+        app.sign_in_as_demo();
+        if (c.action) {
+            select_row(*app.main_frame().tree, 0);
+            watch.emplace(app, line);
+            c.action(app);
+        }
+        AppHarness::settle();
+        EXPECT_THAT(capture.text(), Not(HasSubstr("QEL Tools:"))) << "a close is no failure";
+        ASSERT_TRUE(watch->poll.done());
+        EXPECT_TRUE(watch->seen.endsWith(" s")) << watch->seen.toStdString();
+        EXPECT_FALSE(app.window.isVisible());
+        EXPECT_EQ(app.requests_to(path).size(), 1u) << "no retry behind a closed window";
+        EXPECT_EQ(app.window.findChild<QLabel*>("wait_label"), nullptr);
+        for (const DialogCall& call : app.dialogs.calls) EXPECT_NE(call.kind, "info") << call.text.toStdString();
     }
 }
 

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 namespace qel::service {
 namespace {
 
@@ -51,6 +55,38 @@ TEST(Retry, OnlyFailuresThatMayPassAreTriedAgainAndAtMostThreeTimes) {
         EXPECT_EQ(calls, c.calls) << c.failures;
         EXPECT_EQ(notices, c.calls - 1) << c.failures;
     }
+}
+
+TEST(Retry, OnceTheTriesAreUsedUpAJsonRequestTakesTheLastReplyAndOthersFail) {
+    const RetryPolicy no_waiting{2, 0ms, 0ms};
+    const ordered_json busy = {{"success", false}, {"error", "busy"}};
+    const ServiceError with_reply("sign-in: the service answered HTTP 503", {503, true, std::nullopt}, busy);
+    int calls = 0;
+    const auto post = [&]() -> ordered_json { ++calls, throw with_reply; };
+    EXPECT_EQ(with_retries(no_waiting, {}, post), busy);
+    EXPECT_EQ(calls, 3);
+    // A request of another result has no use for a reply: the failure stands.
+    const auto download = [&]() -> std::string { throw with_reply; };
+    EXPECT_THROW(with_retries(no_waiting, {}, download), ServiceError);
+    const auto page = [&]() -> ordered_json { throw failure(true); };
+    EXPECT_THROW(with_retries(no_waiting, {}, page), ServiceError);
+}
+
+TEST(Retry, TheWaitBeforeEachRetryIsTheCallersWhenGiven) {
+    const RetryPolicy policy{3, 10ms, 15ms};
+    std::vector<std::chrono::milliseconds> waits;
+    int calls = 0;
+    const auto request = [&] {
+        if (++calls < 4) throw failure(true);
+        return calls;
+    };
+    EXPECT_EQ(with_retries(policy, {}, request, [&](std::chrono::milliseconds wait) { waits.push_back(wait); }), 4);
+    EXPECT_EQ(waits, (std::vector<std::chrono::milliseconds>{10ms, 15ms, 15ms}));
+    // An exception from the wait ends the retries.
+    calls = 0;
+    const RetryWait stop = [](std::chrono::milliseconds) { throw std::runtime_error("stopped"); };
+    EXPECT_THROW(with_retries(policy, {}, request, stop), std::runtime_error);
+    EXPECT_EQ(calls, 1);
 }
 
 }  // namespace

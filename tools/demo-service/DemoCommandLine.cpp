@@ -44,26 +44,40 @@ bool has_status_field(const std::string& text) {
     return before != std::string::npos && all_digits(text.substr(before + 1, last - before - 1));
 }
 
-// --fail-media PATH:COUNT[:STATUS], STATUS a number from 400 to 599 or "reset".
-void add_failing_media(const std::string& text, Failures& failures) {
+// Takes ":WORD" off the end of `text`; returns whether it was there.
+bool take_last_field(std::string& text, const std::string& word) {
+    const std::string field = ":" + word;
+    if (!text.ends_with(field)) return false;
+    text.erase(text.size() - field.size());
+    return true;
+}
+
+// --fail-media PATH:COUNT[:STATUS][:json], STATUS a number from 400 to 599 or
+// "reset".
+void add_failing_media(std::string text, Failures& failures) {
     const std::string option = "--fail-media";
+    const bool json_body = take_last_field(text, "json");
     const bool has_status = has_status_field(text);
     const auto fields = split_path_spec(option, text, has_status ? 2 : 1);
     TransientFailure failure;
     failure.count = parse_number<int>(option + " COUNT", fields[1], 1);
     if (has_status) failure.status = fields[2] == "reset" ? 0 : parse_number<int>(option + " STATUS", fields[2], 400);
     if (failure.status > 599) throw UsageError(option + " STATUS must be from 400 to 599 or reset");
+    if (json_body && failure.status == 0) throw UsageError(option + " json needs a STATUS, not reset");
+    failure.json_body = json_body;
     failures.transient[fields[0]] = failure;
 }
 
-// --throttle-media PATH:COUNT:SECONDS
-void add_throttled_media(const std::string& text, Failures& failures) {
+// --throttle-media PATH:COUNT:SECONDS[:date]
+void add_throttled_media(std::string text, Failures& failures) {
     const std::string option = "--throttle-media";
+    const bool as_date = take_last_field(text, "date");
     const auto fields = split_path_spec(option, text, 2);
     TransientFailure failure;
     failure.count = parse_number<int>(option + " COUNT", fields[1], 1);
     failure.status = 429;
     failure.retry_after_seconds = parse_number<int>(option + " SECONDS", fields[2]);
+    failure.retry_after_as_date = as_date;
     failures.transient[fields[0]] = failure;
 }
 
@@ -122,15 +136,18 @@ the account and its password, then serves until SIGINT or SIGTERM.
                             (N + 4) / 5 generated songs, five edits a song,
                             instead of the hand-made ones; each generated
                             song's music and cover differ from the others'
-  --fail-media PATH:COUNT[:STATUS]
+  --fail-media PATH:COUNT[:STATUS][:json]
                             the first COUNT requests for PATH are answered
-                            with HTTP STATUS (400 to 599, default 503); with
-                            STATUS "reset" the reply is started and its
-                            connection cut half-way through the body. Then
-                            PATH is served normally
-  --throttle-media PATH:COUNT:SECONDS
+                            with HTTP STATUS (400 to 599, default 503) and a
+                            plain-text page, or with "json" the body
+                            {"success":false,"error":"busy"}; with STATUS
+                            "reset" the reply is started and its connection
+                            cut half-way through the body. Then PATH is
+                            served normally
+  --throttle-media PATH:COUNT:SECONDS[:date]
                             the first COUNT requests for PATH are answered
-                            with HTTP 429 and "Retry-After: SECONDS"
+                            with HTTP 429 and "Retry-After: SECONDS", or with
+                            "date" Retry-After as the HTTP date SECONDS later
   --log-requests FILE       append a line to FILE for every request as it is
                             answered: kind (sign-in, list, chart-view, update,
                             media, other), method, path and status ("cut"

@@ -3,6 +3,8 @@
 #include "Gzip.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 
 namespace qel::demo {
 namespace {
@@ -60,13 +62,34 @@ HttpReply huge_json(std::size_t decoded_bytes) {
     return reply;
 }
 
-// What an overloaded service answers: its own short page, whatever the call.
+// `seconds` from now as an HTTP date, "Sun, 06 Nov 1994 08:49:37 GMT" (the
+// names written out here: the C library's follow the locale).
+std::string http_date_after(int seconds) {
+    static constexpr const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::time_t when = std::time(nullptr) + seconds;
+    std::tm utc{};
+    gmtime_r(&when, &utc);
+    char text[40];
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[utc.tm_wday], utc.tm_mday,
+                  months[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    return text;
+}
+
+// What an overloaded service answers, whatever the call: its own short page,
+// or a JSON refusal saying it is busy.
 HttpReply transient_failure_reply(const TransientFailure& failure) {
     HttpReply reply =
-        text_reply(failure.status, "text/plain; charset=utf-8",
-                   "HTTP " + std::to_string(failure.status) + " from the demo service: try again later\n");
-    if (failure.retry_after_seconds)
-        reply.headers.emplace_back("Retry-After", std::to_string(*failure.retry_after_seconds));
+        failure.json_body
+            ? text_reply(failure.status, json_type, busy_json_body)
+            : text_reply(failure.status, "text/plain; charset=utf-8",
+                         "HTTP " + std::to_string(failure.status) + " from the demo service: try again later\n");
+    if (failure.retry_after_seconds) {
+        const int seconds = *failure.retry_after_seconds;
+        reply.headers.emplace_back("Retry-After",
+                                   failure.retry_after_as_date ? http_date_after(seconds) : std::to_string(seconds));
+    }
     return reply;
 }
 

@@ -81,6 +81,9 @@ TransferReply CurlTransfer::run(const TransferRequest& request) {
     char* location = nullptr;
     if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
         reply.redirect_url = location;
+    // Retry-After holds seconds or an HTTP date; curl gives the seconds until
+    // that date for the second form (whole seconds from the local clock), 0
+    // or less for a date already past, which asks for no wait.
     curl_off_t retry_after = 0;
     if (curl_easy_getinfo(easy, CURLINFO_RETRY_AFTER, &retry_after) == CURLE_OK && retry_after > 0)
         reply.retry_after = std::chrono::seconds(retry_after);

@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
 
 namespace qel::service::test {
 namespace {
@@ -169,7 +170,9 @@ TEST_F(DemoProgramTest, HelpAndUsageErrorsHaveTheirExitStatus) {
                                                                {"--fail-media", "/media/x.mp3"},
                                                                {"--fail-media", "/media/x.mp3:0"},
                                                                {"--fail-media", "/media/x.mp3:1:200"},
+                                                               {"--fail-media", "/media/x.mp3:1:reset:json"},
                                                                {"--throttle-media", "/media/x.mp3:1"},
+                                                               {"--throttle-media", "/media/x.mp3:1:date"},
                                                                {"--reply-delay-ms", "-5"},
                                                                {"--reply-delay-ms", "soon"},
                                                                {"stray"}};
@@ -183,25 +186,37 @@ TEST_F(DemoProgramTest, HelpAndUsageErrorsHaveTheirExitStatus) {
 
 TEST(DemoCommandLineTest, PathSpecsAreSplitFromTheRight) {
     struct Case {
+        const char* option;
         const char* text;
         const char* path;
         int count;
         int status;
+        std::optional<int> retry_after_seconds;
+        bool as_date;
+        bool json_body;
     };
-    const Case cases[] = {{"media/3/music.mp3:2", "/media/3/music.mp3", 2, 503},
-                          {"/media/3/music.mp3:1:502", "/media/3/music.mp3", 1, 502},
-                          {"/media/3/music.mp3:3:reset", "/media/3/music.mp3", 3, 0},
-                          {"/odd:name.mp3:2", "/odd:name.mp3", 2, 503},
-                          {"/odd:7/name.mp3:2:429", "/odd:7/name.mp3", 2, 429}};
+    const Case cases[] = {
+        {"--fail-media", "media/3/music.mp3:2", "/media/3/music.mp3", 2, 503, std::nullopt, false, false},
+        {"--fail-media", "/media/3/music.mp3:1:502", "/media/3/music.mp3", 1, 502, std::nullopt, false, false},
+        {"--fail-media", "/media/3/music.mp3:3:reset", "/media/3/music.mp3", 3, 0, std::nullopt, false, false},
+        {"--fail-media", "/odd:name.mp3:2", "/odd:name.mp3", 2, 503, std::nullopt, false, false},
+        {"--fail-media", "/odd:7/name.mp3:2:429", "/odd:7/name.mp3", 2, 429, std::nullopt, false, false},
+        {"--fail-media", "/sign/in:1:json", "/sign/in", 1, 503, std::nullopt, false, true},
+        {"--fail-media", "/chart/101/view:2:429:json", "/chart/101/view", 2, 429, std::nullopt, false, true},
+        {"--throttle-media", "/media/3/cover.png:1:5", "/media/3/cover.png", 1, 429, 5, false, false},
+        {"--throttle-media", "/odd:9:2:5:date", "/odd:9", 2, 429, 5, true, false},
+    };
     for (const Case& c : cases) {
-        const std::vector<std::string> arguments{"--fail-media", c.text};
+        const std::vector<std::string> arguments{c.option, c.text};
         const auto line = demo::parse_demo_command_line(arguments);
         ASSERT_EQ(line.options.failures.transient.size(), 1u) << c.text;
         const auto& [path, failure] = *line.options.failures.transient.begin();
         EXPECT_EQ(path, c.path) << c.text;
         EXPECT_EQ(failure.count, c.count) << c.text;
         EXPECT_EQ(failure.status, c.status) << c.text;
-        EXPECT_FALSE(failure.retry_after_seconds) << c.text;
+        EXPECT_EQ(failure.retry_after_seconds, c.retry_after_seconds) << c.text;
+        EXPECT_EQ(failure.retry_after_as_date, c.as_date) << c.text;
+        EXPECT_EQ(failure.json_body, c.json_body) << c.text;
     }
 }
 

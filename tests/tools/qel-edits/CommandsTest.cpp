@@ -63,6 +63,23 @@ TEST_F(CommandsTest, AnExportHoldsWhatTheWindowsExportOfTheEditHolds) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2) << "no temporary file left";
 }
 
+TEST_F(CommandsTest, ACallTheServiceSaysIsBusyInJsonIsTriedAgain) {
+    // A 429 or 503 whose body reads as a refusal still means "later".
+    demo::Failures failures;
+    failures.transient["/sign/in"] = {1, 429, std::nullopt, false, true};
+    failures.transient["/chart/300003/view"] = {1, 503, std::nullopt, false, true};
+    demo().set_failures(failures);
+    const TempFolder folder;
+    const ProcessEnd done = run({"export", "300003", "-o", "busy.zip"}, folder);
+    ASSERT_EQ(done.exit_status, 0) << done.err;
+    EXPECT_EQ(done.out, "Successfully exported chart to busy.zip.\n");
+    EXPECT_EQ(lines_of(done.err), (std::vector<std::string>{
+                                      "qel-edits: sign-in: the service answered HTTP 429; trying again in 0.5 s",
+                                      "qel-edits: chart view: the service answered HTTP 503; trying again in 0.5 s"}));
+    EXPECT_EQ(requests_for("/chart/300003/view"), 2u);
+    EXPECT_EQ(test_support::read_zip(folder / "busy.zip").size(), 3u);
+}
+
 TEST_F(CommandsTest, AnExportTakesTheWindowsProposedNameAndKeepsAnExistingFileUnlessForced) {
     const TempFolder folder;
     ProcessEnd done = run({"export", "700003"}, folder);  // the display ID

@@ -21,7 +21,12 @@ public:
     WaitLine(const WaitLine&) = delete;
     WaitLine& operator=(const WaitLine&) = delete;
 
+    // Says `text` instead, still in the middle of the window.
+    void set_text(const QString& text);
+
 private:
+    void place();
+
     QPointer<QLabel> label_;  // owned; QPointer in case the window goes first
 };
 

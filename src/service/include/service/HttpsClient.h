@@ -31,6 +31,12 @@ public:
 
     using std::runtime_error::runtime_error;
     ServiceError(const std::string& message, Details details) : std::runtime_error(message), details_(details) {}
+    // A POST answered with a status that may pass, and its reply read as JSON:
+    // the answer once the tries are used up (with_retries).
+    ServiceError(const std::string& message, Details details, ordered_json reply)
+        : std::runtime_error(message),
+          details_(details),
+          reply_(std::make_shared<const ordered_json>(std::move(reply))) {}
 
     long http_status() const { return details_.http_status; }
     // True when the same request may succeed later: the connection was reset
@@ -38,9 +44,12 @@ public:
     // or 504.
     bool is_transient() const { return details_.transient; }
     std::optional<std::chrono::seconds> retry_after() const { return details_.retry_after; }
+    // The reply that came with the failure, read as JSON; null when none did.
+    const std::shared_ptr<const ordered_json>& reply() const { return reply_; }
 
 private:
     Details details_;
+    std::shared_ptr<const ordered_json> reply_;  // shared: an exception is copied
 };
 
 // Takes a reply body piece by piece, in order, as it arrives.
@@ -92,7 +101,10 @@ public:
 
     // POSTs `body` (members in their order) to root + path; the reply is read
     // as JSON whatever the HTTP status (at most max_json_bytes, nested at most
-    // 256 deep). `call` names the call in errors.
+    // 256 deep). A status that may pass (429, 502, 503, 504) is a transient
+    // ServiceError whatever the body says, so that the request is tried again;
+    // the reply goes with it when it is JSON (ServiceError::reply), to be the
+    // answer once the tries are used up. `call` names the call in errors.
     ordered_json post_json(const std::string& path, const ordered_json& body, const std::string& call,
                            const RequestHooks& hooks = {});
     // The same with a body already written as JSON text, sent as it is.

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace qel::service {
@@ -21,6 +22,10 @@ struct RetryPolicy {
 // Told of each retry before its wait: the failure and the wait.
 using RetryNotice = std::function<void(const service::ServiceError& failure, std::chrono::milliseconds wait)>;
 
+// Waits out the time before a retry; an exception from it ends the retries
+// and propagates. Empty: wait_before_retry.
+using RetryWait = std::function<void(std::chrono::milliseconds wait)>;
+
 // The wait before retry number `retry` (from 1) after `failure`.
 std::chrono::milliseconds retry_wait(const RetryPolicy& policy, int retry, const service::ServiceError& failure);
 
@@ -28,18 +33,32 @@ std::chrono::milliseconds retry_wait(const RetryPolicy& policy, int retry, const
 void wait_before_retry(std::chrono::milliseconds wait);
 
 // Runs `request` and returns its result, trying again after a failure that
-// may pass (service::ServiceError::is_transient); any other failure, or the
-// last one, is thrown. Waits end early with files::Stopped on a stop request.
+// may pass (service::ServiceError::is_transient): a connection reset or timed
+// out, or HTTP 429, 502, 503 or 504, whatever the reply's body. Any other
+// failure is thrown at once. When the tries are used up, a request whose
+// result is a JSON reply (a POST) gets the last reply as its result when that
+// reply was JSON, whatever its status, as a POST's reply is read; otherwise
+// the last failure is thrown. `wait` waits before each retry.
 template <typename Request>
-auto with_retries(const RetryPolicy& policy, const RetryNotice& notice, Request&& request) {
+auto with_retries(const RetryPolicy& policy, const RetryNotice& notice, Request&& request, const RetryWait& wait = {}) {
+    using Result = std::invoke_result_t<Request&>;
     for (int retry = 1;; ++retry) {
         try {
             return request();
         } catch (const service::ServiceError& failure) {
-            if (!failure.is_transient() || retry > policy.retries) throw;
-            const std::chrono::milliseconds wait = retry_wait(policy, retry, failure);
-            if (notice) notice(failure, wait);
-            wait_before_retry(wait);
+            if (!failure.is_transient()) throw;
+            if (retry > policy.retries) {
+                if constexpr (std::is_same_v<Result, ordered_json>) {
+                    if (failure.reply()) return ordered_json(*failure.reply());
+                }
+                throw;
+            }
+            const std::chrono::milliseconds pause = retry_wait(policy, retry, failure);
+            if (notice) notice(failure, pause);
+            if (wait)
+                wait(pause);
+            else
+                wait_before_retry(pause);
         }
     }
 }

@@ -67,7 +67,16 @@ struct TransientFailure {
     // started and its connection cut half-way through the body.
     int status = 503;
     std::optional<int> retry_after_seconds;  // sent as Retry-After when set
+    // Retry-After written as the HTTP date that many seconds after the reply
+    // ("Sun, 06 Nov 1994 08:49:37 GMT") instead of as the seconds.
+    bool retry_after_as_date = false;
+    // When true, the body is busy_json_body (application/json) instead of the
+    // plain-text page: a service that says in JSON that it is busy.
+    bool json_body = false;
 };
+
+// The JSON body of a TransientFailure with json_body.
+inline constexpr const char* busy_json_body = R"({"success":false,"error":"busy"})";
 
 // A member of the normal reply replaced by arrays nested `depth` deep
 // ([[[...]]]), written as text: no tree that deep is ever built.
