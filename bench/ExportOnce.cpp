@@ -6,6 +6,7 @@
 #include "archive/MediaBody.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
+#include "service/Replies.h"
 #include "service/Uuid.h"
 #include "transfer/ChartExport.h"
 #include "transfer/MediaDownload.h"
@@ -27,13 +28,14 @@ int main(int argc, char** argv) {
         const auto gamer = login.at("account").at("id");
         const auto edits = service.list_edits({token, gamer}).at("charts");
         const auto view = service.view_chart(edits.at(0).at("id"), {token, gamer});
-        const auto& song = view.at("song");
+        const auto& song = view.value().at("song");
         if (std::string(argv[3]) == "--media-urls") {
             std::cout << argv[1] << "/" << song.at("music").get<std::string>() << "\n"
                       << argv[1] << "/" << song.at("cover").get<std::string>() << "\n";
             return 0;
         }
-        const auto sim = transfer::make_export_simfile(song, view.at("chart"), view.at("chart_data"));
+        const auto sim =
+            transfer::make_export_simfile(song, view.value().at("chart"), service::viewed_chart_data_text(view));
         if (bodies) {
             const archive::MediaBody music = transfer::download_media_body(service, song.at("music"));
             const archive::MediaBody cover = transfer::download_media_body(service, song.at("cover"));

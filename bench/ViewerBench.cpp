@@ -10,6 +10,7 @@
 #include "app/NotefieldArea.h"
 #include "app/ViewedChart.h"
 #include "convert/SmToQel.h"
+#include "service/Replies.h"
 #include "simfile/SimfileReader.h"
 
 #include <benchmark/benchmark.h>
@@ -56,7 +57,8 @@ void report_notes(benchmark::State& state, const app::ViewedChart& chart) {
 void BM_OpenViewerFromReply(benchmark::State& state) {
     const std::string& text = chart_view_text();
     for (auto _ : state) {
-        auto viewer = std::make_unique<app::ChartViewer>(app::read_viewed_chart(ordered_json::parse(text)), nullptr);
+        auto viewer =
+            std::make_unique<app::ChartViewer>(app::read_viewed_chart(service::read_chart_view(text)), nullptr);
         viewer->show();
         viewer->repaint();
         state.PauseTiming();
@@ -71,7 +73,7 @@ BENCHMARK(BM_OpenViewerFromReply)->Unit(benchmark::kMillisecond);
 // A full repaint of the notefield of a 1280x1024 viewer, scrolled into the
 // chart; the argument is how many zoom steps out from the usual zoom.
 void BM_RepaintNotefield(benchmark::State& state) {
-    app::ChartViewer viewer(app::read_viewed_chart(ordered_json::parse(chart_view_text())), nullptr);
+    app::ChartViewer viewer(app::read_viewed_chart(service::read_chart_view(chart_view_text())), nullptr);
     viewer.resize(1280, 1024);
     viewer.show();
     QCoreApplication::processEvents();

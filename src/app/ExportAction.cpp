@@ -18,19 +18,19 @@ namespace qel::app {
 void run_export(MainFrame& frame) {
     const AppContext context = frame.context();
     const ordered_json edit_id = service::edit_id(frame.get_selected_edit());
-    const ordered_json reply_value = BusyWait::during(
+    const service::TextMemberReply reply = BusyWait::during(
         frame.window(), MainFrame::tr("Loading the chart\u2026"), [&](const service::RequestHooks& hooks) {
             return context.service.view_chart(edit_id, frame.credentials(), hooks);
         });
     // From here on the reply's own records are used, not the list's.
-    const ordered_json& chart = service::viewed_edit(reply_value);
-    const ordered_json& song = service::viewed_song(reply_value);
+    const ordered_json& chart = service::viewed_edit(reply.value());
+    const ordered_json& song = service::viewed_song(reply.value());
     const QString proposed_name = QString::fromStdString(transfer::proposed_export_name(chart));
 
     const QString path =
         context.dialogs.save_file(&frame, MainFrame::tr("Export edit as..."), MainFrame::tr("Zip files (*.zip)"),
                                   QStringLiteral("zip"), proposed_name);
-    const simfile::SmSimfile sim = transfer::make_export_simfile(song, chart, service::viewed_chart_data(reply_value));
+    const simfile::SmSimfile sim = transfer::make_export_simfile(song, chart, service::viewed_chart_data_text(reply));
     if (path.isEmpty()) {
         throw std::runtime_error("no file name was chosen; nothing was exported");
     }

@@ -7,7 +7,6 @@
 #include "service/ReplyRecord.h"
 
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 
@@ -27,9 +26,9 @@ std::optional<figures::ChartTiming> song_timing(const service::ReplyRecord& song
 
 }  // namespace
 
-ViewedChart read_viewed_chart(const ordered_json& reply_value) {
-    const service::ReplyRecord chart(service::viewed_edit(reply_value), "chart view", "the \"chart\" record");
-    const service::ReplyRecord song(service::viewed_song(reply_value), "chart view", "the \"song\" record");
+ViewedChart read_viewed_chart(const service::TextMemberReply& reply) {
+    const service::ReplyRecord chart(service::viewed_edit(reply.value()), "chart view", "the \"chart\" record");
+    const service::ReplyRecord song(service::viewed_song(reply.value()), "chart view", "the \"song\" record");
 
     ViewedChart viewed;
     viewed.song_title = shown_text(song, "title");
@@ -41,10 +40,8 @@ ViewedChart read_viewed_chart(const ordered_json& reply_value) {
     viewed.style = QString::fromStdString(editlist::capitalised(style));
     viewed.meter = shown_text(chart, "meter");
 
-    // The reply arrives as a tree; its chart data is written out as text once
-    // and read by the streaming reader, which reads every fraction exactly.
-    std::istringstream chart_data_text(service::viewed_chart_data(reply_value).dump());
-    convert::ChartDataNotes data = convert::read_chart_data(chart_data_text);
+    // The streaming reader reads every fraction exactly.
+    convert::ChartDataNotes data = convert::read_chart_data(service::viewed_chart_data_text(reply));
     const std::optional<figures::ChartTiming> timing = song_timing(song);
     viewed.figures = figures::chart_figures(data.notes, timing ? &*timing : nullptr);
     viewed.scene = drawing::ChartScene(data.notes, data.tracks, drawing::second_pad_column(style, data.tracks));

@@ -10,6 +10,7 @@
 #include "backup/StopRequest.h"
 #include "backup/TemporaryFile.h"
 #include "service/QelService.h"
+#include "service/Replies.h"
 #include "service/ReplyRecord.h"
 #include "service/ReplyValues.h"
 #include "transfer/ChartExport.h"
@@ -182,12 +183,12 @@ private:
     // The edit's chart view, then its archive unless the one there is current:
     // nullopt while the archive is being written.
     std::optional<Outcome> save(const PlannedEdit& edit, std::size_t number) {
-        const auto view = std::make_shared<const ordered_json>(
+        const auto view = std::make_shared<const service::TextMemberReply>(
             with_retries(settings_.retry, notice_, [&] { return service_.view_chart(edit.id, credentials_, hooks_); }));
-        const service::ReplyRecord reply(*view, "chart view", "the reply");
+        const service::ReplyRecord reply(view->value(), "chart view", "the reply");
         const service::ReplyRecord chart = reply.record("chart");
         const ordered_json& song = reply.record("song").value();
-        reply.at("chart_data");  // there, before any media is asked for
+        service::viewed_chart_data_text(*view);  // there, before any media is asked for
 
         Writing next{number, edit.label, edit.id_text, {}};
         ManifestEntry& entry = next.entry;

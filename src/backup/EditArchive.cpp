@@ -4,24 +4,28 @@
 #include "backup/Sha256.h"
 #include "backup/StopRequest.h"
 #include "backup/TemporaryFile.h"
+#include "service/Replies.h"
 #include "service/ReplyRecord.h"
 
 #include <ctime>
 
 namespace qel::backup {
 
-void take_view_hashes(const nlohmann::ordered_json& view, ManifestEntry& entry) {
-    const service::ReplyRecord reply(view, "chart view", "the reply");
-    entry.chart_data_sha256 = sha256_hex(reply.at("chart_data").dump());
+// The chart data comes as the reply's text, written as the service wrote it;
+// its hash is taken of its compact form, as manifests have always held it, so
+// that an archive recorded before is still found current.
+void take_view_hashes(const service::TextMemberReply& view, ManifestEntry& entry) {
+    const service::ReplyRecord reply(view.value(), "chart view", "the reply");
+    entry.chart_data_sha256 = sha256_hex(nlohmann::ordered_json::parse(service::viewed_chart_data_text(view)).dump());
     entry.song_sha256 = sha256_hex(reply.record("song").value().dump());
 }
 
-void write_edit_archive(const std::filesystem::path& folder, const nlohmann::ordered_json& view,
+void write_edit_archive(const std::filesystem::path& folder, const service::TextMemberReply& view,
                         const transfer::ExportMedia& media, WorkerThread& hasher, ManifestEntry& entry) {
     if (entry.chart_data_sha256.empty()) take_view_hashes(view, entry);
-    const service::ReplyRecord reply(view, "chart view", "the reply");
-    const simfile::SmSimfile sim = transfer::make_export_simfile(reply.record("song").value(),
-                                                                 reply.record("chart").value(), reply.at("chart_data"));
+    const service::ReplyRecord reply(view.value(), "chart view", "the reply");
+    const simfile::SmSimfile sim = transfer::make_export_simfile(
+        reply.record("song").value(), reply.record("chart").value(), service::viewed_chart_data_text(view));
     TemporaryFile file(folder);
     // Hashed as it is written (in one pass, start to end), so that it is not read back.
     ArchiveDigest digest(hasher);

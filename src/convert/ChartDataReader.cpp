@@ -116,4 +116,11 @@ ChartDataNotes read_chart_data(std::istream& json_text) {
     return reader.result();
 }
 
+ChartDataNotes read_chart_data(std::string_view json_text) {
+    detail::ChartDataSax reader;
+    reader.expect_bytes(json_text.size());
+    ordered_json::sax_parse(json_text.begin(), json_text.end(), &reader);
+    return reader.result();
+}
+
 }  // namespace qel::convert

@@ -9,7 +9,6 @@
 #include "service/ReplyRecord.h"
 #include "simfile/SimfileWriter.h"
 
-#include <sstream>
 #include <stdexcept>
 
 namespace qel::transfer {
@@ -53,7 +52,7 @@ void write_entries(const std::filesystem::path& path, const simfile::SmSimfile& 
 }  // namespace
 
 simfile::SmSimfile make_export_simfile(const ordered_json& song_record, const ordered_json& chart_record,
-                                       const ordered_json& chart_data) {
+                                       std::string_view chart_data_text) {
     const service::ReplyRecord song(song_record, "chart view", "the \"song\" record");
     const service::ReplyRecord chart(chart_record, "chart view", "the \"chart\" record");
     simfile::SmSimfile sim;
@@ -67,10 +66,6 @@ simfile::SmSimfile make_export_simfile(const ordered_json& song_record, const or
     sim.set_property("MUSIC", "song.mp3");
     sim.set_property("CDTITLE", "cdtitle.png");
 
-    // The chart data reader reads text: the reply's tree is written out once
-    // for it. A tree holds whole numbers beyond 64 bits only as floating-point
-    // values, so they are written, and refused, as such.
-    std::istringstream chart_data_text(chart_data.dump());
     const std::string& style = chart.text("edit_style");
     sim.charts.push_back(convert::convert_qel_text_to_sm(chart_data_text, chart.at("meter"), style));
     return sim;

@@ -12,6 +12,7 @@
 #include "convert/ChartData.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
+#include "service/Replies.h"
 #include "service/ReplyRecord.h"
 #include "service/ReplyValues.h"
 #include "service/Uuid.h"
@@ -99,7 +100,8 @@ protected:
     // The export up to the archive, as the export action does it.
     std::pair<simfile::SmSimfile, ordered_json> prepare_export() {
         const auto view = service->view_chart(edit.at("id"), {token, gamer});
-        return {make_export_simfile(view.at("song"), view.at("chart"), view.at("chart_data")), view.at("song")};
+        const ordered_json& song = view.value().at("song");
+        return {make_export_simfile(song, view.value().at("chart"), service::viewed_chart_data_text(view)), song};
     }
 
     std::vector<std::string> entry_names(const fs::path& path) {
@@ -232,41 +234,46 @@ TEST_F(ChartTransferTest, UncreatableArchiveWritesNothing) {
 
 TEST_F(ChartTransferTest, ExportSimfileNeedsTheSongAndChartMembers) {
     const auto view = service->view_chart(edit.at("id"), {token, gamer});
+    const ordered_json& view_song = view.value().at("song");
+    const ordered_json& view_chart = view.value().at("chart");
+    const std::string_view chart_data = service::viewed_chart_data_text(view);
     for (const char* member :
          {"title", "subtitle", "artist", "genre", "timing_bpms", "timing_stops", "timing_offset_ms"}) {
-        auto song = view.at("song");
+        auto song = view_song;
         song.erase(member);
-        EXPECT_EQ(message_of<service::ReplyError>(
-                      [&] { make_export_simfile(song, view.at("chart"), view.at("chart_data")); }),
+        EXPECT_EQ(message_of<service::ReplyError>([&] { make_export_simfile(song, view_chart, chart_data); }),
                   "chart view: the \"song\" record has no \"" + std::string(member) + "\" member");
     }
     for (const char* member : {"meter", "edit_style"}) {
-        auto chart = view.at("chart");
+        auto chart = view_chart;
         chart.erase(member);
-        EXPECT_EQ(message_of<service::ReplyError>(
-                      [&] { make_export_simfile(view.at("song"), chart, view.at("chart_data")); }),
+        EXPECT_EQ(message_of<service::ReplyError>([&] { make_export_simfile(view_song, chart, chart_data); }),
                   "chart view: the \"chart\" record has no \"" + std::string(member) + "\" member");
     }
-    auto song = view.at("song");
+    auto song = view_song;
     song["timing_offset_ms"] = "soon";
-    EXPECT_EQ(
-        message_of<std::invalid_argument>([&] { make_export_simfile(song, view.at("chart"), view.at("chart_data")); }),
-        "timing offset: \"soon\" is not a decimal number");
-    EXPECT_THAT(message_of<convert::ChartDataError>(
-                    [&] { make_export_simfile(view.at("song"), view.at("chart"), ordered_json::object()); }),
+    EXPECT_EQ(message_of<std::invalid_argument>([&] { make_export_simfile(song, view_chart, chart_data); }),
+              "timing offset: \"soon\" is not a decimal number");
+    EXPECT_THAT(message_of<convert::ChartDataError>([&] { make_export_simfile(view_song, view_chart, "{}"); }),
                 HasSubstr("noteData"));
 }
 
-// The chart data reaches the reader as the text of the reply's tree, which
-// holds a whole number beyond 64 bits only as a floating-point value: refused
-// as such, naming the member.
-TEST_F(ChartTransferTest, ExportRefusesChartDataItCannotReadExactly) {
+// The chart data is read from the reply's own text, so whole numbers beyond
+// 64 bits are read exactly: 2^70 / 2^68 is beat 4. A tree would have held
+// them as floating-point values only, and refused them as such.
+TEST_F(ChartTransferTest, ExportReadsWholeNumbersBeyond64BitsExactly) {
     const auto view = service->view_chart(edit.at("id"), {token, gamer});
-    const ordered_json chart_data =
-        ordered_json::parse(R"({"noteData":[{},{"beat":[1180591620717411303424,1],"track":0}],"tracks":4})");
-    EXPECT_EQ(message_of<convert::ChartDataError>(
-                  [&] { make_export_simfile(view.at("song"), view.at("chart"), chart_data); }),
-              "noteData[1].beat[0]: the number 1.1805916207174113e+21 is too large to be read exactly");
+    const std::string chart_data =
+        R"({"noteData":[{},{"beat":[1180591620717411303424,295147905179352825856],"track":2}],"tracks":4})";
+    const auto sim = make_export_simfile(view.value().at("song"), view.value().at("chart"), chart_data);
+    ASSERT_EQ(sim.charts.size(), 1u);
+    EXPECT_EQ(kept_notes(sim.charts[0]), (std::multiset<Placed>{{"4", 2, chart::NoteKind::Tap, "", 0}}));
+    // A part that does not fit the SM format is still refused, naming it.
+    EXPECT_THAT(message_of<convert::ChartDataError>([&] {
+                    make_export_simfile(view.value().at("song"), view.value().at("chart"),
+                                        R"({"noteData":[{},{"beat":[0,1],"track":18446744073709551616}],"tracks":4})");
+                }),
+                HasSubstr("noteData[1].track"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ZipReader.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
+#include "service/Replies.h"
 #include "service/Uuid.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +40,8 @@ protected:
         const auto token = reply.at("auth_token");
         const auto gamer = reply.at("account").at("id");
         const auto view = service->view_chart(demo_->edits(DemoService::demo_gamer_id).at(0).at("id"), {token, gamer});
-        song = view.at("song");
-        sim = make_export_simfile(song, view.at("chart"), view.at("chart_data"));
+        song = view.value().at("song");
+        sim = make_export_simfile(song, view.value().at("chart"), service::viewed_chart_data_text(view));
     }
 
     static std::vector<std::string> names_of(const std::vector<test_support::ZipEntry>& entries) {

@@ -43,15 +43,15 @@ int run_export(const CommandLine& line) {
     Session session(line);
     session.sign_in(line);
     const ordered_json id = edit_id(session, line);
-    const ordered_json view = backup::with_retries(session.retry(), session.notice(), [&] {
+    const service::TextMemberReply view = backup::with_retries(session.retry(), session.notice(), [&] {
         return session.service().view_chart(id, session.credentials(), session.hooks());
     });
     // From here on the reply's own records are used, as in the window.
-    const ordered_json& chart = service::viewed_edit(view);
-    const ordered_json& song = service::viewed_song(view);
+    const ordered_json& chart = service::viewed_edit(view.value());
+    const ordered_json& song = service::viewed_song(view.value());
     const fs::path path = export_path(line, chart);
     if (!line.force && file_exists(path)) refuse_existing(path);
-    const simfile::SmSimfile sim = transfer::make_export_simfile(song, chart, service::viewed_chart_data(view));
+    const simfile::SmSimfile sim = transfer::make_export_simfile(song, chart, service::viewed_chart_data_text(view));
 
     // Written beside its final name, which it takes only once complete; a
     // retry starts the archive again.

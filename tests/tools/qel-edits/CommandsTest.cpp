@@ -4,6 +4,7 @@
 #include "ZipReader.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
+#include "service/Replies.h"
 #include "service/Uuid.h"
 #include "transfer/ChartExport.h"
 #include "transfer/ChartImport.h"
@@ -44,9 +45,11 @@ TEST_F(CommandsTest, AnExportHoldsWhatTheWindowsExportOfTheEditHolds) {
     service::QelService service(client);
     const ordered_json signed_in =
         service.sign_in(DemoService::demo_account, DemoService::demo_password, service::make_uuid_v4());
-    const ordered_json view = service.view_chart(300003, {signed_in["auth_token"], signed_in["account"]["id"]});
-    const auto sim = transfer::make_export_simfile(view["song"], view["chart"], view["chart_data"]);
-    transfer::write_export_archive(folder / "window.zip", sim, view["song"], service);
+    const auto view = service.view_chart(300003, {signed_in["auth_token"], signed_in["account"]["id"]});
+    const ordered_json& song = service::viewed_song(view.value());
+    const auto sim =
+        transfer::make_export_simfile(song, service::viewed_edit(view.value()), service::viewed_chart_data_text(view));
+    transfer::write_export_archive(folder / "window.zip", sim, song, service);
 
     const auto entries = test_support::read_zip(folder / "cli.zip");
     const auto expected = test_support::read_zip(folder / "window.zip");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/TextMemberReply.h"
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -98,6 +100,10 @@ public:
     // The same with a body already written as JSON text, sent as it is.
     ordered_json post_json_text(const std::string& path, const std::string& body_text, const std::string& call,
                                 const RequestHooks& hooks = {});
+    // The same as post_json, with the reply's top-level member `text_member`
+    // kept as the reply's text instead of a tree (TextMemberReply.h).
+    TextMemberReply post_json_keeping_text(const std::string& path, const ordered_json& body, const std::string& call,
+                                           std::string_view text_member, const RequestHooks& hooks = {});
 
     // GETs root + path as bytes; a final status from 400 to 599 is a failure.
     std::string get_bytes(const std::string& path, const std::string& call, const RequestHooks& hooks = {});

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <string_view>
 
 namespace qel::service {
 class QelService;
@@ -23,10 +24,11 @@ using nlohmann::ordered_json;
 // The simfile of an exported edit: TITLE, SUBTITLE, ARTIST, GENRE, BPMS,
 // STOPS, OFFSET (milliseconds turned into seconds), MUSIC "song.mp3" and
 // CDTITLE "cdtitle.png", in that order, and the edit's one chart. `song` is
-// the chart view's song record, `chart` its edit record. Throws when a member
-// is missing or the chart data cannot be converted.
+// the chart view's song record, `chart` its edit record, `chart_data_text` its
+// chart data's JSON text (read exactly, whole numbers of any size included).
+// Throws when a member is missing or the chart data cannot be converted.
 simfile::SmSimfile make_export_simfile(const ordered_json& song, const ordered_json& chart,
-                                       const ordered_json& chart_data);
+                                       std::string_view chart_data_text);
 
 // Creates the archive at `path` (replacing a file there) and writes
 // "song.sm", then "song.mp3" and "cdtitle.png" downloaded from the song's
