@@ -5,6 +5,7 @@
 #include "figures/ChartTiming.h"
 #include "service/Replies.h"
 #include "service/ReplyRecord.h"
+#include "timing/TimingTexts.h"
 
 #include <optional>
 #include <string>
@@ -20,7 +21,8 @@ QString shown_text(const service::ReplyRecord& record, const char* member) {
 }
 
 std::optional<figures::ChartTiming> song_timing(const service::ReplyRecord& song) {
-    if (!song.has("timing_bpms") || !song.has("timing_stops") || !song.has("timing_offset_ms")) return std::nullopt;
+    if (!song.has(timing::bpms_member) || !song.has(timing::stops_member) || !song.has(timing::offset_member))
+        return std::nullopt;
     return figures::ChartTiming::from_song_record(song.value());
 }
 

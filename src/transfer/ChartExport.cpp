@@ -2,12 +2,12 @@
 
 #include "archive/MediaBody.h"
 #include "archive/ZipWriter.h"
-#include "convert/Offset.h"
 #include "convert/QelToSm.h"
 #include "service/QelService.h"
 #include "service/Replies.h"
 #include "service/ReplyRecord.h"
 #include "simfile/SimfileWriter.h"
+#include "timing/TimingTexts.h"
 
 #include <stdexcept>
 
@@ -60,9 +60,11 @@ simfile::SmSimfile make_export_simfile(const ordered_json& song_record, const or
     sim.set_property("SUBTITLE", property_text(song, "subtitle"));
     sim.set_property("ARTIST", property_text(song, "artist"));
     sim.set_property("GENRE", property_text(song, "genre"));
-    sim.set_property("BPMS", property_text(song, "timing_bpms"));
-    sim.set_property("STOPS", property_text(song, "timing_stops"));
-    sim.set_property("OFFSET", convert::offset_ms_to_seconds(song.at("timing_offset_ms")));
+    const timing::TimingTexts timing =
+        timing::song_timing_texts([&song](const char* name) -> const ordered_json& { return song.at(name); });
+    sim.set_property("BPMS", timing.bpms);
+    sim.set_property("STOPS", timing.stops);
+    sim.set_property("OFFSET", timing.offset_seconds);
     sim.set_property("MUSIC", "song.mp3");
     sim.set_property("CDTITLE", "cdtitle.png");
 
