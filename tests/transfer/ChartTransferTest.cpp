@@ -10,6 +10,7 @@
 #include "ZipReader.h"
 #include "archive/ZipWriter.h"
 #include "convert/ChartData.h"
+#include "convert/SmToQel.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
 #include "service/Replies.h"
@@ -63,12 +64,7 @@ std::string run_convert_tool(const fs::path& sm_file) {
 // taps, mines and holds (heads joined to their tails), no tail left alone.
 using Placed = std::tuple<std::string, int, chart::NoteKind, std::string, int>;
 std::multiset<Placed> kept_notes(const simfile::SmChart& chart) {
-    simfile::GroupingOptions options;
-    options.include_kinds = {chart::NoteKind::Tap, chart::NoteKind::Mine, chart::NoteKind::HoldHead,
-                             chart::NoteKind::Tail};
-    options.join_heads_to_tails = true;
-    options.drop_orphan_tails = true;
-    const auto groups = simfile::group_notes(simfile::read_note_data(chart).notes, options);
+    const auto groups = simfile::group_notes(simfile::read_note_data(chart).notes, convert::sm_to_qel_grouping());
     std::multiset<Placed> placed;
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const chart::ChartNote& n = groups.group(i).front();
