@@ -10,6 +10,11 @@ namespace qel::convert {
 
 namespace detail {
 
+// A value kept whole: the top value when it is not an object, a note that is
+// not an object, and a note's "beat", "track" or "len" or the top's "tracks"
+// when it is neither a number nor a pair of numbers. Each is kept only to be
+// shown in its error message: a note that is not an object is refused at once,
+// a note's member when its note ends, the top value and "tracks" in result().
 void ChartDataSax::store(Slot slot, ordered_json value) {
     ordered_json* storage = nullptr;
     switch (slot) {
