@@ -5,6 +5,8 @@
 #include "convert/ChartDataReader.h"
 #include "simfile/NoteDataWriter.h"
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 #include <charconv>
 #include <cmath>
