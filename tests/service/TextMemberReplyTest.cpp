@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 namespace qel::service {
 namespace {
 
@@ -40,6 +44,78 @@ TEST(TextMemberReply, KeepsTheLastTopLevelMemberAsItsTextAndTheRestAsATree) {
         EXPECT_EQ(viewed_chart_data_text(reply), c.text);
         ordered_json whole = ordered_json::parse(c.body);
         EXPECT_EQ(ordered_json::parse(*reply.member_text()), whole.at("chart_data"));
+        whole.erase("chart_data");
+        EXPECT_EQ(reply.value(), whole);
+    }
+}
+
+// Random replies, written with random blanks, keys now and then with escapes,
+// and texts full of quotes, backslashes and brackets: the member's text always
+// reads as the full parse's member, and the tree is the full parse without it.
+class RandomReply {
+public:
+    explicit RandomReply(unsigned seed) : random_(seed) {}
+
+    std::string object_text(int depth, bool top) {
+        std::vector<std::string> members;
+        for (int i = pick(0, 4); i > 0; --i) members.push_back(member("m" + std::to_string(i) + "_x", depth));
+        // "chart_data" anywhere among them: in the top object mostly once, now
+        // and then twice or not at all; in a deeper one now and then.
+        const int copies = top ? (pick(0, 5) == 0 ? 2 : pick(0, 3) > 0) : pick(0, 3) == 0;
+        for (int i = 0; i < copies; ++i) {
+            const auto at = members.begin() + pick(0, static_cast<int>(members.size()));
+            members.insert(at, member("chart_data", depth));
+        }
+        std::string text = "{" + blank();
+        for (std::size_t i = 0; i < members.size(); ++i) text += (i > 0 ? "," + blank() : "") + members[i];
+        return text + "}";
+    }
+
+private:
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+    std::string blank() {
+        static const char* const blanks[] = {"", "", " ", "\n\t ", "\r\n"};
+        return blanks[pick(0, 4)];
+    }
+
+    std::string member(const std::string& name, int depth) {
+        return key(name) + blank() + ":" + blank() + value_text(depth + 1) + blank();
+    }
+
+    std::string key(const std::string& name) {
+        std::string text = ordered_json(name).dump();
+        const std::size_t underscore = text.find('_');
+        if (pick(0, 3) == 0) text.replace(underscore, 1, "\\u005f");
+        return text;
+    }
+
+    std::string value_text(int depth) {
+        static const char* const scalars[] = {"0",    "-12",   "3.5e-2",     "18446744073709551615", "true",
+                                              "null", R"("")", R"("}\"{[")", R"("a,b]\\")",          R"("\u00e9\/")"};
+        const int kind = depth > 4 ? 0 : pick(0, 2);
+        if (kind == 1) return object_text(depth, false);
+        if (kind == 2) {
+            std::string text = "[" + blank();
+            for (int i = pick(0, 3); i > 0; --i) text += value_text(depth + 1) + blank() + (i > 1 ? "," : "");
+            return text + "]";
+        }
+        return scalars[pick(0, 9)];
+    }
+
+    std::mt19937 random_;
+};
+
+TEST(TextMemberReply, RandomRepliesGiveTheMemberAndTheRestAsAFullParseDoes) {
+    for (unsigned seed = 1; seed <= 500; ++seed) {
+        const std::string body = RandomReply(seed).object_text(0, true);
+        SCOPED_TRACE(body);
+        const TextMemberReply reply = read_chart_view(body);
+        ordered_json whole = ordered_json::parse(body);
+        ASSERT_EQ(reply.member_text().has_value(), whole.contains("chart_data"));
+        if (reply.member_text()) {
+            EXPECT_EQ(ordered_json::parse(*reply.member_text()), whole.at("chart_data"));
+        }
         whole.erase("chart_data");
         EXPECT_EQ(reply.value(), whole);
     }
