@@ -3,12 +3,11 @@
 //   qel-export-once ROOT CA_FILE OUT.zip           downloads streamed into their entries
 //   qel-export-once ROOT CA_FILE OUT.zip --bodies  downloads into media bodies first, as a backup does
 //   qel-export-once ROOT CA_FILE --media-urls      prints the two media URLs
-#include "archive/MediaBody.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
-#include "service/Replies.h"
 #include "service/Uuid.h"
 #include "transfer/ChartExport.h"
+#include "transfer/MediaBody.h"
 #include "transfer/MediaDownload.h"
 
 #include <iostream>
@@ -34,14 +33,12 @@ int main(int argc, char** argv) {
                       << argv[1] << "/" << song.at("cover").get<std::string>() << "\n";
             return 0;
         }
-        const auto sim =
-            transfer::make_export_simfile(song, view.value().at("chart"), service::viewed_chart_data_text(view));
         if (bodies) {
-            const archive::MediaBody music = transfer::download_media_body(service, song.at("music"));
-            const archive::MediaBody cover = transfer::download_media_body(service, song.at("cover"));
-            transfer::write_export_archive(argv[3], sim, {music, cover});
+            const transfer::MediaBody music = transfer::download_media_body(service, song.at("music"));
+            const transfer::MediaBody cover = transfer::download_media_body(service, song.at("cover"));
+            transfer::export_edit(view, argv[3], {.media = transfer::ExportMedia{music, cover}});
         } else {
-            transfer::write_export_archive(argv[3], sim, song, service);
+            transfer::export_edit(view, argv[3], {.media = transfer::MediaDownloads{service, {}}});
         }
         std::cerr << "qel-export-once: 5 requests over " << client.connections_opened() << " TLS connection(s)\n";
     } catch (const std::exception& e) {

@@ -11,8 +11,6 @@
 
 #include <QFile>
 
-#include <stdexcept>
-
 namespace qel::app {
 
 void run_export(MainFrame& frame) {
@@ -22,24 +20,23 @@ void run_export(MainFrame& frame) {
         frame.window(), MainFrame::tr("Loading the chart\u2026"), [&](const service::RequestHooks& hooks) {
             return context.service.view_chart(edit_id, frame.credentials(), hooks);
         });
-    // From here on the reply's own records are used, not the list's.
+    // From here on the reply's own records are used, not the list's; both are
+    // there before the dialog is shown.
     const ordered_json& chart = service::viewed_edit(reply.value());
-    const ordered_json& song = service::viewed_song(reply.value());
+    service::viewed_song(reply.value());
     const QString proposed_name = QString::fromStdString(transfer::proposed_export_name(chart));
 
     const QString path =
         context.dialogs.save_file(&frame, MainFrame::tr("Export edit as..."), MainFrame::tr("Zip files (*.zip)"),
                                   QStringLiteral("zip"), proposed_name);
-    const simfile::SmSimfile sim = transfer::make_export_simfile(song, chart, service::viewed_chart_data_text(reply));
-    if (path.isEmpty()) {
-        throw std::runtime_error("no file name was chosen; nothing was exported");
-    }
     BusyWait::during(frame.window(), [&](const service::RequestHooks& hooks) {
         // A large music file can take a while: its progress is shown then.
         DownloadProgress progress(context.dialogs, frame.window(), MainFrame::tr("Export chart"),
                                   MainFrame::tr("Downloading the music and the cover\u2026"));
-        transfer::write_export_archive(QFile::encodeName(path).toStdString(), sim, song, context.service,
-                                       progress.reporting(hooks));
+        // In place at the chosen path; a cancelled dialog's empty path is
+        // refused once the simfile is made.
+        transfer::export_edit(reply, QFile::encodeName(path).toStdString(),
+                              {.media = transfer::MediaDownloads{context.service, progress.reporting(hooks)}});
     });
     context.dialogs.show_info(&frame, MainFrame::tr("Success"), MainFrame::tr("Successfully exported chart."));
 }

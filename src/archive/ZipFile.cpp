@@ -1,6 +1,7 @@
 #include "archive/ZipFile.h"
 
 #include "archive/ZipWriter.h"
+#include "files/WriteFully.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,30 +11,12 @@
 #include <cstring>
 
 namespace qel::archive {
-namespace {
-
-// Hands `size` bytes to `write_some` (write(2)'s contract: the bytes it took
-// from those it was given, or -1 with errno set) until it has taken them all;
-// 0, or the errno of the failure (ENOSPC for a write of nothing).
-template <typename WriteSome>
-int write_fully(const char* bytes, std::size_t size, WriteSome&& write_some) {
-    for (std::size_t done = 0; done < size;) {
-        const ssize_t written = write_some(bytes + done, size - done, done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return written < 0 ? errno : ENOSPC;
-        done += static_cast<std::size_t>(written);
-    }
-    return 0;
-}
-
-}  // namespace
-
 ZipFile::ZipFile(const std::filesystem::path& path, WriteFunction write) : write_(std::move(write)) {
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0) throw ZipError("cannot create the archive " + path.string() + ": " + std::strerror(errno));
-    // Emptied only when it has bytes: on ext4 truncating a file to nothing
-    // (O_TRUNC included, even of an empty file) makes its close start writing
-    // the file out at once, which a backup's fresh archives do not need.
+    // Emptied only when it has bytes, not with O_TRUNC: ext4 starts writing a
+    // truncated file out when it is closed (even one that was empty), a flush
+    // that an archive written into a fresh file has no use for.
     struct stat status {};
     if (::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 && ::ftruncate(fd_, 0) != 0) {
         const int error = errno;
@@ -48,21 +31,19 @@ ZipFile::~ZipFile() {
 }
 
 bool ZipFile::write_all(const void* data, std::size_t size) {
-    const int error =
-        write_fully(static_cast<const char*>(data), size, [this](const char* bytes, std::size_t left, std::size_t) {
-            const ssize_t written = write_(fd_, bytes, left);
-            if (written > 0) position_ += static_cast<std::uint64_t>(written);
-            return written;
-        });
+    const int error = files::write_fully_with(data, size, [this](const char* bytes, std::size_t left, std::size_t) {
+        const ssize_t written = write_(fd_, bytes, left);
+        if (written > 0) position_ += static_cast<std::uint64_t>(written);
+        return written;
+    });
     if (error != 0) note_errno(error);
     return error == 0;
 }
 
 bool ZipFile::write_at(std::uint64_t offset, const void* data, std::size_t size) {
-    const int error =
-        write_fully(static_cast<const char*>(data), size, [&](const char* bytes, std::size_t left, std::size_t done) {
-            return ::pwrite(fd_, bytes, left, static_cast<off_t>(offset + done));
-        });
+    const int error = files::write_fully_with(data, size, [&](const char* bytes, std::size_t left, std::size_t done) {
+        return ::pwrite(fd_, bytes, left, static_cast<off_t>(offset + done));
+    });
     if (error != 0) note_errno(error);
     return error == 0;
 }

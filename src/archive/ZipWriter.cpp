@@ -1,8 +1,6 @@
 #include "archive/ZipWriter.h"
 
 #include "ZipRecords.h"
-#include "ZipSeal.h"
-#include "archive/MediaBody.h"
 
 #include <zlib.h>
 
@@ -34,9 +32,9 @@ void ZipWriter::add_entry(const std::string& name, std::string_view bytes) {
     add(name, &known, [bytes](const EntrySink& sink) { sink(bytes); });
 }
 
-void ZipWriter::add_entry(const std::string& name, const MediaBody& body) {
-    const KnownSums known{body.crc32(), body.size()};
-    add(name, &known, [&body](const EntrySink& sink) { body.read(sink); });
+void ZipWriter::add_entry(const std::string& name, std::uint32_t crc, std::uint64_t size, const EntryFill& fill) {
+    const KnownSums known{crc, size};
+    add(name, &known, fill);
 }
 
 void ZipWriter::add_streamed_entry(const std::string& name, const EntryFill& fill) { add(name, nullptr, fill); }
@@ -119,9 +117,16 @@ void ZipWriter::close() {
 
 std::string ZipWriter::end_after_failure() {
     open_ = false;
-    const bool sealed = seal_archive(*file_, entries_, complete_end_);
+    const bool sealed = seal();
     const bool closed = file_->close();
     return sealed && closed ? std::string() : file_->failure_text();
+}
+
+bool ZipWriter::seal() {
+    if (complete_end_ > zip_record_limit || entries_.size() > 0xFFFF) return false;
+    if (!file_->truncate(complete_end_)) return false;
+    const std::string directory = central_directory(entries_, complete_end_);
+    return file_->write_all(directory.data(), directory.size());
 }
 
 }  // namespace qel::archive

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "WorkerThread.h"
 #include "backup/Manifest.h"
 #include "service/TextMemberReply.h"
 #include "transfer/ChartExport.h"
@@ -18,11 +17,11 @@ void take_view_hashes(const service::TextMemberReply& view, ManifestEntry& entry
 
 // Writes the archive of the edit a chart view describes into `folder`, under
 // the entry's file name (replacing a file there), from the song's media: under
-// a temporary name first, hashed as it is written (large pieces on `hasher`),
-// renamed when complete. Completes the entry: its size, SHA-256 and saved
-// time (also the archive's modification time), and the view's hashes when it
-// has none yet. Throws Stopped, before the rename, when a stop was asked for.
+// a temporary name first, hashed as it is written, renamed when complete.
+// Completes the entry: its size, SHA-256 and saved time (also the archive's
+// modification time), and the view's hashes when it has none yet. Throws
+// files::Stopped, before the rename, when a stop was asked for.
 void write_edit_archive(const std::filesystem::path& folder, const service::TextMemberReply& view,
-                        const transfer::ExportMedia& media, WorkerThread& hasher, ManifestEntry& entry);
+                        const transfer::ExportMedia& media, ManifestEntry& entry);
 
 }  // namespace qel::backup

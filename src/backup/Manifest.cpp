@@ -1,6 +1,7 @@
 #include "backup/Manifest.h"
 
-#include "backup/TemporaryFile.h"
+#include "files/TemporaryFile.h"
+#include "files/WriteFully.h"
 #include "service/QelService.h"
 #include "service/ReplyValues.h"
 
@@ -26,15 +27,9 @@ void write_all(const std::filesystem::path& path, const std::string& text) {
         throw std::filesystem::filesystem_error("cannot write", path, std::error_code(error, std::generic_category()));
     };
     if (fd < 0) fail(errno);
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            const int error = written < 0 ? errno : ENOSPC;
-            ::close(fd);
-            fail(error);
-        }
-        done += static_cast<std::size_t>(written);
+    if (const int error = files::write_fully(fd, text.data(), text.size()); error != 0) {
+        ::close(fd);
+        fail(error);
     }
     if (::close(fd) != 0) fail(errno);
 }
@@ -61,7 +56,8 @@ std::optional<ManifestEntry> ManifestEntry::from_json(const ordered_json& value)
     for (const char* member : {"id", "display_id", "song_title", "edit_name", "file", "size", "sha256",
                                "chart_data_sha256", "song_sha256", "meter", "style", "saved"})
         if (!value.contains(member)) return std::nullopt;
-    const auto saved = value["saved"].is_string() ? parse_utc_time_text(value["saved"].get<std::string>()) : std::nullopt;
+    const auto saved =
+        value["saved"].is_string() ? parse_utc_time_text(value["saved"].get<std::string>()) : std::nullopt;
     if (!value["song_title"].is_string() || !value["file"].is_string() || !value["size"].is_number_unsigned() ||
         !is_sha256(value["sha256"]) || !is_sha256(value["chart_data_sha256"]) || !is_sha256(value["song_sha256"]) ||
         !saved)
@@ -123,8 +119,9 @@ std::map<std::string, std::string> Manifest::file_names() const {
 }
 
 void Manifest::save(const std::filesystem::path& folder) const {
-    // One buffer for every save: a run rewrites the manifest once per archive,
-    // and fresh memory for each text would cost more than the writing.
+    // The text is built in one buffer kept from save to save: a run saves the
+    // manifest after every archive, and the buffer is then allocated once per
+    // run rather than once per save.
     std::string& text = text_;
     text.assign("{\"edits\": [\n");
     for (const Line& line : lines_) {
@@ -133,9 +130,9 @@ void Manifest::save(const std::filesystem::path& folder) const {
         text += &line == &lines_.back() ? "\n" : ",\n";
     }
     text += "]}\n";
-    TemporaryFile file(folder);
+    files::TemporaryFile file(folder);
     write_all(file.path(), text);
-    file.commit(folder / file_name, TemporaryFile::Existing::replace);
+    file.commit(folder / file_name, files::TemporaryFile::Existing::replace);
 }
 
 std::string utc_time_text(std::time_t when) {

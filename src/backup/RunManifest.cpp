@@ -10,23 +10,13 @@ namespace qel::backup {
 RunManifest::RunManifest(std::filesystem::path folder, std::string& problem)
     : folder_(std::move(folder)), manifest_(Manifest::load(folder_, problem)) {}
 
-std::map<std::string, std::string> RunManifest::file_names() {
-    const std::lock_guard<std::mutex> hold(lock_);
-    return manifest_.file_names();
-}
+std::map<std::string, std::string> RunManifest::file_names() const { return manifest_.file_names(); }
 
-void RunManifest::set_planned_files(std::set<std::string> files) {
-    const std::lock_guard<std::mutex> hold(lock_);
-    planned_files_ = std::move(files);
-}
+void RunManifest::set_planned_files(std::set<std::string> files) { planned_files_ = std::move(files); }
 
-bool RunManifest::lists(const std::string& id_text) {
-    const std::lock_guard<std::mutex> hold(lock_);
-    return manifest_.find(id_text) != nullptr;
-}
+bool RunManifest::lists(const std::string& id_text) const { return manifest_.find(id_text) != nullptr; }
 
 bool RunManifest::current(const std::string& id_text, const ManifestEntry& fresh, std::string& warning) {
-    const std::lock_guard<std::mutex> hold(lock_);
     const ManifestEntry* known = manifest_.find(id_text);
     if (!known || known->file != fresh.file || known->chart_data_sha256 != fresh.chart_data_sha256 ||
         known->song_sha256 != fresh.song_sha256 || known->meter != fresh.meter || known->style != fresh.style)
@@ -42,17 +32,12 @@ bool RunManifest::current(const std::string& id_text, const ManifestEntry& fresh
         updated.display_id = fresh.display_id;
         updated.song_title = fresh.song_title;
         updated.edit_name = fresh.edit_name;
-        warning = record_held(id_text, std::move(updated));
+        warning = record(id_text, std::move(updated));
     }
     return true;
 }
 
 std::string RunManifest::record(const std::string& id_text, ManifestEntry entry) {
-    const std::lock_guard<std::mutex> hold(lock_);
-    return record_held(id_text, std::move(entry));
-}
-
-std::string RunManifest::record_held(const std::string& id_text, ManifestEntry entry) {
     const ManifestEntry* before = manifest_.find(id_text);
     const std::string old_file =
         before && before->file != entry.file && !planned_files_.count(before->file) ? before->file : std::string();

@@ -4,26 +4,25 @@
 
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <set>
 #include <string>
 
 namespace qel::backup {
 
-// The backup folder's manifest as a run keeps it: read on the run's thread
-// while entries are put in (and the file rewritten) on another, every access
-// under one lock.
+// The backup folder's manifest as a run keeps it: what it lists, whether an
+// edit's archive is current, and each saved archive put in (the file
+// rewritten, the archive's older name removed).
 class RunManifest {
 public:
     // Loads the folder's manifest; `problem` says why one could not be read.
     RunManifest(std::filesystem::path folder, std::string& problem);
 
     // Archive names by id text, as the manifest has them.
-    std::map<std::string, std::string> file_names();
+    std::map<std::string, std::string> file_names() const;
     // The archive names this run gives its edits.
     void set_planned_files(std::set<std::string> files);
 
-    bool lists(const std::string& id_text);
+    bool lists(const std::string& id_text) const;
 
     // Whether the archive the manifest lists for the edit is on disk as it
     // was written and was made from what `fresh` describes. Names and ids
@@ -40,10 +39,7 @@ public:
     std::string record(const std::string& id_text, ManifestEntry entry);
 
 private:
-    std::string record_held(const std::string& id_text, ManifestEntry entry);
-
     std::filesystem::path folder_;
-    std::mutex lock_;
     Manifest manifest_;
     std::set<std::string> planned_files_;
 };

@@ -1,8 +1,8 @@
 #include "backup/Sha256.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <openssl/evp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -67,9 +67,9 @@ FileDigest sha256_of_file(const std::filesystem::path& path) {
     result.size = static_cast<std::uintmax_t>(status.st_size);
     Sha256 digest;
     // Read into one buffer, a piece at a time, so that memory does not grow
-    // with the file. Copying the just-written pages out costs less than
-    // mapping them: tearing a mapping down flushes every core's TLB, which
-    // in a virtual machine under load took twice as long as the copy.
+    // with the file. The pieces are copied out with pread rather than the
+    // file mapped: unmapping a file makes the kernel flush the mapping from
+    // every core, which costs more than the copy of a file just written.
     constexpr std::size_t piece = std::size_t{256} << 10;
     const auto buffer = std::make_unique_for_overwrite<char[]>(piece);
     for (std::uintmax_t offset = 0; offset < result.size;) {

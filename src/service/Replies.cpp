@@ -47,6 +47,14 @@ TextMemberReply read_chart_view(std::string body, long status) {
     return TextMemberReply(std::move(body), chart_view_text_member, "chart view", status);
 }
 
+const ordered_json& viewed_meter(const ordered_json& reply) {
+    return chart_view_reply(reply).record("chart").at("meter");
+}
+
+const ordered_json& viewed_style(const ordered_json& reply) {
+    return chart_view_reply(reply).record("chart").at("edit_style");
+}
+
 const std::string& song_music_path(const ordered_json& song) { return song_record(song).text("music"); }
 
 const std::string& song_cover_path(const ordered_json& song) { return song_record(song).text("cover"); }

@@ -1,6 +1,5 @@
 #include "transfer/ChartExport.h"
 
-#include "archive/MediaBody.h"
 #include "archive/ZipWriter.h"
 #include "convert/QelToSm.h"
 #include "service/QelService.h"
@@ -8,8 +7,10 @@
 #include "service/ReplyRecord.h"
 #include "simfile/SimfileWriter.h"
 #include "timing/TimingTexts.h"
+#include "transfer/MediaBody.h"
 
 #include <stdexcept>
+#include <variant>
 
 namespace qel::transfer {
 
@@ -32,21 +33,51 @@ void close_after(archive::ZipWriter& zip, const std::exception& failure) {
     }
 }
 
-// The export archive's entries in their order: "song.sm", then the music and
-// the cover, each added by `add_media`.
-template <typename AddMedia>
-void write_entries(const std::filesystem::path& path, const simfile::SmSimfile& sim, AddMedia&& add_media,
-                   const archive::WriteFunction& write = {}) {
-    archive::ZipWriter zip(path, write);
+enum class Medium { music, cover };
+
+// Adds the entry `name` of `medium` from the policy's media: a download
+// streamed into it (the song record's path read only now, so that a missing
+// member leaves the entries before it) or a body downloaded before.
+void add_media(archive::ZipWriter& zip, const std::string& name, Medium medium, const ordered_json& song,
+               const ExportPolicy& policy) {
+    if (const auto* downloads = std::get_if<MediaDownloads>(&policy.media)) {
+        const std::string& path =
+            medium == Medium::music ? service::song_music_path(song) : service::song_cover_path(song);
+        zip.add_streamed_entry(name, [&](const archive::EntrySink& sink) {
+            downloads->service.download_media_to(path, sink, downloads->hooks);
+        });
+    } else {
+        const ExportMedia& bodies = std::get<ExportMedia>(policy.media);
+        add_body_entry(zip, name, medium == Medium::music ? bodies.music : bodies.cover);
+    }
+}
+
+// The archive's entries in their order, written at `path`: "song.sm" (its
+// text made with the archive open), then the music and the cover.
+void write_archive(const std::filesystem::path& path, const simfile::SmSimfile& sim, const ordered_json& song,
+                   const ExportPolicy& policy) {
+    archive::ZipWriter zip(path, policy.write);
     try {
         zip.add_entry("song.sm", simfile::write_simfile(sim));
-        add_media(zip, "song.mp3", "music");
-        add_media(zip, "cdtitle.png", "cover");
+        add_media(zip, "song.mp3", Medium::music, song, policy);
+        add_media(zip, "cdtitle.png", Medium::cover, song, policy);
     } catch (const std::exception& failure) {
         close_after(zip, failure);
         throw;
     }
     zip.close();
+}
+
+// Writes the archive at `path` once, or again after a failure that may pass
+// when the policy retries.
+void write_with_retries(const std::filesystem::path& path, const simfile::SmSimfile& sim, const ordered_json& song,
+                        const ExportPolicy& policy) {
+    const auto write = [&] { write_archive(path, sim, song, policy); };
+    if (policy.retry) {
+        service::with_retries(*policy.retry, policy.notice, write);
+    } else {
+        write();
+    }
 }
 
 }  // namespace
@@ -73,25 +104,19 @@ simfile::SmSimfile make_export_simfile(const ordered_json& song_record, const or
     return sim;
 }
 
-void write_export_archive(const std::filesystem::path& path, const simfile::SmSimfile& sim, const ordered_json& song,
-                          service::QelService& service, const service::RequestHooks& hooks) {
-    write_entries(path, sim, [&](archive::ZipWriter& zip, const std::string& entry, const char* member) {
-        // Read when its turn comes: a missing member leaves the entries before it.
-        const std::string& media_path =
-            std::string_view(member) == "music" ? service::song_music_path(song) : service::song_cover_path(song);
-        zip.add_streamed_entry(
-            entry, [&](const archive::EntrySink& sink) { service.download_media_to(media_path, sink, hooks); });
-    });
-}
-
-void write_export_archive(const std::filesystem::path& path, const simfile::SmSimfile& sim, const ExportMedia& media,
-                          const archive::WriteFunction& write) {
-    write_entries(
-        path, sim,
-        [&](archive::ZipWriter& zip, const std::string& entry, const char* member) {
-            zip.add_entry(entry, std::string_view(member) == "music" ? media.music : media.cover);
-        },
-        write);
+void export_edit(const service::TextMemberReply& view, const std::filesystem::path& path, const ExportPolicy& policy) {
+    const ordered_json& song = service::viewed_song(view.value());
+    const ordered_json& chart = service::viewed_edit(view.value());
+    const simfile::SmSimfile sim = make_export_simfile(song, chart, service::viewed_chart_data_text(view));
+    if (path.empty()) throw std::runtime_error("no file name was chosen; nothing was exported");
+    if (!policy.beside) {
+        write_with_retries(path, sim, song, policy);
+        return;
+    }
+    files::TemporaryFile file(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
+    write_with_retries(file.path(), sim, song, policy);
+    if (policy.modified) file.set_modified(policy.modified());
+    file.commit(path, *policy.beside);
 }
 
 }  // namespace qel::transfer

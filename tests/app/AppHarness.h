@@ -3,10 +3,10 @@
 #include "QtPrinters.h"
 #include "ScriptedDialogs.h"
 
-#include "DemoService.h"
 #include "app/ChartApp.h"
 #include "app/LoginFrame.h"
 #include "app/MainFrame.h"
+#include "demo/DemoService.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
 

@@ -1,4 +1,4 @@
-// The icon built into the program: the pixels of every PNG in data/icons.
+// The icon built into the program: every PNG of data/icons, in its size, with its pixels.
 #include "app/ProgramIcon.h"
 
 #include <gtest/gtest.h>

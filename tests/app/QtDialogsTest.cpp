@@ -3,10 +3,10 @@
 #include "EventLoopPoll.h"
 #include "QtPrinters.h"
 
-#include "DemoService.h"
 #include "app/LoginFrame.h"
 #include "app/ProgressWindow.h"
 #include "app/QtDialogs.h"
+#include "demo/DemoService.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
 

@@ -7,7 +7,7 @@
 // or SIGTERM; then it stops and prints the requests it has not printed yet, so
 // that once it has exited its output holds every request it received.
 // Listens on 127.0.0.1 only.
-#include "DemoService.h"
+#include "demo/DemoService.h"
 
 #include <signal.h>
 

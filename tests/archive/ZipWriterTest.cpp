@@ -1,7 +1,5 @@
 #include "archive/ZipWriter.h"
 
-#include "archive/MediaBody.h"
-
 #include "TempFolder.h"
 #include "ZipReader.h"
 
@@ -86,8 +84,10 @@ TEST_F(ZipWriterTest, StreamedEntriesGetTheirSizesAndCrcInTheLocalHeader) {
 // completed afterwards, past it, and the writer says so.
 TEST_F(ZipWriterTest, EntriesKnownBeforehandAreWrittenInOnePassThroughTheWriteFunction) {
     const std::string music = random_bytes(300000);
-    MediaBody body;
-    body.append(music);
+    // The music's CRC and size known first, its bytes handed over in pieces.
+    const auto fill_music = [&](const EntrySink& sink) {
+        for (std::size_t at = 0; at < music.size(); at += 65536) sink(std::string_view(music).substr(at, 65536));
+    };
     for (const bool streamed : {false, true}) {
         SCOPED_TRACE(streamed);
         const fs::path path = dir / (streamed ? "streamed.zip" : "known.zip");
@@ -101,7 +101,7 @@ TEST_F(ZipWriterTest, EntriesKnownBeforehandAreWrittenInOnePassThroughTheWriteFu
         if (streamed)
             zip.add_streamed_entry("song.mp3", [&](const EntrySink& sink) { sink(music); });
         else
-            zip.add_entry("song.mp3", body);
+            zip.add_entry("song.mp3", test_support::crc32_of(music), music.size(), fill_music);
         zip.add_entry("cdtitle.png", std::string(5000, 'p'));
         zip.close();
         std::ifstream in(path, std::ios::binary);
@@ -138,6 +138,25 @@ TEST_F(ZipWriterTest, AStreamedEntryWhoseFillFailsIsCutOffAndTheFailurePassesOn)
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0].bytes, "notes");
         EXPECT_LT(fs::file_size(path), 1000u) << "the half entry is cut off";
+    }
+}
+
+// An entry whose CRC and size were given first has its header written before
+// its bytes: bytes that do not come to that size cannot be a correct entry.
+TEST_F(ZipWriterTest, AKnownEntryWhoseBytesDoNotMatchItsSizeIsCutOff) {
+    for (const std::size_t given : {std::size_t{3}, std::size_t{5}}) {
+        SCOPED_TRACE(given);
+        const fs::path path = dir / ("mismatch-" + std::to_string(given) + ".zip");
+        ZipWriter zip(path);
+        zip.add_entry("song.sm", "notes");
+        const std::string bytes(given, 'm');
+        EXPECT_THROW(
+            zip.add_entry("song.mp3", test_support::crc32_of("mmmm"), 4, [&](const EntrySink& sink) { sink(bytes); }),
+            ZipError);
+        EXPECT_FALSE(zip.is_open());
+        const auto entries = test_support::read_zip(path);
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].bytes, "notes");
     }
 }
 

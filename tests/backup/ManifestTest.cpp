@@ -1,6 +1,6 @@
 // The manifest of a backup folder, written and read back.
 #include "backup/Manifest.h"
-#include "backup/TemporaryFile.h"
+#include "files/TemporaryFile.h"
 
 #include "TempFolder.h"
 
@@ -44,7 +44,7 @@ TEST_F(ManifestTest, EntriesComeBackAsWrittenInTheirOrder) {
     manifest.put(entry(300002, "c.zip"));  // replaces the first, in its place
     manifest.save(folder);
     for (const auto& file : fs::directory_iterator(folder))
-        EXPECT_FALSE(is_temporary_file_name(file.path().filename().string()));
+        EXPECT_FALSE(files::is_temporary_file_name(file.path().filename().string()));
 
     std::string problem;
     const Manifest read = Manifest::load(folder, problem);

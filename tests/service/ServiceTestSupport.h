@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DemoService.h"
 #include "ThrownError.h"
+#include "demo/DemoService.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
 

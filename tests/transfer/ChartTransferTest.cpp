@@ -4,13 +4,13 @@
 #include "transfer/ChartImport.h"
 
 #include "CorpusFiles.h"
-#include "DemoService.h"
 #include "TempFolder.h"
 #include "ThrownError.h"
 #include "ZipReader.h"
 #include "archive/ZipWriter.h"
 #include "convert/ChartData.h"
 #include "convert/SmToQel.h"
+#include "demo/DemoService.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
 #include "service/Replies.h"
@@ -93,12 +93,21 @@ protected:
         ASSERT_TRUE(service::counts_as_success(reply));
     }
 
-    // The export up to the archive, as the export action does it.
-    std::pair<simfile::SmSimfile, ordered_json> prepare_export() {
-        const auto view = service->view_chart(edit.at("id"), {token, gamer});
-        const ordered_json& song = view.value().at("song");
-        return {make_export_simfile(song, view.value().at("chart"), service::viewed_chart_data_text(view)), song};
+    service::TextMemberReply view_chart() { return service->view_chart(edit.at("id"), {token, gamer}); }
+
+    // The chart view with a change to its tree (the chart data included), as
+    // the service would have sent it.
+    template <typename Change>
+    service::TextMemberReply changed_view(Change&& change) {
+        const service::TextMemberReply view = view_chart();
+        ordered_json reply = view.value();
+        reply["chart_data"] = ordered_json::parse(service::viewed_chart_data_text(view));
+        change(reply);
+        return service::read_chart_view(reply.dump());
     }
+
+    // The window's export: in place, each download streamed into its entry.
+    ExportPolicy in_place() { return {.media = MediaDownloads{*service, {}}}; }
 
     std::vector<std::string> entry_names(const fs::path& path) {
         std::vector<std::string> names;
@@ -110,10 +119,11 @@ protected:
     // the export writes them, and the notes of its chart as those of the file.
     void expect_export_reads_back_the_import(const fs::path& file) {
         import_file(file);
-        const auto [sim, song] = prepare_export();
+        const auto view = view_chart();
+        const ordered_json& song = view.value().at("song");
         const fs::path out = dir / "edit.zip";
         const auto before = std::time(nullptr);
-        write_export_archive(out, sim, song, *service);
+        export_edit(view, out, in_place());
         const auto after = std::time(nullptr);
 
         const auto entries = test_support::read_zip(out);
@@ -176,7 +186,9 @@ TEST_F(ChartTransferTest, ExportedArchiveReadsBackToTheImportedNotesOfRealFiles)
 }
 
 TEST_F(ChartTransferTest, ExportPropertiesComeInOrder) {
-    const auto [sim, song] = prepare_export();
+    const auto view = view_chart();
+    const ordered_json& song = view.value().at("song");
+    const auto sim = make_export_simfile(song, view.value().at("chart"), service::viewed_chart_data_text(view));
     std::vector<std::string> keys;
     for (const auto& [key, value] : sim.properties()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"TITLE", "SUBTITLE", "ARTIST", "GENRE", "BPMS", "STOPS", "OFFSET",
@@ -185,7 +197,8 @@ TEST_F(ChartTransferTest, ExportPropertiesComeInOrder) {
 }
 
 TEST_F(ChartTransferTest, FailedDownloadsLeaveTheCompletedEntries) {
-    const auto [sim, song] = prepare_export();
+    const auto view = view_chart();
+    const ordered_json& song = view.value().at("song");
     struct Case {
         const char* member;
         int status;
@@ -201,29 +214,29 @@ TEST_F(ChartTransferTest, FailedDownloadsLeaveTheCompletedEntries) {
         failures.error_status["/" + song.at(c.member).get<std::string>()] = c.status;
         demo.set_failures(failures);
         const fs::path out = dir / (std::string(c.member) + ".zip");
-        EXPECT_THAT(message_of<service::ServiceError>([&] { write_export_archive(out, sim, song, *service); }),
+        EXPECT_THAT(message_of<service::ServiceError>([&] { export_edit(view, out, in_place()); }),
                     HasSubstr("HTTP " + std::to_string(c.status)));
         EXPECT_EQ(entry_names(out), c.entries);
     }
 }
 
 TEST_F(ChartTransferTest, MissingMediaPathLeavesTheEntriesBeforeIt) {
-    auto [sim, song] = prepare_export();
-    song.erase("cover");
+    const auto view = changed_view([](ordered_json& reply) { reply.at("song").erase("cover"); });
     const fs::path out = dir / "nocover.zip";
-    EXPECT_EQ(message_of<service::ReplyError>([&] { write_export_archive(out, sim, song, *service); }),
+    EXPECT_EQ(message_of<service::ReplyError>([&] { export_edit(view, out, in_place()); }),
               "chart view: the \"song\" record has no \"cover\" member");
     EXPECT_EQ(entry_names(out), (std::vector<std::string>{"song.sm", "song.mp3"}));
 }
 
 TEST_F(ChartTransferTest, UncreatableArchiveWritesNothing) {
-    const auto [sim, song] = prepare_export();
+    const auto view = view_chart();
     demo.clear_requests();
     const fs::path nowhere = dir / "no" / "such" / "x.zip";
-    EXPECT_THAT(message_of<archive::ZipError>([&] { write_export_archive(nowhere, sim, song, *service); }),
+    EXPECT_THAT(message_of<archive::ZipError>([&] { export_edit(view, nowhere, in_place()); }),
                 HasSubstr("cannot create the archive " + nowhere.string()));
-    EXPECT_EQ(message_of<archive::ZipError>([&] { write_export_archive("", sim, song, *service); }),
-              "cannot create an archive: no file name was given");
+    // A cancelled save dialog's empty path, once the simfile is made.
+    EXPECT_EQ(message_of<std::runtime_error>([&] { export_edit(view, "", in_place()); }),
+              "no file name was chosen; nothing was exported");
     EXPECT_TRUE(demo.requests().empty()) << "nothing is downloaded for an archive that was never created";
     EXPECT_FALSE(fs::exists(dir / "no"));
 }

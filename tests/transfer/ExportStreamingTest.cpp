@@ -3,15 +3,16 @@
 #include "transfer/ChartExport.h"
 #include "transfer/MediaDownload.h"
 
-#include "DemoService.h"
 #include "TempFolder.h"
 #include "ZipReader.h"
+#include "demo/DemoService.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
-#include "service/Replies.h"
 #include "service/Uuid.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace qel::transfer {
 namespace {
@@ -39,10 +40,11 @@ protected:
             service->sign_in(DemoService::demo_account, DemoService::demo_password, service::make_uuid_v4());
         const auto token = reply.at("auth_token");
         const auto gamer = reply.at("account").at("id");
-        const auto view = service->view_chart(demo_->edits(DemoService::demo_gamer_id).at(0).at("id"), {token, gamer});
-        song = view.value().at("song");
-        sim = make_export_simfile(song, view.value().at("chart"), service::viewed_chart_data_text(view));
+        view.emplace(service->view_chart(demo_->edits(DemoService::demo_gamer_id).at(0).at("id"), {token, gamer}));
+        song = view->value().at("song");
     }
+
+    ExportPolicy streamed() { return {.media = MediaDownloads{*service, {}}}; }
 
     static std::vector<std::string> names_of(const std::vector<test_support::ZipEntry>& entries) {
         std::vector<std::string> names;
@@ -53,17 +55,17 @@ protected:
     static inline std::unique_ptr<DemoService> demo_;
     std::unique_ptr<service::HttpsClient> client;
     std::unique_ptr<service::QelService> service;
+    std::optional<service::TextMemberReply> view;
     ordered_json song;
-    simfile::SmSimfile sim;
 };
 
 TEST_F(ExportStreamingTest, ALargeMusicFileGivesTheSameArchiveStreamedOrFromBodies) {
-    write_export_archive(dir / "streamed.zip", sim, song, *service);
-    const archive::MediaBody music = download_media_body(*service, song.at("music"));
-    const archive::MediaBody cover = download_media_body(*service, song.at("cover"));
+    export_edit(*view, dir / "streamed.zip", streamed());
+    const transfer::MediaBody music = download_media_body(*service, song.at("music"));
+    const transfer::MediaBody cover = download_media_body(*service, song.at("cover"));
     EXPECT_TRUE(music.in_file());
     EXPECT_FALSE(cover.in_file());
-    write_export_archive(dir / "bodies.zip", sim, {music, cover});
+    export_edit(*view, dir / "bodies.zip", {.media = ExportMedia{music, cover}});
 
     const auto streamed = test_support::read_zip(dir / "streamed.zip");
     const auto from_bodies = test_support::read_zip(dir / "bodies.zip");
@@ -99,7 +101,7 @@ TEST_F(ExportStreamingTest, ADownloadCutHalfWayLeavesOnlyTheCompletedEntries) {
         demo_->set_failures(failures);
         const fs::path out = dir / (std::string(c.member) + ".zip");
         try {
-            write_export_archive(out, sim, song, *service);
+            export_edit(*view, out, streamed());
             ADD_FAILURE() << "the export did not fail";
         } catch (const service::ServiceError& error) {
             EXPECT_TRUE(error.is_transient()) << error.what();

@@ -1,6 +1,7 @@
-#include "DemoCommandLine.h"
+#include "demo/DemoCommandLine.h"
 
 #include <charconv>
+#include <chrono>
 #include <vector>
 
 namespace qel::demo {
@@ -96,6 +97,8 @@ DemoCommandLine parse_demo_command_line(std::span<const std::string> arguments) 
             add_throttled_media(value, options.failures);
         else if (flag == "--log-requests")
             options.request_log = value;
+        else if (flag == "--reply-delay-ms")
+            options.failures.delay = std::chrono::milliseconds(parse_number<int>(flag, value));
         else
             throw UsageError("unknown option '" + flag + "'");
     }
@@ -132,6 +135,9 @@ the account and its password, then serves until SIGINT or SIGTERM.
                             answered: kind (sign-in, list, chart-view, update,
                             media, other), method, path and status ("cut"
                             for a cut connection), separated by tabs
+  --reply-delay-ms N        every reply (calls and media alike) waits N ms
+                            before it is sent, as over a network whose
+                            round trip takes that long (default: 0)
   -h, --help                show this help and exit
 
 PATH is the request path as sent, e.g. /media/3/music.mp3 (a leading "/" is

@@ -1,6 +1,6 @@
 #include "DemoData.h"
 
-#include "DemoService.h"
+#include "demo/DemoService.h"
 
 #include <openssl/rand.h>
 

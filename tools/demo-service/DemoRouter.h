@@ -2,7 +2,7 @@
 
 #include "DemoCalls.h"
 #include "DemoMediaFiles.h"
-#include "DemoService.h"
+#include "demo/DemoService.h"
 
 #include <cstdint>
 #include <functional>

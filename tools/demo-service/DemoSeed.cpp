@@ -1,6 +1,6 @@
 #include "DemoSeed.h"
 
-#include "DemoService.h"
+#include "demo/DemoService.h"
 
 #include <algorithm>
 #include <cctype>

@@ -71,8 +71,9 @@ DemoServer::DemoServer(X509* certificate, EVP_PKEY* key, std::uint16_t port)
     // and the client's delayed ACK hold each reply back by tens of milliseconds.
     server_->set_tcp_nodelay(true);
     // Clients keep their connection for a whole session (sign-in, list, an
-    // export's three requests, ...): do not cut it after the default 5 requests.
-    server_->set_keep_alive_max_count(1000);
+    // export's three requests, a backup's thousands, ...): do not cut it after
+    // the default 5 requests, nor after any number a session makes.
+    server_->set_keep_alive_max_count(1'000'000);
     if (port == 0) {
         const int chosen = server_->bind_to_any_port(loopback);
         port_ = chosen > 0 ? static_cast<std::uint16_t>(chosen) : 0;

@@ -1,4 +1,4 @@
-#include "DemoService.h"
+#include "demo/DemoService.h"
 
 #include <strings.h>
 

@@ -1,8 +1,8 @@
 // qel-demo-service: the local data service as a program, for the demo, the
 // benchmarks and trying the client by hand. Listens on 127.0.0.1 only, until
 // SIGINT or SIGTERM.
-#include "DemoCommandLine.h"
-#include "DemoService.h"
+#include "demo/DemoCommandLine.h"
+#include "demo/DemoService.h"
 
 #include <signal.h>
 

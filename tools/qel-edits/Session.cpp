@@ -3,7 +3,7 @@
 #include "Output.h"
 #include "Secrets.h"
 #include "Terminal.h"
-#include "backup/StopRequest.h"
+#include "files/StopRequest.h"
 #include "service/Replies.h"
 #include "service/ReplyRecord.h"
 #include "service/ReplyValues.h"
@@ -43,7 +43,7 @@ Session::Session(const CommandLine& line)
       notice_([](const service::ServiceError& failure, std::chrono::milliseconds wait) {
           report(std::string(failure.what()) + "; trying again in " + seconds_text(wait));
       }),
-      hooks_{[] { backup::throw_if_stop_requested(); }, {}} {}
+      hooks_{[] { files::throw_if_stop_requested(); }, {}} {}
 
 void Session::sign_in(const CommandLine& line) {
     const std::string account = line.account ? *line.account : ask_on_terminal("Username/email: ", false);
@@ -51,14 +51,14 @@ void Session::sign_in(const CommandLine& line) {
     Secrets::add(password);
     const std::string uuid = service::make_uuid_v4();
     const ordered_json reply =
-        backup::with_retries(retry_, notice_, [&] { return service_.sign_in(account, password, uuid, hooks_); });
+        service::with_retries(retry_, notice_, [&] { return service_.sign_in(account, password, uuid, hooks_); });
     if (!service::counts_as_success(reply)) throw SignInRefused();
     credentials_ = service::signed_in_credentials(reply);
     Secrets::add(secret_text(credentials_.auth_token));
 }
 
 ordered_json Session::list_edits() {
-    return backup::with_retries(retry_, notice_, [&] { return service_.list_edits(credentials_, hooks_); });
+    return service::with_retries(retry_, notice_, [&] { return service_.list_edits(credentials_, hooks_); });
 }
 
 ordered_json Session::find_edit(const std::string& id) {

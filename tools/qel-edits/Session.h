@@ -1,10 +1,10 @@
 #pragma once
 
 #include "CommandLine.h"
-#include "backup/Retry.h"
 #include "service/Credentials.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
+#include "service/Retry.h"
 
 #include <memory>
 #include <stdexcept>
@@ -35,9 +35,9 @@ public:
 
     service::QelService& service() { return service_; }
     const service::Credentials& credentials() const { return credentials_; }
-    const backup::RetryPolicy& retry() const { return retry_; }
-    const backup::RetryNotice& notice() const { return notice_; }
-    // Hooks that end a request with backup::Stopped on Ctrl-C.
+    const service::RetryPolicy& retry() const { return retry_; }
+    const service::RetryNotice& notice() const { return notice_; }
+    // Hooks that end a request with files::Stopped on Ctrl-C.
     const service::RequestHooks& hooks() const { return hooks_; }
 
     // The edit list reply.
@@ -49,8 +49,8 @@ public:
 private:
     std::unique_ptr<service::HttpsClient> client_;
     service::QelService service_;
-    backup::RetryPolicy retry_;
-    backup::RetryNotice notice_;
+    service::RetryPolicy retry_;
+    service::RetryNotice notice_;
     service::RequestHooks hooks_;
     service::Credentials credentials_;
 };

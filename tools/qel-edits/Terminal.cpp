@@ -1,13 +1,13 @@
 #include "Terminal.h"
 
-#include "backup/StopRequest.h"
+#include "files/StopRequest.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <unistd.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -57,7 +57,7 @@ void write_text(int fd, const std::string& text) {
     for (std::size_t done = 0; done < text.size();) {
         const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
         if (written < 0 && errno == EINTR) {
-            backup::throw_if_stop_requested();
+            files::throw_if_stop_requested();
             continue;
         }
         if (written <= 0) throw TerminalError("cannot write to the terminal");
@@ -72,7 +72,7 @@ std::string read_line(int fd, const char* what) {
     for (char c = 0;;) {
         const ssize_t got = ::read(fd, &c, 1);
         if (got < 0 && errno == EINTR) {
-            backup::throw_if_stop_requested();
+            files::throw_if_stop_requested();
             continue;
         }
         if (got < 0) throw TerminalError(std::string("cannot read ") + what + ": " + std::strerror(errno));

@@ -16,7 +16,7 @@ public:
 // are) and returns the line typed, without its line end. With `hidden` the
 // typing is not shown (the terminal's echo is off until the line ends, and on
 // again whatever happens). A stop request (Ctrl-C) ends the wait with
-// backup::Stopped.
+// files::Stopped.
 std::string ask_on_terminal(const std::string& prompt, bool hidden);
 
 // The first line of the standard input, without its line end ("\n" or

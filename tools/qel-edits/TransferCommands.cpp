@@ -2,7 +2,7 @@
 #include "Commands.h"
 #include "Output.h"
 #include "Session.h"
-#include "backup/TemporaryFile.h"
+#include "files/TemporaryFile.h"
 #include "service/Replies.h"
 #include "service/ReplyValues.h"
 #include "transfer/ChartExport.h"
@@ -43,23 +43,24 @@ int run_export(const CommandLine& line) {
     Session session(line);
     session.sign_in(line);
     const ordered_json id = edit_id(session, line);
-    const service::TextMemberReply view = backup::with_retries(session.retry(), session.notice(), [&] {
+    const service::TextMemberReply view = service::with_retries(session.retry(), session.notice(), [&] {
         return session.service().view_chart(id, session.credentials(), session.hooks());
     });
-    // From here on the reply's own records are used, as in the window.
+    // From here on the reply's own records are used, as in the window; both
+    // are there before the file is chosen.
     const ordered_json& chart = service::viewed_edit(view.value());
-    const ordered_json& song = service::viewed_song(view.value());
+    service::viewed_song(view.value());
     const fs::path path = export_path(line, chart);
     if (!line.force && file_exists(path)) refuse_existing(path);
-    const simfile::SmSimfile sim = transfer::make_export_simfile(song, chart, service::viewed_chart_data_text(view));
 
     // Written beside its final name, which it takes only once complete; a
     // retry starts the archive again.
-    backup::TemporaryFile file(path.has_parent_path() ? path.parent_path() : fs::path("."));
-    backup::with_retries(session.retry(), session.notice(), [&] {
-        transfer::write_export_archive(file.path(), sim, song, session.service(), session.hooks());
-    });
-    file.commit(path, line.force ? backup::TemporaryFile::Existing::replace : backup::TemporaryFile::Existing::keep);
+    transfer::export_edit(
+        view, path,
+        {.media = transfer::MediaDownloads{session.service(), session.hooks()},
+         .beside = line.force ? files::TemporaryFile::Existing::replace : files::TemporaryFile::Existing::keep,
+         .retry = session.retry(),
+         .notice = session.notice()});
     print("Successfully exported chart to " + path.string() + ".\n");
     return 0;
 }
@@ -71,7 +72,7 @@ int run_import(const CommandLine& line) {
     Session session(line);
     session.sign_in(line);
     const ordered_json id = edit_id(session, line);
-    const ordered_json reply = backup::with_retries(session.retry(), session.notice(), [&] {
+    const ordered_json reply = service::with_retries(session.retry(), session.notice(), [&] {
         return session.service().update_edit(id, chart_data, session.credentials(), session.hooks());
     });
     if (!service::counts_as_success(reply)) {

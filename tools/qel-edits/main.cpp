@@ -7,7 +7,7 @@
 #include "Output.h"
 #include "Session.h"
 #include "backup/BackupRun.h"
-#include "backup/StopRequest.h"
+#include "files/StopRequest.h"
 
 #include <signal.h>
 
@@ -28,7 +28,7 @@ volatile std::sig_atomic_t stop_signal = 0;
 
 extern "C" void on_stop_signal(int number) {
     stop_signal = number;
-    qel::backup::request_stop();
+    qel::files::request_stop();
 }
 
 // Ctrl-C (or a TERM) asks the work under way to stop, so that it unwinds and
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     catch_stop_signals();
     try {
         return run(line);
-    } catch (const qel::backup::Stopped&) {
+    } catch (const qel::files::Stopped&) {
         report(line.action == CommandLine::Action::Backup ? "stopped; run the backup again to finish it" : "stopped");
         end_by_stop_signal();
     } catch (const std::exception& error) {

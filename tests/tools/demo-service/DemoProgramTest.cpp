@@ -1,7 +1,7 @@
 // The demo service as a program: its banner, its options and its exit statuses.
-#include "DemoCommandLine.h"
 #include "ServiceTestSupport.h"
 #include "TempFolder.h"
+#include "demo/DemoCommandLine.h"
 #include "service/Uuid.h"
 
 #include <poll.h>
@@ -179,15 +179,39 @@ TEST_F(DemoProgramTest, SeedsFailsThrottlesAndLogsAsAsked) {
                          "media\tGET\t/media/10002/cover.png\t429", "media\tGET\t/media/10002/cover.png\t200"}));
 }
 
+// Every reply, to a call or for media, comes no earlier than the delay asked
+// for (a lower bound only: a busy machine can only make it later).
+TEST_F(DemoProgramTest, EveryReplyWaitsTheReplyDelay) {
+    constexpr std::chrono::milliseconds delay{300};
+    DemoProgram program({"--reply-delay-ms", std::to_string(delay.count())});
+    HttpsClient client(client_of(program));
+    QelService service(client);
+    const auto timed = [](auto&& request) {
+        const auto start = std::chrono::steady_clock::now();
+        request();
+        return std::chrono::steady_clock::now() - start;
+    };
+    ordered_json login;
+    EXPECT_GE(
+        timed([&] { login = service.sign_in(DemoService::demo_account, DemoService::demo_password, make_uuid_v4()); }),
+        delay);
+    EXPECT_GE(timed([&] { service.view_chart(101, {login["auth_token"], login["account"]["id"]}); }), delay);
+    std::string music;
+    EXPECT_GE(timed([&] { music = service.download_media("media/3/music.mp3"); }), delay);
+    EXPECT_FALSE(music.empty());
+    EXPECT_EQ(program.stop(), 0);
+}
+
 TEST_F(DemoProgramTest, HelpAndUsageErrorsHaveTheirExitStatus) {
     const auto [help_status, help] = run_to_end("--help");
     EXPECT_EQ(help_status, 0);
     for (const char* option : {"--port", "--ca-out", "--music-bytes", "--cover-bytes", "--seed-edits", "--fail-media",
-                               "--throttle-media", "--log-requests"})
+                               "--throttle-media", "--log-requests", "--reply-delay-ms"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     for (const char* wrong :
          {"--bogus 1", "--seed-edits", "--seed-edits many", "--fail-media /media/x.mp3", "--fail-media /media/x.mp3:0",
-          "--fail-media /media/x.mp3:1:200", "--throttle-media /media/x.mp3:1", "stray"}) {
+          "--fail-media /media/x.mp3:1:200", "--throttle-media /media/x.mp3:1", "--reply-delay-ms -5",
+          "--reply-delay-ms soon", "stray"}) {
         const auto [status, out] = run_to_end(wrong);
         EXPECT_EQ(status, 2) << wrong;
         EXPECT_NE(out.find("Try 'qel-demo-service --help'"), std::string::npos) << wrong << ": " << out;
@@ -216,6 +240,13 @@ TEST(DemoCommandLineTest, PathSpecsAreSplitFromTheRight) {
         EXPECT_EQ(failure.status, c.status) << c.text;
         EXPECT_FALSE(failure.retry_after_seconds) << c.text;
     }
+}
+
+TEST(DemoCommandLineTest, TheReplyDelayIsInMilliseconds) {
+    EXPECT_EQ(demo::parse_demo_command_line(std::vector<std::string>{}).options.failures.delay,
+              std::chrono::milliseconds(0));
+    const std::vector<std::string> arguments{"--reply-delay-ms", "20"};
+    EXPECT_EQ(demo::parse_demo_command_line(arguments).options.failures.delay, std::chrono::milliseconds(20));
 }
 
 }  // namespace

@@ -4,9 +4,10 @@
 #include "QelEditsTest.h"
 #include "ZipReader.h"
 #include "backup/Sha256.h"
-#include "backup/TemporaryFile.h"
+#include "files/TemporaryFile.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <fstream>
@@ -36,7 +37,7 @@ std::set<std::string> archive_names(const fs::path& folder) {
 
 bool has_temporary_file(const fs::path& folder) {
     for (const auto& entry : fs::directory_iterator(folder))
-        if (backup::is_temporary_file_name(entry.path().filename().string())) return true;
+        if (files::is_temporary_file_name(entry.path().filename().string())) return true;
     return false;
 }
 
@@ -234,8 +235,7 @@ TEST_F(BackupTest, APermanentFailureFailsOnlyThatSongsEditsAndTheExitStatusSaysS
 }
 
 // The archive follows the edit's new name; the one under the old name goes
-// once the manifest lists the new one (the manifest is written on a thread of
-// its own, beside the next archives).
+// once the manifest lists the new one.
 TEST_F(BackupTest, AnEditRenamedOnTheServiceGetsItsArchiveUnderTheNewNameAndTheOldOneGoes) {
     const TempFolder folder;
     Finished done = run({"backup", folder.string(), "--quiet"}, folder);
@@ -310,6 +310,29 @@ TEST_F(BackupTest, AFolderThatTakesNoFileStopsTheRunWithAClearError) {
     EXPECT_EQ(manifest_of(base / "full").at("edits").size(), 0u);
     EXPECT_TRUE(archive_names(base / "full").empty());
     EXPECT_FALSE(has_temporary_file(base / "full"));
+}
+
+// The archives and the manifest, of a backup and of an export, get the mode
+// the umask gives any new file (the program inherits this process's umask).
+TEST_F(BackupTest, ArchivesAndTheManifestHaveTheModeTheUmaskGives) {
+    for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+        SCOPED_TRACE(mask);
+        const TempFolder folder;
+        const mode_t kept = ::umask(mask);
+        const Finished backup = run({"backup", (folder / "backup").string(), "--quiet"}, folder);
+        const Finished exported = run({"export", "300003", "-o", "edit.zip"}, folder);
+        ::umask(kept);
+        ASSERT_EQ(backup.exit_status, 0) << backup.err;
+        ASSERT_EQ(exported.exit_status, 0) << exported.err;
+        std::vector<fs::path> made = {folder / "edit.zip", folder / "backup" / "manifest.json"};
+        for (const std::string& name : archive_names(folder / "backup")) made.push_back(folder / "backup" / name);
+        EXPECT_EQ(made.size(), edit_count + 2);
+        for (const fs::path& file : made) {
+            struct stat status {};
+            ASSERT_EQ(::stat(file.c_str(), &status), 0) << file;
+            EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask) << file;
+        }
+    }
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include "ZipReader.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
-#include "service/Replies.h"
 #include "service/Uuid.h"
 #include "transfer/ChartExport.h"
 #include "transfer/ChartImport.h"
@@ -46,10 +45,7 @@ TEST_F(CommandsTest, AnExportHoldsWhatTheWindowsExportOfTheEditHolds) {
     const ordered_json signed_in =
         service.sign_in(DemoService::demo_account, DemoService::demo_password, service::make_uuid_v4());
     const auto view = service.view_chart(300003, {signed_in["auth_token"], signed_in["account"]["id"]});
-    const ordered_json& song = service::viewed_song(view.value());
-    const auto sim =
-        transfer::make_export_simfile(song, service::viewed_edit(view.value()), service::viewed_chart_data_text(view));
-    transfer::write_export_archive(folder / "window.zip", sim, song, service);
+    transfer::export_edit(view, folder / "window.zip", {.media = transfer::MediaDownloads{service, {}}});
 
     const auto entries = test_support::read_zip(folder / "cli.zip");
     const auto expected = test_support::read_zip(folder / "window.zip");
@@ -91,6 +87,36 @@ TEST_F(CommandsTest, AnExportTakesTheWindowsProposedNameAndKeepsAnExistingFileUn
     done = run({"export", "999"}, folder);
     EXPECT_EQ(done.exit_status, 1);
     EXPECT_EQ(done.err, "qel-edits: no edit of yours has the id or display ID 999\n");
+}
+
+// The archive is written beside its final name: a cover download that fails
+// for a passing reason starts it again (the music downloaded anew), one that
+// does not pass leaves neither the archive nor its temporary file.
+TEST_F(CommandsTest, AnExportStartsItsArchiveAgainAfterAPassingFailureAndLeavesNothingAfterAnother) {
+    const std::string music = "/media/10001/music.mp3";
+    const std::string cover = "/media/10001/cover.png";
+    const TempFolder folder;
+    demo::Failures passing;
+    passing.transient[cover] = {1, 503, std::nullopt};
+    demo().set_failures(passing);
+    Finished done = run({"export", "300003", "-o", "retried.zip"}, folder);
+    ASSERT_EQ(done.exit_status, 0) << done.err;
+    EXPECT_NE(done.err.find(cover + " answered HTTP 503; trying again in "), std::string::npos) << done.err;
+    EXPECT_EQ(requests_for(music), 2u);
+    EXPECT_EQ(requests_for(cover), 2u);
+    const auto entries = test_support::read_zip(folder / "retried.zip");
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_TRUE(entries[1].bytes == demo().music_of(10001));
+    EXPECT_EQ(entries[2].bytes, demo().cover_of(10001));
+
+    demo::Failures lasting;
+    lasting.error_status[cover] = 404;
+    demo().set_failures(lasting);
+    done = run({"export", "300003", "-o", "failed.zip"}, folder);
+    EXPECT_EQ(done.exit_status, 1);
+    EXPECT_NE(done.err.find(cover + " answered HTTP 404"), std::string::npos) << done.err;
+    EXPECT_EQ(requests_for(cover), 3u) << "a failure that does not pass is not tried again";
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "only retried.zip";
 }
 
 TEST_F(CommandsTest, AnImportSendsTheChosenChartAndSaysWhetherTheServiceTookIt) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DemoService.h"
 #include "QelEditsRun.h"
 #include "TempFolder.h"
+#include "demo/DemoService.h"
 
 #include <gtest/gtest.h>
 

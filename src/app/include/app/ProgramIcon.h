@@ -4,9 +4,9 @@
 
 namespace qel::app {
 
-// The program's icon in every size built into it (data/icons, as pixels
-// decoded at build time); desktops pick the size. Empty when the program was
-// built without them.
+// The program's icon in every size built into it (the PNGs of data/icons,
+// decoded when this is called); desktops pick the size. Empty when the
+// program was built without them.
 QIcon program_icon();
 
 }  // namespace qel::app

@@ -18,7 +18,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class MediaBody;
 struct ZipEntryRecord;  // the archive's own record of an entry
 
 // Takes an entry's bytes piece by piece, in order.
@@ -56,8 +55,10 @@ public:
     // Adds one complete entry; on failure closes the archive holding the
     // entries before this one and throws ZipError naming the entry and cause.
     void add_entry(const std::string& name, std::string_view bytes);
-    // The same with the bytes of a body (read from its temporary file when it has one).
-    void add_entry(const std::string& name, const MediaBody& body);
+    // The same for an entry whose CRC-32 and size are known before its bytes
+    // (a body kept for several archives), which `fill` then hands over piece
+    // by piece; bytes that do not match `size` are a ZipError.
+    void add_entry(const std::string& name, std::uint32_t crc, std::uint64_t size, const EntryFill& fill);
     // Adds one entry whose bytes `fill` hands over piece by piece. When `fill`
     // throws, the entry is cut off, the archive closed holding the entries
     // before it, and the exception passed on (a ZipError naming both causes if
@@ -86,8 +87,13 @@ private:
     void add(const std::string& name, const KnownSums* known, const EntryFill& fill);
     ZipEntryRecord write_entry(const std::string& name, const KnownSums* known, const EntryFill& fill);
     [[noreturn]] void fail_entry(const std::string& name, const std::string& cause);
-    // Cuts the file back to the last complete entry and writes its central
-    // directory; "" or the cause.
+    // Cuts the file back to the end of the last complete entry and writes a
+    // central directory for the complete entries, so the file is a ZIP
+    // holding exactly those. False (with the file's errno kept) when the file
+    // cannot be cut or written; also false for an archive beyond 4 GiB, which
+    // would need ZIP64 records.
+    bool seal();
+    // Seals the archive and closes its file; "" or the cause.
     std::string end_after_failure();
 
     std::filesystem::path path_;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "archive/MediaBody.h"
-#include "backup/Retry.h"
 #include "service/Credentials.h"
+#include "service/Retry.h"
+#include "transfer/MediaBody.h"
 
 #include <nlohmann/json.hpp>
 
@@ -32,8 +32,8 @@ public:
 struct BackupSettings {
     std::filesystem::path folder;
     bool refresh = false;  // every archive written again
-    RetryPolicy retry;
-    std::size_t media_memory_limit = archive::MediaBody::default_memory_limit;
+    service::RetryPolicy retry;
+    std::size_t media_memory_limit = transfer::MediaBody::default_memory_limit;
 };
 
 // What a run tells as it goes (all on the caller's thread).
@@ -48,9 +48,7 @@ public:
     // Bytes of the reply under way, and its announced size (0 when unknown).
     virtual void receiving(std::uint64_t received, std::uint64_t total) = 0;
     virtual void retrying(const std::string& failure, std::chrono::milliseconds wait) = 0;
-    // Edit `number` has ended. Its archive is written while the next edit's
-    // chart view is asked for, so this may come after edit_started of the
-    // next edit; edits still end in their order.
+    // Edit `number` has ended (each edit ends before the next starts).
     virtual void edit_done(std::size_t number, const std::string& label, Outcome outcome,
                            const std::string& reason) = 0;
 };

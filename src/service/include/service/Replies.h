@@ -36,6 +36,9 @@ const ordered_json& edit_id(const ordered_json& edit_record);
 inline constexpr std::string_view chart_view_text_member = "chart_data";
 const ordered_json& viewed_edit(const ordered_json& reply);
 const ordered_json& viewed_song(const ordered_json& reply);
+// Its edit record's `meter` and `edit_style`, of any kind.
+const ordered_json& viewed_meter(const ordered_json& reply);
+const ordered_json& viewed_style(const ordered_json& reply);
 // The chart data's JSON text, a view into `view`.
 std::string_view viewed_chart_data_text(const TextMemberReply& view);
 // The text of a chart view reply, read as QelService::view_chart reads it.

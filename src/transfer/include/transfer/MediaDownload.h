@@ -1,7 +1,7 @@
 #pragma once
 
-#include "archive/MediaBody.h"
 #include "service/HttpsClient.h"
+#include "transfer/MediaBody.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -16,19 +16,19 @@ namespace qel::transfer {
 // Downloads a song record's media file (its `music` or `cover` path) into a
 // body of its own: in memory up to `memory_limit` bytes, in an unnamed
 // temporary file beyond, for writing into one archive or several
-// (write_export_archive, ZipWriter::add_entry). Throws service::ServiceError
-// when the download fails (nothing of it is kept) and archive::ZipError when
+// (export_edit, add_body_entry). Throws service::ServiceError
+// when the download fails (nothing of it is kept) and files::FileError when
 // the temporary file cannot be written. `folder` holds the temporary file
 // (the system's temporary folder when empty).
-archive::MediaBody download_media_body(service::QelService& service, const std::string& media_path,
-                                       const service::RequestHooks& hooks = {},
-                                       std::size_t memory_limit = archive::MediaBody::default_memory_limit,
-                                       const std::filesystem::path& folder = {});
+MediaBody download_media_body(service::QelService& service, const std::string& media_path,
+                              const service::RequestHooks& hooks = {},
+                              std::size_t memory_limit = MediaBody::default_memory_limit,
+                              const std::filesystem::path& folder = {});
 
 // The same into `body`, emptied first (MediaBody::clear): a body used for one
 // download after another keeps its memory. After a failure the body holds
 // what arrived, to be emptied or downloaded into again.
-void download_media_into(service::QelService& service, const std::string& media_path, archive::MediaBody& body,
+void download_media_into(service::QelService& service, const std::string& media_path, MediaBody& body,
                          const service::RequestHooks& hooks = {});
 
 }  // namespace qel::transfer

@@ -6,7 +6,7 @@
 #include <functional>
 #include <utility>
 
-namespace qel::backup {
+namespace qel::service {
 
 // How a request that failed for a passing reason is tried again: up to
 // `retries` more times, waiting `first_wait`, then twice as long each time,
@@ -24,12 +24,12 @@ using RetryNotice = std::function<void(const service::ServiceError& failure, std
 // The wait before retry number `retry` (from 1) after `failure`.
 std::chrono::milliseconds retry_wait(const RetryPolicy& policy, int retry, const service::ServiceError& failure);
 
-// Waits before a retry; ends early with Stopped on a stop request.
+// Waits before a retry; ends early with files::Stopped on a stop request.
 void wait_before_retry(std::chrono::milliseconds wait);
 
 // Runs `request` and returns its result, trying again after a failure that
 // may pass (service::ServiceError::is_transient); any other failure, or the
-// last one, is thrown. Waits end early with Stopped on a stop request.
+// last one, is thrown. Waits end early with files::Stopped on a stop request.
 template <typename Request>
 auto with_retries(const RetryPolicy& policy, const RetryNotice& notice, Request&& request) {
     for (int retry = 1;; ++retry) {
@@ -44,4 +44,4 @@ auto with_retries(const RetryPolicy& policy, const RetryNotice& notice, Request&
     }
 }
 
-}  // namespace qel::backup
+}  // namespace qel::service

@@ -1,10 +1,10 @@
-#include "backup/Retry.h"
+#include "service/Retry.h"
 
-#include "backup/StopRequest.h"
+#include "files/StopRequest.h"
 
 #include <algorithm>
 
-namespace qel::backup {
+namespace qel::service {
 
 std::chrono::milliseconds retry_wait(const RetryPolicy& policy, int retry, const service::ServiceError& failure) {
     std::chrono::milliseconds wait = policy.first_wait * (1 << std::clamp(retry - 1, 0, 16));
@@ -12,6 +12,6 @@ std::chrono::milliseconds retry_wait(const RetryPolicy& policy, int retry, const
     return std::min(wait, policy.longest_wait);
 }
 
-void wait_before_retry(std::chrono::milliseconds wait) { wait_unless_stopped(wait); }
+void wait_before_retry(std::chrono::milliseconds wait) { files::wait_unless_stopped(wait); }
 
-}  // namespace qel::backup
+}  // namespace qel::service

@@ -1,9 +1,9 @@
-#include "backup/StopRequest.h"
+#include "files/StopRequest.h"
 
 #include <atomic>
 #include <thread>
 
-namespace qel::backup {
+namespace qel::files {
 namespace {
 
 std::atomic<bool> stop_flag{false};
@@ -12,6 +12,8 @@ static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler sets the
 }  // namespace
 
 void request_stop() noexcept { stop_flag.store(true, std::memory_order_relaxed); }
+
+void clear_stop_request() noexcept { stop_flag.store(false, std::memory_order_relaxed); }
 
 bool stop_requested() noexcept { return stop_flag.load(std::memory_order_relaxed); }
 
@@ -29,4 +31,4 @@ void wait_unless_stopped(std::chrono::milliseconds duration) {
     throw_if_stop_requested();
 }
 
-}  // namespace qel::backup
+}  // namespace qel::files

@@ -1,4 +1,7 @@
-#include "archive/MediaBody.h"
+#include "transfer/MediaBody.h"
+
+#include "files/FileError.h"
+#include "files/WriteFully.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,7 +13,7 @@
 #include <memory>
 #include <utility>
 
-namespace qel::archive {
+namespace qel::transfer {
 namespace {
 
 // Writes to the temporary file go out in blocks of this size (a download
@@ -87,20 +90,13 @@ void MediaBody::move_to_file() {
 }
 
 void MediaBody::flush_pending() {
-    const char* data = bytes_.data();
-    std::size_t left = bytes_.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd_, data, left);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) fail("write", written < 0 ? errno : ENOSPC);
-        data += written;
-        left -= static_cast<std::size_t>(written);
-        in_file_ += static_cast<std::uint64_t>(written);
-    }
+    const int error = files::write_fully(fd_, bytes_.data(), bytes_.size());
+    if (error != 0) fail("write", error);
+    in_file_ += bytes_.size();
     bytes_.clear();
 }
 
-void MediaBody::read(const EntrySink& piece) const {
+void MediaBody::read(const archive::EntrySink& piece) const {
     if (fd_ >= 0) {
         const auto buffer = std::make_unique<char[]>(block_bytes);
         for (std::uint64_t offset = 0; offset < in_file_;) {
@@ -118,8 +114,12 @@ void MediaBody::read(const EntrySink& piece) const {
 }
 
 void MediaBody::fail(const char* what, int error) const {
-    throw ZipError(std::string("cannot ") + what + " the temporary file of a download in " + folder_.string() + ": " +
-                   std::strerror(error));
+    throw files::FileError(
+        folder_.string(), std::string("cannot ") + what + " the temporary file of a download: " + std::strerror(error));
 }
 
-}  // namespace qel::archive
+void add_body_entry(archive::ZipWriter& zip, const std::string& name, const MediaBody& body) {
+    zip.add_entry(name, body.crc32(), body.size(), [&body](const archive::EntrySink& sink) { body.read(sink); });
+}
+
+}  // namespace qel::transfer

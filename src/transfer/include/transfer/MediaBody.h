@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace qel::archive {
+namespace qel::transfer {
 
 // The bytes of a file meant for one archive entry or several (a song's music,
 // downloaded once and written into the archive of every edit of that song),
@@ -28,8 +28,8 @@ public:
     MediaBody(const MediaBody&) = delete;
     MediaBody& operator=(const MediaBody&) = delete;
 
-    // Adds `bytes` at the end. Throws ZipError naming the folder and errno's
-    // text when the temporary file cannot be created or written.
+    // Adds `bytes` at the end. Throws files::FileError naming the folder and
+    // errno's text when the temporary file cannot be created or written.
     void append(std::string_view bytes);
 
     // Empties the body for another download. The memory it holds for bytes
@@ -44,8 +44,8 @@ public:
     bool in_file() const { return fd_ >= 0; }
 
     // Hands all the bytes, in order, to `piece` in pieces of at most 1 MiB.
-    // Throws ZipError when the temporary file cannot be read.
-    void read(const EntrySink& piece) const;
+    // Throws files::FileError when the temporary file cannot be read.
+    void read(const archive::EntrySink& piece) const;
 
 private:
     void move_to_file();
@@ -61,4 +61,8 @@ private:
     std::uint32_t crc_ = 0;
 };
 
-}  // namespace qel::archive
+// Adds the body's bytes to `zip` as the entry `name`; its CRC and size are
+// known first, so the entry's header is complete before its bytes.
+void add_body_entry(archive::ZipWriter& zip, const std::string& name, const MediaBody& body);
+
+}  // namespace qel::transfer

@@ -1,16 +1,15 @@
-#include "backup/TemporaryFile.h"
-
-#include "ReplacedFiles.h"
+#include "files/TemporaryFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <random>
 #include <string>
 #include <system_error>
 
-namespace qel::backup {
+namespace qel::files {
 namespace {
 
 constexpr std::string_view prefix = ".qel-edits-";
@@ -20,23 +19,34 @@ constexpr std::string_view suffix = ".part";
     throw std::filesystem::filesystem_error(what, path, std::error_code(error, std::generic_category()));
 }
 
-// The mode a new file gets from open(2) with 0666: what the umask lets through.
-mode_t new_file_mode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+// Six random letters and digits: the file's name among others in the folder.
+std::string random_letters() {
+    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device source;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
+    std::string text(6, '\0');
+    for (char& letter : text) letter = letters[pick(source)];
+    return text;
 }
 
 }  // namespace
 
 TemporaryFile::TemporaryFile(const std::filesystem::path& folder) {
-    std::string pattern = (folder / (std::string(prefix) + "XXXXXX" + std::string(suffix))).string();
-    const int fd = ::mkostemps(pattern.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
-    if (fd < 0) fail("cannot create a file in", folder, errno);
-    // mkostemps makes the file private; the finished file is an ordinary one.
-    ::fchmod(fd, new_file_mode());
-    ::close(fd);
-    path_ = pattern;
+    // Created with O_EXCL under a name not taken, with mode 0666: the kernel
+    // applies the umask, so the finished file has the mode of any file the
+    // user makes, and the process's umask is never changed to learn it.
+    constexpr int attempts = 100;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        std::filesystem::path path = folder / (std::string(prefix) + random_letters() + std::string(suffix));
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            path_ = std::move(path);
+            return;
+        }
+        if (errno != EEXIST) fail("cannot create a file in", folder, errno);
+    }
+    fail("cannot create a file in", folder, EEXIST);
 }
 
 TemporaryFile::~TemporaryFile() {
@@ -50,15 +60,7 @@ void TemporaryFile::set_modified(std::time_t when) {
 
 void TemporaryFile::commit(const std::filesystem::path& final_path, Existing existing) {
     if (existing == Existing::replace) {
-        // The file replaced is held open across the rename and let go of
-        // in the background: freeing its blocks can wait for the disk.
-        const int replaced = ::open(final_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (::rename(path_.c_str(), final_path.c_str()) != 0) {
-            const int error = errno;
-            if (replaced >= 0) ::close(replaced);
-            fail("cannot rename a file to", final_path, error);
-        }
-        if (replaced >= 0) close_replaced_file(replaced);
+        if (::rename(path_.c_str(), final_path.c_str()) != 0) fail("cannot rename a file to", final_path, errno);
     } else if (::link(path_.c_str(), final_path.c_str()) == 0) {
         ::unlink(path_.c_str());
     } else if (errno == EEXIST) {
@@ -82,4 +84,4 @@ void remove_temporary_files(const std::filesystem::path& folder) {
     }
 }
 
-}  // namespace qel::backup
+}  // namespace qel::files

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DemoService.h"
+#include "demo/DemoService.h"
 
 #include <filesystem>
 #include <optional>

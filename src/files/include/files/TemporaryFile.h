@@ -2,8 +2,9 @@
 
 #include <ctime>
 #include <filesystem>
+#include <string>
 
-namespace qel::backup {
+namespace qel::files {
 
 // A file written beside its final name under a temporary one, which moves to
 // the final name in one step once it is complete, so that no reader ever
@@ -11,7 +12,8 @@ namespace qel::backup {
 // (a failure, an interruption that unwinds).
 class TemporaryFile {
 public:
-    // Creates an empty file ".qel-edits-XXXXXX.part" (X random) in `folder`.
+    // Creates an empty file ".qel-edits-XXXXXX.part" (X random) in `folder`,
+    // with the mode the process's umask gives a new file (0666 less the umask).
     // Throws std::filesystem::filesystem_error naming the folder and errno's text.
     explicit TemporaryFile(const std::filesystem::path& folder);
     ~TemporaryFile();
@@ -40,4 +42,4 @@ bool is_temporary_file_name(const std::string& name);
 // Removes the temporary files that a run ended by a kill left in `folder`.
 void remove_temporary_files(const std::filesystem::path& folder);
 
-}  // namespace qel::backup
+}  // namespace qel::files

@@ -1,7 +1,5 @@
-// Files written beside their final names and moved there whole, and the
-// digest of a file read back in pieces.
-#include "backup/Sha256.h"
-#include "backup/TemporaryFile.h"
+// Files written beside their final names and moved there whole.
+#include "files/TemporaryFile.h"
 
 #include "TempFolder.h"
 
@@ -12,7 +10,7 @@
 #include <iterator>
 #include <thread>
 
-namespace qel::backup {
+namespace qel::files {
 namespace {
 
 namespace fs = std::filesystem;
@@ -32,8 +30,7 @@ void write_all(const fs::path& path, const std::string& bytes) {
     ASSERT_TRUE(out.flush()) << path;
 }
 
-// A manifest is replaced after every edit; the replaced files are let go of
-// in the background. Whatever the pace, the final name always holds one
+// A manifest is replaced after every edit: the final name always holds one
 // whole version, the last one in the end, and no descriptor stays open.
 TEST(TemporaryFileTest, AFileReplacedManyTimesHoldsTheLastVersionWholeAndNoDescriptorStaysOpen) {
     const test_support::TempFolder dir;
@@ -76,21 +73,5 @@ TEST(TemporaryFileTest, KeepRefusesAnExistingFileAndLeavesIt) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
-// Sizes around the pieces the file is read in.
-TEST(Sha256OfFileTest, TheDigestOfAFileIsThatOfItsBytes) {
-    const test_support::TempFolder dir;
-    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{256} << 10, (std::size_t{256} << 10) + 1,
-                                   (std::size_t{1} << 20) + 7}) {
-        std::string bytes(size, '\0');
-        for (std::size_t index = 0; index < size; ++index) bytes[index] = static_cast<char>(index * 131 % 251);
-        const fs::path path = dir.write("file-" + std::to_string(size), bytes);
-        const FileDigest digest = sha256_of_file(path);
-        EXPECT_EQ(digest.size, size);
-        EXPECT_EQ(digest.sha256, sha256_hex(bytes)) << size << " bytes";
-    }
-    EXPECT_EQ(sha256_hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    EXPECT_THROW(sha256_of_file(dir / "missing"), fs::filesystem_error);
-}
-
 }  // namespace
-}  // namespace qel::backup
+}  // namespace qel::files

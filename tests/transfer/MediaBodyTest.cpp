@@ -1,7 +1,8 @@
 // Bodies kept for several archives: in memory below their limit, in an unnamed
 // temporary file above it, written into archives whole and unchanged.
-#include "archive/MediaBody.h"
 #include "archive/ZipWriter.h"
+#include "files/FileError.h"
+#include "transfer/MediaBody.h"
 
 #include "TempFolder.h"
 #include "ZipReader.h"
@@ -10,7 +11,7 @@
 
 #include <random>
 
-namespace qel::archive {
+namespace qel::transfer {
 namespace {
 
 namespace fs = std::filesystem;
@@ -67,9 +68,9 @@ TEST_F(MediaBodyTest, KeepsItsBytesInMemoryOrInAnUnnamedFileAndWritesThemIntoArc
 
         // One body, two archives: the same entry in each.
         for (const char* name : {"first.zip", "second.zip"}) {
-            ZipWriter zip(dir / name);
+            archive::ZipWriter zip(dir / name);
             zip.add_entry("before", "x");
-            zip.add_entry("song.mp3", moved);
+            add_body_entry(zip, "song.mp3", moved);
             zip.close();
             const auto entries = test_support::read_zip(dir / name);
             ASSERT_EQ(entries.size(), 2u);
@@ -106,7 +107,7 @@ TEST_F(MediaBodyTest, ATemporaryFileThatCannotBeMadeIsAnErrorNamingTheFolder) {
     try {
         body.append("b");
         FAIL() << "no error";
-    } catch (const ZipError& error) {
+    } catch (const files::FileError& error) {
         const std::string message = error.what();
         EXPECT_NE(message.find(missing.string()), std::string::npos) << message;
         EXPECT_NE(message.find("No such file or directory"), std::string::npos) << message;
@@ -114,4 +115,4 @@ TEST_F(MediaBodyTest, ATemporaryFileThatCannotBeMadeIsAnErrorNamingTheFolder) {
 }
 
 }  // namespace
-}  // namespace qel::archive
+}  // namespace qel::transfer

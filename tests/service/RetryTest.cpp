@@ -1,13 +1,12 @@
 // Retries of requests that failed for a passing reason.
-#include "backup/Retry.h"
+#include "service/Retry.h"
 
 #include <gtest/gtest.h>
 
-namespace qel::backup {
+namespace qel::service {
 namespace {
 
 using namespace std::chrono_literals;
-using service::ServiceError;
 
 ServiceError failure(bool transient, std::optional<std::chrono::seconds> retry_after = std::nullopt) {
     return ServiceError("media download: failed", {transient ? 503L : 404L, transient, retry_after});
@@ -21,12 +20,11 @@ TEST(Retry, WaitsGrowAndHonourRetryAfterUpToTheCap) {
         std::chrono::milliseconds wait;
     };
     const Case cases[] = {
-        {1, std::nullopt, 500ms}, {2, std::nullopt, 1000ms}, {3, std::nullopt, 2000ms}, {1, 5s, 5000ms},
-        {3, 1s, 2000ms},  // the growing wait is longer than asked
+        {1, std::nullopt, 500ms}, {2, std::nullopt, 1000ms}, {3, std::nullopt, 2000ms},
+        {1, 5s, 5000ms},          {3, 1s, 2000ms},  // the growing wait is longer than asked
         {1, 3600s, 30000ms},  // asked for more than the cap
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(retry_wait(policy, c.retry, failure(true, c.retry_after)), c.wait) << c.retry;
+    for (const Case& c : cases) EXPECT_EQ(retry_wait(policy, c.retry, failure(true, c.retry_after)), c.wait) << c.retry;
 }
 
 TEST(Retry, OnlyFailuresThatMayPassAreTriedAgainAndAtMostThreeTimes) {
@@ -37,8 +35,8 @@ TEST(Retry, OnlyFailuresThatMayPassAreTriedAgainAndAtMostThreeTimes) {
         int calls;
         bool succeeds;
     };
-    const Case cases[] = {{0, true, 1, true}, {2, true, 3, true}, {3, true, 4, true},
-                          {4, true, 4, false}, {1, false, 1, false}};
+    const Case cases[] = {
+        {0, true, 1, true}, {2, true, 3, true}, {3, true, 4, true}, {4, true, 4, false}, {1, false, 1, false}};
     for (const Case& c : cases) {
         int calls = 0, notices = 0;
         const auto request = [&] {
@@ -56,4 +54,4 @@ TEST(Retry, OnlyFailuresThatMayPassAreTriedAgainAndAtMostThreeTimes) {
 }
 
 }  // namespace
-}  // namespace qel::backup
+}  // namespace qel::service

@@ -1,0 +1,310 @@
+// The backup's run in this process against the demo service over TLS: each
+// edit saved and reported in turn, the manifest recorded after each archive,
+// a run stopped half-way and finished by the next, failed and retried media
+// downloads, an edit renamed on the service.
+#include "backup/BackupRun.h"
+#include "backup/Manifest.h"
+#include "backup/Sha256.h"
+#include "files/StopRequest.h"
+#include "files/TemporaryFile.h"
+#include "service/HttpsClient.h"
+#include "service/QelService.h"
+#include "service/Replies.h"
+#include "service/Uuid.h"
+
+#include "TempFolder.h"
+#include "ZipReader.h"
+#include "demo/DemoService.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qel::backup {
+namespace {
+
+namespace fs = std::filesystem;
+using demo::DemoService;
+using demo::RequestKind;
+using test_support::TempFolder;
+using Outcome = BackupObserver::Outcome;
+using namespace std::chrono_literals;
+
+constexpr std::size_t edit_count = 25;  // five to a song, songs 10001 to 10005
+
+std::string file_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+ordered_json manifest_of(const fs::path& folder) {
+    std::ifstream in(folder / Manifest::file_name);
+    if (!in) return ordered_json::object({{"edits", ordered_json::array()}});
+    return ordered_json::parse(in);
+}
+
+std::set<std::string> names_in(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// The folder holds the manifest and exactly the archives it lists, each
+// whole, with the size, hash and modification time the manifest gives.
+void expect_manifest_matches_folder(const fs::path& folder, std::size_t entries) {
+    const ordered_json manifest = manifest_of(folder);
+    ASSERT_EQ(manifest.at("edits").size(), entries);
+    std::set<std::string> expected = {Manifest::file_name};
+    for (const ordered_json& entry : manifest.at("edits")) {
+        const fs::path file = folder / entry.at("file").get<std::string>();
+        SCOPED_TRACE(file);
+        expected.insert(file.filename().string());
+        const FileDigest digest = sha256_of_file(file);
+        EXPECT_EQ(digest.size, entry.at("size"));
+        EXPECT_EQ(digest.sha256, entry.at("sha256"));
+        struct stat status {};
+        ASSERT_EQ(::stat(file.c_str(), &status), 0);
+        EXPECT_EQ(utc_time_text(status.st_mtim.tv_sec), entry.at("saved"));
+        const auto zip = test_support::read_zip(file);
+        ASSERT_EQ(zip.size(), 3u);
+        EXPECT_EQ(zip[0].name, "song.sm");
+    }
+    EXPECT_EQ(names_in(folder), expected) << "no temporary file, no archive the manifest does not list";
+}
+
+// What a run told, in order: "started N", "done N saved|unchanged|failed",
+// "retrying", "warning: ...". `on_started`, `on_receiving` and `on_done` let
+// a test act at those moments (ask for a stop, look at the folder).
+class Recorder final : public BackupObserver {
+public:
+    std::vector<std::string> events;
+    std::function<void(std::size_t number)> on_started;
+    std::function<void(std::size_t number)> on_receiving;  // the number of the edit under way
+    std::function<void(std::size_t number)> on_done;
+
+    void warning(const std::string& text) override { events.push_back("warning: " + text); }
+    void edit_started(std::size_t number, std::size_t, const std::string&) override {
+        current_ = number;
+        events.push_back("started " + std::to_string(number));
+        if (on_started) on_started(number);
+    }
+    void receiving(std::uint64_t, std::uint64_t) override {
+        if (on_receiving) on_receiving(current_);
+    }
+    void retrying(const std::string&, std::chrono::milliseconds) override { events.push_back("retrying"); }
+    void edit_done(std::size_t number, const std::string&, Outcome outcome, const std::string&) override {
+        static const char* const words[] = {"saved", "unchanged", "failed"};
+        events.push_back("done " + std::to_string(number) + " " + words[static_cast<int>(outcome)]);
+        if (on_done) on_done(number);
+    }
+
+private:
+    std::size_t current_ = 0;
+};
+
+// "started 1", "done 1 WORD", "started 2", ...: each edit ends before the next starts.
+std::vector<std::string> in_turn(std::size_t count, const std::string& word) {
+    std::vector<std::string> events;
+    for (std::size_t number = 1; number <= count; ++number) {
+        events.push_back("started " + std::to_string(number));
+        events.push_back("done " + std::to_string(number) + " " + word);
+    }
+    return events;
+}
+
+class BackupRunTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        demo::DemoOptions options;
+        options.seed_edits = edit_count;
+        demo_ = std::make_unique<DemoService>(options);
+    }
+    static void TearDownTestSuite() { demo_.reset(); }
+
+    void SetUp() override {
+        files::clear_stop_request();
+        demo_->set_failures({});
+        client_ = std::make_unique<service::HttpsClient>(service::ClientOptions{.service_root = demo_->root(),
+                                                                                .extra_ca_file = demo_->ca_file(),
+                                                                                .connect_timeout_seconds = 60,
+                                                                                .low_speed_seconds = 60});
+        service_ = std::make_unique<service::QelService>(*client_);
+        const ordered_json reply =
+            service_->sign_in(DemoService::demo_account, DemoService::demo_password, service::make_uuid_v4());
+        credentials_ = service::signed_in_credentials(reply);
+        demo_->clear_requests();
+    }
+    void TearDown() override { files::clear_stop_request(); }
+
+    static DemoService& demo() { return *demo_; }
+
+    BackupSummary run(const fs::path& folder, Recorder& recorder) {
+        prepare_backup_folder(folder);
+        BackupSettings settings;
+        settings.folder = folder;
+        settings.retry = {3, 0ms, 0ms};
+        return run_backup(*service_, credentials_, settings, recorder);
+    }
+
+    static std::size_t requests_for(const std::string& path) {
+        const auto logged = demo_->requests();
+        return static_cast<std::size_t>(
+            std::count_if(logged.begin(), logged.end(), [&](const demo::LoggedRequest& r) { return r.path == path; }));
+    }
+
+private:
+    static inline std::unique_ptr<DemoService> demo_;
+    std::unique_ptr<service::HttpsClient> client_;
+    std::unique_ptr<service::QelService> service_;
+    service::Credentials credentials_;
+};
+
+// Each edit's entry is in the manifest by the time its outcome is told, and
+// the manifest is replaced whole each time (a reader holding an older version
+// open keeps reading that version). A rerun finds every archive current.
+TEST_F(BackupRunTest, EachEditIsSavedRecordedAndReportedBeforeTheNextStarts) {
+    const TempFolder folder;
+    Recorder recorder;
+    std::vector<std::size_t> listed_when_done;
+    std::unique_ptr<std::ifstream> first_version;
+    recorder.on_done = [&](std::size_t number) {
+        listed_when_done.push_back(manifest_of(folder).at("edits").size());
+        if (number == 1) first_version = std::make_unique<std::ifstream>(folder / Manifest::file_name);
+    };
+    const BackupSummary summary = run(folder, recorder);
+    EXPECT_EQ(summary.saved, edit_count);
+    EXPECT_EQ(summary.unchanged, 0u);
+    EXPECT_TRUE(summary.failed.empty());
+    EXPECT_EQ(recorder.events, in_turn(edit_count, "saved"));
+    std::vector<std::size_t> expected_listed(edit_count);
+    for (std::size_t i = 0; i < edit_count; ++i) expected_listed[i] = i + 1;
+    EXPECT_EQ(listed_when_done, expected_listed);
+    ASSERT_TRUE(first_version && *first_version);
+    const ordered_json first = ordered_json::parse(*first_version);
+    EXPECT_EQ(first.at("edits").size(), 1u) << "the manifest was rewritten in place";
+    expect_manifest_matches_folder(folder, edit_count);
+    EXPECT_EQ(demo().count_requests(RequestKind::media), 10u) << "each song's music and cover once";
+    const auto archive = test_support::read_zip(folder / "Generated Song 2 - Edit 4.zip");
+    ASSERT_EQ(archive.size(), 3u);
+    EXPECT_TRUE(archive[1].bytes == demo().music_of(10002));
+    EXPECT_TRUE(archive[2].bytes == demo().cover_of(10002));
+
+    const std::string manifest_before = file_bytes(folder / Manifest::file_name);
+    demo().clear_requests();
+    Recorder rerun;
+    const BackupSummary again = run(folder, rerun);
+    EXPECT_EQ(again.saved, 0u);
+    EXPECT_EQ(again.unchanged, edit_count);
+    EXPECT_EQ(rerun.events, in_turn(edit_count, "unchanged"));
+    EXPECT_EQ(demo().count_requests(RequestKind::media), 0u);
+    EXPECT_EQ(demo().count_requests(RequestKind::chart_view), edit_count);
+    EXPECT_EQ(file_bytes(folder / Manifest::file_name), manifest_before);
+}
+
+// A stop asked for at the end of an edit, or in the middle of a reply, ends
+// the run with Stopped and leaves only complete archives, all listed; the
+// next run saves the rest.
+TEST_F(BackupRunTest, ARunStoppedHalfWayKeepsWhatItFinishedAndTheNextRunSavesTheRest) {
+    struct Case {
+        const char* name;
+        bool while_receiving;
+        std::size_t at_edit;
+        std::size_t kept;
+    };
+    const Case cases[] = {{"after the third edit", false, 3, 3},
+                          {"during the first reply for the eleventh edit", true, 11, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        files::clear_stop_request();
+        const TempFolder folder;
+        Recorder recorder;
+        (c.while_receiving ? recorder.on_receiving : recorder.on_done) = [&](std::size_t number) {
+            if (number == c.at_edit) files::request_stop();
+        };
+        EXPECT_THROW(run(folder, recorder), files::Stopped);
+        expect_manifest_matches_folder(folder, c.kept);
+        EXPECT_EQ(recorder.events.back(), c.while_receiving ? "started 11" : "done 3 saved");
+
+        files::clear_stop_request();
+        Recorder rest;
+        const BackupSummary summary = run(folder, rest);
+        EXPECT_EQ(summary.saved, edit_count - c.kept);
+        EXPECT_EQ(summary.unchanged, c.kept);
+        expect_manifest_matches_folder(folder, edit_count);
+    }
+}
+
+// A download that fails for good fails the edits of its song, once for all
+// of them; one that fails for a passing reason is tried again.
+TEST_F(BackupRunTest, MediaDownloadFailuresFailTheirSongsEditsOrAreRetried) {
+    struct Case {
+        const char* path;
+        demo::Failures failures;
+        std::size_t requests;
+        std::size_t failed;
+        std::size_t retries;
+    };
+    demo::Failures missing;
+    missing.error_status["/media/10003/cover.png"] = 404;
+    demo::Failures busy;
+    busy.transient["/media/10002/music.mp3"] = {2, 503, std::nullopt};
+    const Case cases[] = {{"/media/10003/cover.png", missing, 1, 5, 0}, {"/media/10002/music.mp3", busy, 3, 0, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        demo().set_failures(c.failures);
+        demo().clear_requests();
+        const TempFolder folder;
+        Recorder recorder;
+        const BackupSummary summary = run(folder, recorder);
+        EXPECT_EQ(summary.saved, edit_count - c.failed);
+        ASSERT_EQ(summary.failed.size(), c.failed);
+        for (const FailedEdit& failed : summary.failed) {
+            EXPECT_NE(failed.label.find("Generated Song 3 - Edit "), std::string::npos) << failed.label;
+            EXPECT_NE(failed.reason.find("/media/10003/cover.png answered HTTP 404"), std::string::npos)
+                << failed.reason;
+        }
+        EXPECT_EQ(requests_for(c.path), c.requests);
+        EXPECT_EQ(std::count(recorder.events.begin(), recorder.events.end(), "retrying"),
+                  static_cast<std::ptrdiff_t>(c.retries));
+        expect_manifest_matches_folder(folder, edit_count - c.failed);
+    }
+}
+
+// The archive follows the edit's new name; the one under the old name goes
+// as the manifest lists the new one.
+TEST_F(BackupRunTest, AnEditRenamedOnTheServiceGetsItsArchiveUnderTheNewNameAndTheOldOneGoes) {
+    const TempFolder folder;
+    Recorder first;
+    ASSERT_EQ(run(folder, first).saved, edit_count);
+    const auto file_of = [&](std::int64_t id) {
+        const ordered_json manifest = manifest_of(folder);
+        for (const auto& entry : manifest.at("edits"))
+            if (entry.at("id") == id) return entry.at("file").get<std::string>();
+        return std::string();
+    };
+    ASSERT_EQ(file_of(300007), "Generated Song 2 - Edit 2.zip");
+
+    demo().set_edit_name(300007, "Renamed");
+    Recorder rerun;
+    const BackupSummary summary = run(folder, rerun);
+    demo().set_edit_name(300007, "Edit 2");
+    EXPECT_EQ(summary.saved, 1u);
+    EXPECT_EQ(summary.unchanged, edit_count - 1);
+    EXPECT_EQ(file_of(300007), "Generated Song 2 - Renamed.zip");
+    EXPECT_EQ(std::count_if(rerun.events.begin(), rerun.events.end(),
+                            [](const std::string& event) { return event.starts_with("warning"); }),
+              0);
+    expect_manifest_matches_folder(folder, edit_count);
+}
+
+}  // namespace
+}  // namespace qel::backup
