@@ -5,14 +5,25 @@
 #include "app/ProgramIcon.h"
 #include "app/QtDialogs.h"
 #include "service/QelService.h"
+#include "service/SecretMemory.h"
 
 #include <QApplication>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
 #include <utility>
 
 namespace qel::app {
 
 int run_chart_app(char* program_name, service::ClientOptions options) {
+    // First, before the password is typed or a token received: neither ever
+    // reaches a core dump or another process of the user.
+    if (!service::make_process_undumpable()) {
+        std::cerr << "QEL Tools: cannot keep the password out of core dumps: " << std::strerror(errno) << std::endl;
+        return EXIT_FAILURE;
+    }
     int qt_argc = 1;
     char* qt_argv[] = {program_name, nullptr};
     QApplication application(qt_argc, qt_argv);

@@ -6,6 +6,7 @@
 #include "service/QelService.h"
 #include "service/Replies.h"
 #include "service/ReplyValues.h"
+#include "service/SecretMemory.h"
 #include "service/Uuid.h"
 
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -33,6 +35,15 @@ QLineEdit* make_entry(const QString& name, const QString& accessible_name, QWidg
     entry->setObjectName(name);
     entry->setAccessibleName(accessible_name);
     return entry;
+}
+
+// The entry's text in UTF-8, with no copy of it left behind but the one
+// returned: the conversion's own buffer is wiped before it is freed.
+std::string secret_text_of(const QLineEdit& entry) {
+    QByteArray utf8 = entry.text().toUtf8();
+    std::string text(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    ::explicit_bzero(utf8.data(), static_cast<std::size_t>(utf8.size()));
+    return text;
 }
 
 }  // namespace
@@ -101,7 +112,9 @@ void LoginFrame::try_login() {
         login_button->setEnabled(true);
         throw;
     }
-    // The window replaces this screen; nothing of it is used afterwards.
+    // The window replaces this screen; nothing of it is used afterwards, and
+    // the password is not kept in it until it is released.
+    password_entry->clear();
     on_success(username, credentials);
 }
 
@@ -120,7 +133,9 @@ void LoginFrame::focus_password_for_retry() {
 ordered_json LoginFrame::send_sign_in() {
     // Texts exactly as typed: nothing trimmed, empty texts sent as they are.
     const std::string account = account_entry->text().toStdString();
-    const std::string password = password_entry->text().toStdString();
+    // Wiped once sent; the entry keeps its own copy, selected after a refusal.
+    std::string password = secret_text_of(*password_entry);
+    const service::SecretWipe wipe_password(password);
     const std::string uuid = service::make_uuid_v4();
     return BusyWait::during(window(), tr("Signing in\u2026"), [&](const service::RequestHooks& hooks) {
         return context_.service.sign_in(account, password, uuid, hooks);

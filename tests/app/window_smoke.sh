@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the demo service and the real program on the current X display (run
 # under xvfb-run) and checks that a window "QEL Tools" of 1024x768 appears,
-# showing the sign-in screen. Stops only the processes it started.
+# showing the sign-in screen, and that no other process of the user can read
+# the program's memory. Stops only the processes it started.
 set -euo pipefail
 
 app_binary=$1
@@ -22,7 +23,13 @@ service_started() {
 }
 wait_until "$generous_seconds" service_started || { echo "FAIL: the demo service printed no root" >&2; exit 1; }
 
-"$app_binary" "$root" "$ca_file" >"$work/app.out" 2>"$work/app.err" &
+# Root's processes may read any process's memory (CAP_SYS_PTRACE), and none
+# may read that of a process with a capability it lacks: as root, the program
+# and the processes that look at it run without that one, as a user's do.
+as_user=()
+((EUID != 0)) || as_user=(setpriv --bounding-set=-sys_ptrace --)
+
+"${as_user[@]}" "$app_binary" "$root" "$ca_file" >"$work/app.out" 2>"$work/app.err" &
 app_pid=$!
 
 # The window is named before it is mapped: wait until it can be seen.
@@ -58,6 +65,27 @@ echo "content box: $content"
 (( bottom < 300 )) || { echo "FAIL: content reaches down to row $bottom: not the sign-in screen" >&2; exit 1; }
 (( right - left < 400 )) || { echo "FAIL: content is $((right - left)) px wide: not the sign-in screen" >&2; exit 1; }
 (( left + right >= 1023 - 4 && left + right <= 1023 + 4 )) || { echo "FAIL: content not centred" >&2; exit 1; }
+
+# The program keeps its memory, where the password and the session token
+# will be, to itself: another process of the user cannot open it, as it can
+# that of a plain program started the same way (unless this system lets no
+# process read another's, which leaves nothing to check).
+memory_opens() { "${as_user[@]}" bash -c 'exec 3<"/proc/$1/mem"' memory-probe "$1" 2>/dev/null; }
+"${as_user[@]}" sleep 600 &
+control_pid=$!
+wait_until "$generous_seconds" '[[ $(cat /proc/$control_pid/comm 2>/dev/null) == sleep ]]' ||
+    { echo "FAIL: the control process did not start" >&2; exit 1; }
+if memory_opens "$control_pid"; then
+    if memory_opens "$app_pid"; then
+        echo "FAIL: another process of the user can read the memory of qeltools-demo" >&2
+        exit 1
+    fi
+    echo "memory: closed to the user's other processes"
+else
+    echo "memory: not checked (no process of the user can read another's here)"
+fi
+kill "$control_pid"
+wait "$control_pid" 2>/dev/null || true
 
 # Still running, and no failure reported.
 kill -0 "$app_pid" || { echo "FAIL: qeltools-demo ended" >&2; exit 1; }

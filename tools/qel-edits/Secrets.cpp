@@ -1,13 +1,17 @@
 #include "Secrets.h"
 
+#include "service/SecretMemory.h"
+
 #include <algorithm>
-#include <vector>
+#include <list>
 
 namespace qel::edits {
 namespace {
 
-std::vector<std::string>& secrets() {
-    static std::vector<std::string> all;
+// A list: a secret stays where it was first copied, never moved (and left
+// behind in a freed buffer) as a vector's elements are when it grows or sorts.
+std::list<std::string>& secrets() {
+    static std::list<std::string> all;
     return all;
 }
 
@@ -15,10 +19,17 @@ std::vector<std::string>& secrets() {
 
 void Secrets::add(const std::string& secret) {
     if (secret.empty() || std::find(secrets().begin(), secrets().end(), secret) != secrets().end()) return;
-    secrets().push_back(secret);
     // The longest first: a secret inside another is not left half shown.
-    std::stable_sort(secrets().begin(), secrets().end(),
-                     [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    const auto shorter = std::find_if(secrets().begin(), secrets().end(),
+                                      [&](const std::string& known) { return known.size() < secret.size(); });
+    secrets().insert(shorter, secret);
+}
+
+void Secrets::forget(const std::string& secret) {
+    const auto found = std::find(secrets().begin(), secrets().end(), secret);
+    if (found == secrets().end()) return;
+    service::wipe_secret(*found);
+    secrets().erase(found);
 }
 
 std::string Secrets::redacted(std::string text) {

@@ -10,6 +10,9 @@ namespace qel::edits {
 class Secrets {
 public:
     static void add(const std::string& secret);
+    // No longer hidden, its copy here wiped: for the password once the
+    // sign-in has succeeded, as no later request carries it.
+    static void forget(const std::string& secret);
     // `text` with every secret replaced by "[hidden]".
     static std::string redacted(std::string text);
 };

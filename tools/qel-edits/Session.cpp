@@ -7,6 +7,7 @@
 #include "service/Replies.h"
 #include "service/ReplyRecord.h"
 #include "service/ReplyValues.h"
+#include "service/SecretMemory.h"
 #include "service/ServiceRoot.h"
 #include "service/Uuid.h"
 
@@ -47,13 +48,17 @@ Session::Session(const CommandLine& line)
 
 void Session::sign_in(const CommandLine& line) {
     const std::string account = line.account ? *line.account : ask_on_terminal("Username/email: ", false);
-    const std::string password = line.password_stdin ? first_line_of_stdin() : ask_on_terminal("Password: ", true);
+    std::string password = line.password_stdin ? first_line_of_stdin() : ask_on_terminal("Password: ", true);
+    const service::SecretWipe wipe_password(password);
     Secrets::add(password);
     const std::string uuid = service::make_uuid_v4();
     const ordered_json reply =
         service::with_retries(retry_, notice_, [&] { return service_.sign_in(account, password, uuid, hooks_); });
     if (!service::counts_as_success(reply)) throw SignInRefused();
     credentials_ = service::signed_in_credentials(reply);
+    // Signed in: no later request carries the password, so nothing printed
+    // later can quote it. A failure above is printed with it still hidden.
+    Secrets::forget(password);
     Secrets::add(secret_text(credentials_.auth_token));
 }
 

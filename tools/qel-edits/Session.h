@@ -22,7 +22,7 @@ public:
 
 // One signed-in use of the service: the window's client (one connection for
 // every request), its calls retried after failures that may pass, the
-// credentials in memory only.
+// credentials in memory only (the password wiped once signed in).
 class Session {
 public:
     // The client for the command line's --service and --ca-file (the

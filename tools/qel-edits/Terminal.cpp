@@ -1,6 +1,7 @@
 #include "Terminal.h"
 
 #include "files/StopRequest.h"
+#include "service/SecretMemory.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -65,6 +66,20 @@ void write_text(int fd, const std::string& text) {
     }
 }
 
+// Appends `c` to `line`, which may be a password: a full buffer is copied to
+// one twice as large and wiped, rather than left behind as the string's own
+// growth would leave it, freed with the first part of the line in it.
+void append_to_secret(std::string& line, char c) {
+    if (line.size() == line.capacity()) {
+        std::string larger;
+        larger.reserve(2 * line.capacity());
+        larger = line;
+        service::wipe_secret(line);
+        line.swap(larger);
+    }
+    line += c;
+}
+
 // Reads up to the end of the line (or of the input) byte by byte, so that
 // nothing after it is taken from the file.
 std::string read_line(int fd, const char* what) {
@@ -77,7 +92,7 @@ std::string read_line(int fd, const char* what) {
         }
         if (got < 0) throw TerminalError(std::string("cannot read ") + what + ": " + std::strerror(errno));
         if (got == 0 || c == '\n') break;
-        line += c;
+        append_to_secret(line, c);
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;

@@ -8,10 +8,13 @@
 #include "Session.h"
 #include "backup/BackupRun.h"
 #include "files/StopRequest.h"
+#include "service/SecretMemory.h"
 
 #include <signal.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -68,6 +71,12 @@ int run(const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything is read: the password and the tokens never reach a core
+    // dump or another process of the user.
+    if (!qel::service::make_process_undumpable()) {
+        report(std::string("cannot keep the password out of core dumps: ") + std::strerror(errno));
+        return failed;
+    }
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
     CommandLine line;
     try {

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <fstream>
 #include <set>
-#include <thread>
 
 namespace qel::edits::test {
 namespace {
@@ -78,16 +77,6 @@ void expect_same_archives(const fs::path& folder, const fs::path& reference) {
             EXPECT_TRUE(entries[i].bytes == expected[i].bytes) << name << ": " << entries[i].name;
         }
     }
-}
-
-template <typename Condition>
-bool wait_for(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
 }
 
 std::string summary(std::size_t saved, std::size_t unchanged, std::size_t failed) {

@@ -1,8 +1,11 @@
 #include "QelEditsRun.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,8 +43,8 @@ std::vector<std::string> child_environment() {
 
 QelEditsProcess::QelEditsProcess(const Launch& launch) {
     static int launches = 0;
-    output_folder_ = fs::temp_directory_path() /
-                     ("qel-edits-run-" + std::to_string(::getpid()) + "-" + std::to_string(++launches));
+    output_folder_ =
+        fs::temp_directory_path() / ("qel-edits-run-" + std::to_string(::getpid()) + "-" + std::to_string(++launches));
     fs::remove_all(output_folder_);
     fs::create_directories(output_folder_);
     std::ofstream(output_folder_ / "in", std::ios::binary) << launch.input;
@@ -57,6 +60,9 @@ QelEditsProcess::QelEditsProcess(const Launch& launch) {
     std::vector<char*> envp;
     for (std::string& text : environment) envp.push_back(text.data());
     envp.push_back(nullptr);
+    rlimit core_limit{};
+    ::getrlimit(RLIMIT_CORE, &core_limit);
+    core_limit.rlim_cur = core_limit.rlim_max;
     const std::string in = (output_folder_ / "in").string(), out = (output_folder_ / "out").string(),
                       err = (output_folder_ / "err").string(), folder = launch.folder.string();
 
@@ -70,10 +76,13 @@ QelEditsProcess::QelEditsProcess(const Launch& launch) {
             ::dup2(err_fd, 2) < 0 || ::chdir(folder.c_str()) != 0)
             ::_exit(127);
         if (launch.file_size_limit) {
-            const rlimit limit{static_cast<rlim_t>(*launch.file_size_limit), static_cast<rlim_t>(*launch.file_size_limit)};
+            const rlimit limit{static_cast<rlim_t>(*launch.file_size_limit),
+                               static_cast<rlim_t>(*launch.file_size_limit)};
             ::setrlimit(RLIMIT_FSIZE, &limit);
             ::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails with EFBIG instead
         }
+        if (launch.core_dumps) ::setrlimit(RLIMIT_CORE, &core_limit);
+        if (launch.without_ptrace_capability) drop_ptrace_capability();
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
@@ -110,12 +119,23 @@ void QelEditsProcess::record(int status) {
     Finished done;
     if (WIFEXITED(status)) done.exit_status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) done.signal = WTERMSIG(status);
+    done.core_dumped = WIFSIGNALED(status) && WCOREDUMP(status);
     done.out = read_file(output_folder_ / "out");
     done.err = read_file(output_folder_ / "err");
     finished_ = std::move(done);
 }
 
 Finished run_qel_edits(const Launch& launch) { return QelEditsProcess(launch).wait(); }
+
+void drop_ptrace_capability() {
+    ::prctl(PR_CAPBSET_DROP, CAP_SYS_PTRACE, 0, 0, 0);  // refused without CAP_SETPCAP, when there is nothing to drop
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (::syscall(SYS_capget, &header, data) != 0) return;
+    __user_cap_data_struct& word = data[CAP_TO_INDEX(CAP_SYS_PTRACE)];
+    for (__u32* set : {&word.effective, &word.permitted, &word.inheritable}) *set &= ~CAP_TO_MASK(CAP_SYS_PTRACE);
+    ::syscall(SYS_capset, &header, data);
+}
 
 std::vector<std::pair<fs::path, std::string>> files_under(const fs::path& folder) {
     std::vector<std::pair<fs::path, std::string>> files;
