@@ -14,6 +14,7 @@
 #include "simfile/SimfileWriter.h"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <cstring>
 #include <istream>

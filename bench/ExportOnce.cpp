@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
         const auto gamer = login.at("account").at("id");
         const auto edits = service.list_edits({token, gamer}).at("charts");
         const auto view = service.view_chart(edits.at(0).at("id"), {token, gamer});
-        const auto& song = view.at("song");
+        const auto& song = view.value().at("song");
         if (std::string(argv[3]) == "--media-urls") {
             std::cout << argv[1] << "/" << song.at("music").get<std::string>() << "\n"
                       << argv[1] << "/" << song.at("cover").get<std::string>() << "\n";

@@ -1,6 +1,6 @@
 // The chart viewer for a chart view reply of a generated chart of about
-// 10,000 notes: the time from the reply (a parsed tree, as the service call
-// returns it) to a shown, painted viewer, and one full repaint of the visible
+// 10,000 notes: the time from the reply's text, as the service sends it, to a
+// shown, painted viewer, and one full repaint of the visible
 // notefield with the viewer at 1280x1024, at the usual zoom and zoomed out as
 // far as it goes (the most notes in sight). Run offscreen:
 //   QT_QPA_PLATFORM=offscreen build/bench/qel_viewer_bench
@@ -10,6 +10,7 @@
 #include "app/NotefieldArea.h"
 #include "app/ViewedChart.h"
 #include "convert/SmToQel.h"
+#include "service/Replies.h"
 #include "simfile/SimfileReader.h"
 
 #include <benchmark/benchmark.h>
@@ -26,8 +27,8 @@ using nlohmann::ordered_json;
 
 constexpr std::size_t chart_notes = 10000;
 
-const ordered_json& chart_view_reply() {
-    static const ordered_json reply = [] {
+const std::string& chart_view_text() {
+    static const std::string reply = [] {
         const auto sim = simfile::read_simfile(bench::generated_simfile(chart_notes), "generated.sm");
         return ordered_json{
             {"success", true},
@@ -39,7 +40,8 @@ const ordered_json& chart_view_reply() {
               {"timing_bpms", "0.000=150.000"},
               {"timing_stops", ""},
               {"timing_offset_ms", 0}}},
-            {"chart_data", ordered_json::parse(convert::convert_sm_to_qel_text(sim.charts.front()))}};
+            {"chart_data", ordered_json::parse(convert::convert_sm_to_qel_text(sim.charts.front()))}}
+            .dump();
     }();
     return reply;
 }
@@ -49,12 +51,14 @@ void report_notes(benchmark::State& state, const app::ViewedChart& chart) {
     state.counters["measures"] = static_cast<double>(chart.figures.measures);
 }
 
-// From the reply to a viewer on screen: the chart read (chart data written out
-// and streamed, figures, drawing scene), the window built, shown and painted.
+// From the reply's text to a viewer on screen: the reply read, the chart read
+// (its chart data, figures, drawing scene), the window built, shown and
+// painted.
 void BM_OpenViewerFromReply(benchmark::State& state) {
-    const ordered_json& reply = chart_view_reply();
+    const std::string& text = chart_view_text();
     for (auto _ : state) {
-        auto viewer = std::make_unique<app::ChartViewer>(app::read_viewed_chart(reply), nullptr);
+        auto viewer =
+            std::make_unique<app::ChartViewer>(app::read_viewed_chart(service::read_chart_view(text)), nullptr);
         viewer->show();
         viewer->repaint();
         state.PauseTiming();
@@ -69,7 +73,7 @@ BENCHMARK(BM_OpenViewerFromReply)->Unit(benchmark::kMillisecond);
 // A full repaint of the notefield of a 1280x1024 viewer, scrolled into the
 // chart; the argument is how many zoom steps out from the usual zoom.
 void BM_RepaintNotefield(benchmark::State& state) {
-    app::ChartViewer viewer(app::read_viewed_chart(chart_view_reply()), nullptr);
+    app::ChartViewer viewer(app::read_viewed_chart(service::read_chart_view(chart_view_text())), nullptr);
     viewer.resize(1280, 1024);
     viewer.show();
     QCoreApplication::processEvents();

@@ -7,6 +7,8 @@
 #include "simfile/SimfileReader.h"
 #include "simfile/SimfileWriter.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <sstream>

@@ -17,14 +17,14 @@ void run_export(MainFrame& frame) {
     const AppContext context = frame.context();
     const ordered_json edit_id = service::edit_id(frame.get_selected_edit());
     const QString loading = MainFrame::tr("Loading the chart\u2026");
-    const ordered_json reply_value =
+    const service::TextMemberReply reply =
         BusyWait::during(frame.window(), context.retry, loading, [&](const service::RequestHooks& hooks) {
             return context.service.view_chart(edit_id, frame.credentials(), hooks);
         });
     // From here on the reply's own records are used, not the list's; both are
     // there before the dialog is shown.
-    const ordered_json& chart = service::viewed_edit(reply_value);
-    service::viewed_song(reply_value);
+    const ordered_json& chart = service::viewed_edit(reply.value());
+    service::viewed_song(reply.value());
     const QString proposed_name = QString::fromStdString(transfer::proposed_export_name(chart));
 
     const QString path =
@@ -38,7 +38,7 @@ void run_export(MainFrame& frame) {
         DownloadProgress progress(context.dialogs, frame.window(), MainFrame::tr("Export chart"), downloading);
         // In place at the chosen path; a cancelled dialog's empty path is
         // refused once the simfile is made.
-        transfer::export_edit(reply_value, QFile::encodeName(path).toStdString(),
+        transfer::export_edit(reply, QFile::encodeName(path).toStdString(),
                               {.media = transfer::MediaDownloads{context.service, progress.reporting(hooks)}});
     });
     context.dialogs.show_info(&frame, MainFrame::tr("Success"), MainFrame::tr("Successfully exported chart."));

@@ -14,7 +14,7 @@ namespace qel::app {
 void run_view_chart(MainFrame& frame, int row) {
     const AppContext context = frame.context();
     const ordered_json edit_id = service::edit_id(frame.edits.at(static_cast<std::size_t>(row)));
-    const ordered_json reply =
+    const service::TextMemberReply reply =
         BusyWait::during(frame.window(), context.retry, MainFrame::tr("Loading the chart\u2026"),
                          [&](const service::RequestHooks& hooks) {
                              return context.service.view_chart(edit_id, frame.credentials(), hooks);

@@ -5,9 +5,9 @@
 #include "figures/ChartTiming.h"
 #include "service/Replies.h"
 #include "service/ReplyRecord.h"
+#include "timing/TimingTexts.h"
 
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 
@@ -21,15 +21,16 @@ QString shown_text(const service::ReplyRecord& record, const char* member) {
 }
 
 std::optional<figures::ChartTiming> song_timing(const service::ReplyRecord& song) {
-    if (!song.has("timing_bpms") || !song.has("timing_stops") || !song.has("timing_offset_ms")) return std::nullopt;
+    if (!song.has(timing::bpms_member) || !song.has(timing::stops_member) || !song.has(timing::offset_member))
+        return std::nullopt;
     return figures::ChartTiming::from_song_record(song.value());
 }
 
 }  // namespace
 
-ViewedChart read_viewed_chart(const ordered_json& reply_value) {
-    const service::ReplyRecord chart(service::viewed_edit(reply_value), "chart view", "the \"chart\" record");
-    const service::ReplyRecord song(service::viewed_song(reply_value), "chart view", "the \"song\" record");
+ViewedChart read_viewed_chart(const service::TextMemberReply& reply) {
+    const service::ReplyRecord chart(service::viewed_edit(reply.value()), "chart view", "the \"chart\" record");
+    const service::ReplyRecord song(service::viewed_song(reply.value()), "chart view", "the \"song\" record");
 
     ViewedChart viewed;
     viewed.song_title = shown_text(song, "title");
@@ -41,10 +42,8 @@ ViewedChart read_viewed_chart(const ordered_json& reply_value) {
     viewed.style = QString::fromStdString(editlist::capitalised(style));
     viewed.meter = shown_text(chart, "meter");
 
-    // The reply arrives as a tree; its chart data is written out as text once
-    // and read by the streaming reader, which reads every fraction exactly.
-    std::istringstream chart_data_text(service::viewed_chart_data(reply_value).dump());
-    convert::ChartDataNotes data = convert::read_chart_data(chart_data_text);
+    // The streaming reader reads every fraction exactly.
+    convert::ChartDataNotes data = convert::read_chart_data(service::viewed_chart_data_text(reply));
     const std::optional<figures::ChartTiming> timing = song_timing(song);
     viewed.figures = figures::chart_figures(data.notes, timing ? &*timing : nullptr);
     viewed.scene = drawing::ChartScene(data.notes, data.tracks, drawing::second_pad_column(style, data.tracks));

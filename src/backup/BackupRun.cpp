@@ -97,12 +97,12 @@ private:
     // The edit's chart view, then its archive and manifest entry unless the
     // archive there is current.
     Outcome save(const PlannedEdit& edit) {
-        const ordered_json view = service::with_retries(
+        const service::TextMemberReply view = service::with_retries(
             settings_.retry, notice_, [&] { return service_.view_chart(edit.id, credentials_, hooks_); });
         // The records and the chart data are there before any media is asked for.
-        service::viewed_edit(view);
-        const ordered_json& song = service::viewed_song(view);
-        service::viewed_chart_data(view);
+        service::viewed_edit(view.value());
+        const ordered_json& song = service::viewed_song(view.value());
+        service::viewed_chart_data_text(view);
 
         ManifestEntry entry;
         entry.id = edit.id;
@@ -110,8 +110,8 @@ private:
         entry.song_title = edit.song_title;
         entry.edit_name = edit.edit_name;
         entry.file = edit.file;
-        entry.meter = service::viewed_meter(view);
-        entry.style = service::viewed_style(view);
+        entry.meter = service::viewed_meter(view.value());
+        entry.style = service::viewed_style(view.value());
         // The hashes are taken here when an archive there may be current;
         // otherwise as the new archive is written.
         if (!settings_.refresh && manifest_->lists(edit.id_text)) {

@@ -13,12 +13,15 @@
 
 namespace qel::backup {
 
-void take_view_hashes(const nlohmann::ordered_json& view, ManifestEntry& entry) {
-    entry.chart_data_sha256 = sha256_hex(service::viewed_chart_data(view).dump());
-    entry.song_sha256 = sha256_hex(service::viewed_song(view).dump());
+// The chart data comes as the reply's text, written as the service wrote it;
+// its hash is taken of its compact form, as manifests have always held it, so
+// that an archive recorded before is still found current.
+void take_view_hashes(const service::TextMemberReply& view, ManifestEntry& entry) {
+    entry.chart_data_sha256 = sha256_hex(nlohmann::ordered_json::parse(service::viewed_chart_data_text(view)).dump());
+    entry.song_sha256 = sha256_hex(service::viewed_song(view.value()).dump());
 }
 
-void write_edit_archive(const std::filesystem::path& folder, const nlohmann::ordered_json& view,
+void write_edit_archive(const std::filesystem::path& folder, const service::TextMemberReply& view,
                         const transfer::ExportMedia& media, ManifestEntry& entry) {
     if (entry.chart_data_sha256.empty()) take_view_hashes(view, entry);
     // Every entry's CRC and size are known first, so each byte of the archive

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backup/Manifest.h"
+#include "service/TextMemberReply.h"
 #include "transfer/ChartExport.h"
 
 #include <nlohmann/json.hpp>
@@ -10,8 +11,9 @@
 namespace qel::backup {
 
 // The hashes of a chart view's chart data and song record that a manifest
-// entry keeps. Throws service::ReplyError when the view lacks them.
-void take_view_hashes(const nlohmann::ordered_json& view, ManifestEntry& entry);
+// entry keeps, each that of the value's compact JSON text. Throws
+// service::ReplyError when the view lacks them.
+void take_view_hashes(const service::TextMemberReply& view, ManifestEntry& entry);
 
 // Writes the archive of the edit a chart view describes into `folder`, under
 // the entry's file name (replacing a file there), from the song's media: under
@@ -19,7 +21,7 @@ void take_view_hashes(const nlohmann::ordered_json& view, ManifestEntry& entry);
 // Completes the entry: its size, SHA-256 and saved time (also the archive's
 // modification time), and the view's hashes when it has none yet. Throws
 // files::Stopped, before the rename, when a stop was asked for.
-void write_edit_archive(const std::filesystem::path& folder, const nlohmann::ordered_json& view,
+void write_edit_archive(const std::filesystem::path& folder, const service::TextMemberReply& view,
                         const transfer::ExportMedia& media, ManifestEntry& entry);
 
 }  // namespace qel::backup

@@ -1,5 +1,7 @@
 #include "convert/ChartData.h"
 
+#include <nlohmann/json.hpp>
+
 #include <climits>
 #include <cmath>
 
@@ -110,7 +112,8 @@ chart::Rational ratio(const chart::Rational& numerator, const chart::Rational& d
 
 }  // namespace
 
-chart::Rational rational_from_numbers(const JsonNumber& numerator, const JsonNumber& denominator, const ValueName& what) {
+chart::Rational rational_from_numbers(const JsonNumber& numerator, const JsonNumber& denominator,
+                                      const ValueName& what) {
     const chart::Rational num = whole_from_number(numerator, what.with_suffix("[0]"));
     return ratio(num, whole_from_number(denominator, what.with_suffix("[1]")), what);
 }

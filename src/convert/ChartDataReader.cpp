@@ -10,6 +10,11 @@ namespace qel::convert {
 
 namespace detail {
 
+// A value kept whole: the top value when it is not an object, a note that is
+// not an object, and a note's "beat", "track" or "len" or the top's "tracks"
+// when it is neither a number nor a pair of numbers. Each is kept only to be
+// shown in its error message: a note that is not an object is refused at once,
+// a note's member when its note ends, the top value and "tracks" in result().
 void ChartDataSax::store(Slot slot, ordered_json value) {
     ordered_json* storage = nullptr;
     switch (slot) {
@@ -113,6 +118,13 @@ ChartDataNotes read_chart_data(std::istream& json_text) {
     const std::streamsize available = json_text.rdbuf()->in_avail();
     if (available > 0) reader.expect_bytes(static_cast<std::size_t>(available));
     ordered_json::sax_parse(json_text, &reader);
+    return reader.result();
+}
+
+ChartDataNotes read_chart_data(std::string_view json_text) {
+    detail::ChartDataSax reader;
+    reader.expect_bytes(json_text.size());
+    ordered_json::sax_parse(json_text.begin(), json_text.end(), &reader);
     return reader.result();
 }
 

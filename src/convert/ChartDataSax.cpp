@@ -183,6 +183,4 @@ bool ChartDataSax::close() {
     return true;
 }
 
-// A value kept whole: the top value when it is not an object, a note that is
-
 }  // namespace qel::convert::detail

@@ -2,6 +2,8 @@
 
 #include "convert/ChartData.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "NoteObject.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
@@ -31,7 +33,8 @@ int count_of(const MemberValue& value, const ValueName& what) {
 // The kind is decided by which members are present, never by their values:
 // "mine" (even false, even beside "len") makes a mine, otherwise "len" a hold.
 // "pn" of any value, 0 included, makes the second player.
-void append_notes(const NoteObject& object, std::size_t index, chart::Rational& running_beat, std::vector<chart::ChartNote>& notes) {
+void append_notes(const NoteObject& object, std::size_t index, chart::Rational& running_beat,
+                  std::vector<chart::ChartNote>& notes) {
     if (object.beat.shape == MemberValue::Shape::Absent) throw_missing_member(ValueName(index, ""), "beat");
     running_beat += rational_of(object.beat, ValueName(index, ".beat"));
     if (object.track.shape == MemberValue::Shape::Absent) throw_missing_member(ValueName(index, ""), "track");
@@ -61,7 +64,8 @@ std::vector<std::uint32_t> order_by_beat(const std::vector<chart::ChartNote>& no
     };
     std::vector<std::uint32_t> others, tails;
     others.reserve(notes.size());
-    for (std::uint32_t i = 0; i < notes.size(); ++i) (notes[i].kind == chart::NoteKind::Tail ? tails : others).push_back(i);
+    for (std::uint32_t i = 0; i < notes.size(); ++i)
+        (notes[i].kind == chart::NoteKind::Tail ? tails : others).push_back(i);
     std::vector<std::uint32_t> order(notes.size());
     if (!std::is_sorted(others.begin(), others.end(), before)) {
         std::iota(order.begin(), order.end(), 0u);

@@ -5,6 +5,8 @@
 #include "convert/ChartDataReader.h"
 #include "simfile/NoteDataWriter.h"
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -38,18 +40,27 @@ std::string meter_text(const ordered_json& meter) {
     }
 }
 
-}  // namespace
-
 // The chart data is read before the meter, so that its errors come first; the
 // SM writer fills the chart's other fields with its defaults.
-simfile::SmChart convert_qel_text_to_sm(std::istream& chart_data_text, const ordered_json& meter,
-                                        const std::string& edit_style, const simfile::WarningSink& warn) {
-    const ChartDataNotes chart_data = read_chart_data(chart_data_text);
+simfile::SmChart to_sm_chart(const ChartDataNotes& chart_data, const ordered_json& meter, const std::string& edit_style,
+                             const simfile::WarningSink& warn) {
     simfile::SmChart chart;
     chart.meter = meter_text(meter);
     chart.steps_type = "qel-" + edit_style;
     chart.note_data = simfile::build_note_data(chart_data.notes, chart_data.tracks, warn);
     return chart;
+}
+
+}  // namespace
+
+simfile::SmChart convert_qel_text_to_sm(std::istream& chart_data_text, const ordered_json& meter,
+                                        const std::string& edit_style, const simfile::WarningSink& warn) {
+    return to_sm_chart(read_chart_data(chart_data_text), meter, edit_style, warn);
+}
+
+simfile::SmChart convert_qel_text_to_sm(std::string_view chart_data_text, const ordered_json& meter,
+                                        const std::string& edit_style, const simfile::WarningSink& warn) {
+    return to_sm_chart(read_chart_data(chart_data_text), meter, edit_style, warn);
 }
 
 }  // namespace qel::convert

@@ -10,25 +10,14 @@
 
 namespace qel::convert {
 
-namespace {
-
-// The grouping pass keeps taps, mines and hold heads with their tails, joins
-// each head to its tail (the head then carries the tail's beat) and drops
-// tails left without a head. Rolls and every other kind never come out.
-//
-// The pass gives every kept note a group of its own, in beat order, then
-// player, then column, and joins a head to the next tail of the same player
-// and column (a head left without a tail comes out as a tap). One group per
-// note means no note of a jump is lost.
 simfile::GroupingOptions sm_to_qel_grouping() {
     simfile::GroupingOptions options;
-    options.include_kinds = {chart::NoteKind::Tap, chart::NoteKind::Mine, chart::NoteKind::HoldHead, chart::NoteKind::Tail};
+    options.include_kinds = {chart::NoteKind::Tap, chart::NoteKind::Mine, chart::NoteKind::HoldHead,
+                             chart::NoteKind::Tail};
     options.join_heads_to_tails = true;
     options.drop_orphan_tails = true;
     return options;
 }
-
-}  // namespace
 
 std::string convert_sm_to_qel_text(const simfile::SmChart& chart, const simfile::WarningSink& warn) {
     simfile::NoteData note_data = simfile::read_note_data(chart, warn);

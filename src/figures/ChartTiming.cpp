@@ -1,8 +1,8 @@
 #include "figures/ChartTiming.h"
 
-#include "convert/Offset.h"
 #include "DecimalNumber.h"
 #include "TimingText.h"
+#include "timing/TimingTexts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -67,24 +67,20 @@ ChartTiming ChartTiming::from_sm(std::string_view bpms, std::string_view stops, 
 }
 
 ChartTiming ChartTiming::from_song_record(const nlohmann::ordered_json& song) {
-    static const char* const names[3] = {"timing_bpms", "timing_stops", "timing_offset_ms"};
-    const auto member = [&song](const char* name) -> const nlohmann::ordered_json& {
-        const auto found = song.find(name);
-        if (found == song.end()) throw TimingError(std::string("the song record has no \"") + name + "\"");
-        return *found;
-    };
-    const auto text = [](const nlohmann::ordered_json& value) {
-        return value.is_string() ? value.get<std::string>() : value.dump();
-    };
-    std::string offset_seconds;
+    static const char* const names[3] = {timing::bpms_member, timing::stops_member, timing::offset_member};
+    timing::TimingTexts texts;
     try {
-        offset_seconds = convert::offset_ms_to_seconds(member(names[2]));
+        texts = timing::song_timing_texts([&song](const char* name) -> const nlohmann::ordered_json& {
+            const auto found = song.find(name);
+            if (found == song.end()) throw TimingError(std::string("the song record has no \"") + name + "\"");
+            return *found;
+        });
     } catch (const TimingError&) {
         throw;
-    } catch (const std::invalid_argument& e) {
-        throw TimingError(std::string(names[2]) + ": " + e.what());
+    } catch (const std::invalid_argument& e) {  // the offset is not a number
+        throw TimingError(std::string(timing::offset_member) + ": " + e.what());
     }
-    return from_texts(text(member(names[0])), text(member(names[1])), offset_seconds, names);
+    return from_texts(texts.bpms, texts.stops, texts.offset_seconds, names);
 }
 
 // Walks the BPM changes and stops in beat order, keeping the time at the

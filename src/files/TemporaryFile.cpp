@@ -20,9 +20,11 @@ constexpr std::string_view suffix = ".part";
 }
 
 // Six random letters and digits: the file's name among others in the folder.
+// The names need not be secret (the file is created only where no file or
+// link is), so a generator seeded once per thread serves them all.
 std::string random_letters() {
     static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device source;
+    thread_local std::mt19937 source{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
     std::string text(6, '\0');
     for (char& letter : text) letter = letters[pick(source)];

@@ -36,22 +36,44 @@ ordered_json HttpsClient::post_json(const std::string& path, const ordered_json&
     return post_json_text(path, request_body_text(body, call), call, hooks);
 }
 
-ordered_json HttpsClient::post_json_text(const std::string& path, const std::string& body_text, const std::string& call,
-                                         const RequestHooks& hooks) {
-    const TransferReply reply =
-        transport(call).exchange({options_.service_root + path, &body_text, options_.max_json_bytes}, hooks, call);
+namespace {
+
+// `read` reads the reply's body; a reply that is not JSON fails with what a
+// caller that may try again needs to know.
+template <typename Read>
+auto read_json_reply(TransferReply& reply, const std::string& call, const Read& read) {
     const ServiceError::Details details{reply.status, is_transient_status(reply.status), reply.retry_after};
-    ordered_json json;
-    try {
-        json = parse_json_reply(reply.body, call, reply.status);
-    } catch (const ServiceError& error) {
-        // An overloaded server or proxy answers with a page of its own.
-        throw ServiceError(error.what(), details);
-    }
+    auto json = [&] {
+        try {
+            return read(reply);
+        } catch (const ServiceError& error) {
+            // An overloaded server or proxy answers with a page of its own.
+            throw ServiceError(error.what(), details);
+        }
+    }();
     if (!details.transient) return json;
     // An overloaded service may say so in JSON too ({"success":false}): the
     // request is tried again all the same, and the reply kept for the end.
     throw ServiceError(call + ": the service answered HTTP " + std::to_string(reply.status), details, std::move(json));
+}
+
+}  // namespace
+
+ordered_json HttpsClient::post_json_text(const std::string& path, const std::string& body_text, const std::string& call,
+                                         const RequestHooks& hooks) {
+    TransferReply reply =
+        transport(call).exchange({options_.service_root + path, &body_text, options_.max_json_bytes}, hooks, call);
+    return read_json_reply(reply, call, [&](const TransferReply& r) { return parse_json_reply(r.body, call, r.status); });
+}
+
+TextMemberReply HttpsClient::post_json_keeping_text(const std::string& path, const ordered_json& body,
+                                                    const std::string& call, std::string_view text_member,
+                                                    const RequestHooks& hooks) {
+    const std::string body_text = request_body_text(body, call);
+    TransferReply reply =
+        transport(call).exchange({options_.service_root + path, &body_text, options_.max_json_bytes}, hooks, call);
+    return read_json_reply(
+        reply, call, [&](TransferReply& r) { return TextMemberReply(std::move(r.body), text_member, call, r.status); });
 }
 
 std::string HttpsClient::get_bytes(const std::string& path, const std::string& call, const RequestHooks& hooks) {

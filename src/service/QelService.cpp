@@ -1,4 +1,5 @@
 #include "service/QelService.h"
+#include "service/Replies.h"
 #include "service/ReplyValues.h"
 
 #include "PercentEncoding.h"
@@ -48,14 +49,14 @@ ordered_json QelService::update_edit(const ordered_json& edit_id, const JsonText
     return client_.post_json_text(path, body, "edit update", hooks);
 }
 
-ordered_json QelService::view_chart(const ordered_json& edit_id, const Credentials& credentials,
-                                    const RequestHooks& hooks) {
+TextMemberReply QelService::view_chart(const ordered_json& edit_id, const Credentials& credentials,
+                                       const RequestHooks& hooks) {
     const std::string path = "/chart/" + id_path_segment(edit_id) + "/view";
     ordered_json body = ordered_json::object();
     body["apiVersion"] = api_version;
     body["auth_gamer"] = credentials.auth_gamer;
     body["auth_token"] = credentials.auth_token;
-    return client_.post_json(path, body, "chart view", hooks);
+    return client_.post_json_keeping_text(path, body, "chart view", chart_view_text_member, hooks);
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "service/ReplyRecord.h"
 
+#include <optional>
+
 namespace qel::service {
 namespace {
 
@@ -33,7 +35,17 @@ const ordered_json& viewed_edit(const ordered_json& reply) { return chart_view_r
 
 const ordered_json& viewed_song(const ordered_json& reply) { return chart_view_reply(reply).record("song").value(); }
 
-const ordered_json& viewed_chart_data(const ordered_json& reply) { return chart_view_reply(reply).at("chart_data"); }
+std::string_view viewed_chart_data_text(const TextMemberReply& view) {
+    const std::optional<std::string_view> text = view.member_text();
+    // The member is left out of the value, so the record says what is wrong:
+    // a reply that is no object, or one without the member.
+    if (!text) chart_view_reply(view.value()).at(chart_view_text_member);
+    return *text;
+}
+
+TextMemberReply read_chart_view(std::string body, long status) {
+    return TextMemberReply(std::move(body), chart_view_text_member, "chart view", status);
+}
 
 const ordered_json& viewed_meter(const ordered_json& reply) {
     return chart_view_reply(reply).record("chart").at("meter");

@@ -1,15 +1,14 @@
 #include "transfer/ChartExport.h"
 
 #include "archive/ZipWriter.h"
-#include "convert/Offset.h"
 #include "convert/QelToSm.h"
 #include "service/QelService.h"
 #include "service/Replies.h"
 #include "service/ReplyRecord.h"
 #include "simfile/SimfileWriter.h"
+#include "timing/TimingTexts.h"
 #include "transfer/MediaBody.h"
 
-#include <sstream>
 #include <stdexcept>
 #include <variant>
 
@@ -84,7 +83,7 @@ void write_with_retries(const std::filesystem::path& path, const simfile::SmSimf
 }  // namespace
 
 simfile::SmSimfile make_export_simfile(const ordered_json& song_record, const ordered_json& chart_record,
-                                       const ordered_json& chart_data) {
+                                       std::string_view chart_data_text) {
     const service::ReplyRecord song(song_record, "chart view", "the \"song\" record");
     const service::ReplyRecord chart(chart_record, "chart view", "the \"chart\" record");
     simfile::SmSimfile sim;
@@ -92,25 +91,23 @@ simfile::SmSimfile make_export_simfile(const ordered_json& song_record, const or
     sim.set_property("SUBTITLE", property_text(song, "subtitle"));
     sim.set_property("ARTIST", property_text(song, "artist"));
     sim.set_property("GENRE", property_text(song, "genre"));
-    sim.set_property("BPMS", property_text(song, "timing_bpms"));
-    sim.set_property("STOPS", property_text(song, "timing_stops"));
-    sim.set_property("OFFSET", convert::offset_ms_to_seconds(song.at("timing_offset_ms")));
+    const timing::TimingTexts timing =
+        timing::song_timing_texts([&song](const char* name) -> const ordered_json& { return song.at(name); });
+    sim.set_property("BPMS", timing.bpms);
+    sim.set_property("STOPS", timing.stops);
+    sim.set_property("OFFSET", timing.offset_seconds);
     sim.set_property("MUSIC", "song.mp3");
     sim.set_property("CDTITLE", "cdtitle.png");
 
-    // The chart data reader reads text: the reply's tree is written out once
-    // for it. A tree holds whole numbers beyond 64 bits only as floating-point
-    // values, so they are written, and refused, as such.
-    std::istringstream chart_data_text(chart_data.dump());
     const std::string& style = chart.text("edit_style");
     sim.charts.push_back(convert::convert_qel_text_to_sm(chart_data_text, chart.at("meter"), style));
     return sim;
 }
 
-void export_edit(const ordered_json& view, const std::filesystem::path& path, const ExportPolicy& policy) {
-    const ordered_json& song = service::viewed_song(view);
-    const ordered_json& chart = service::viewed_edit(view);
-    const simfile::SmSimfile sim = make_export_simfile(song, chart, service::viewed_chart_data(view));
+void export_edit(const service::TextMemberReply& view, const std::filesystem::path& path, const ExportPolicy& policy) {
+    const ordered_json& song = service::viewed_song(view.value());
+    const ordered_json& chart = service::viewed_edit(view.value());
+    const simfile::SmSimfile sim = make_export_simfile(song, chart, service::viewed_chart_data_text(view));
     if (path.empty()) throw std::runtime_error("no file name was chosen; nothing was exported");
     if (!policy.beside) {
         write_with_retries(path, sim, song, policy);

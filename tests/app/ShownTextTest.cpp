@@ -2,6 +2,7 @@
 // list, in the chart viewer's caption and as the name an export proposes.
 #include "app/ViewedChart.h"
 #include "editlist/EditRows.h"
+#include "service/Replies.h"
 #include "service/ReplyRecord.h"
 #include "transfer/ExportName.h"
 
@@ -34,7 +35,7 @@ TEST(ShownText, TheListTheViewerAndTheExportShowAMemberAlike) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value.dump());
         const ordered_json reply = chart_view_reply(c.value);
-        const ViewedChart viewed = read_viewed_chart(reply);
+        const ViewedChart viewed = read_viewed_chart(service::read_chart_view(reply.dump()));
         const std::string listed = editlist::cell_text(reply.at("chart"), "edit_filename");
         EXPECT_EQ(listed, c.shown);
         EXPECT_EQ(viewed.edit_name.toStdString(), listed);
@@ -48,7 +49,7 @@ TEST(ShownText, TheListTheViewerAndTheExportShowAMemberAlike) {
 TEST(ShownText, AValueThatIsNeitherTextNorNumberIsRefusedEverywhere) {
     const ordered_json reply = chart_view_reply(true);
     EXPECT_THROW(editlist::cell_text(reply.at("chart"), "edit_filename"), service::ReplyError);
-    EXPECT_THROW(read_viewed_chart(reply), service::ReplyError);
+    EXPECT_THROW(read_viewed_chart(service::read_chart_view(reply.dump())), service::ReplyError);
     try {
         transfer::proposed_export_name(reply.at("chart"));
         ADD_FAILURE() << "no error";

@@ -5,6 +5,7 @@
 #include "app/ViewedChart.h"
 #include "convert/SmToQel.h"
 #include "files/FileReading.h"
+#include "service/Replies.h"
 #include "simfile/SimfileError.h"
 #include "simfile/SimfileReader.h"
 
@@ -65,7 +66,7 @@ TEST(ViewerCorpus, EveryChartOfEveryFileOpensInTheViewer) {
                 {"chart", {{"edit_filename", "Corpus"}, {"edit_style", style_of(simfile.charts[index])}, {"meter", 1}}},
                 {"song", {{"title", path.stem().string()}, {"subtitle", ""}, {"artist", "Corpus"}}},
                 {"chart_data", chart_data}};
-            ViewedChart viewed = read_viewed_chart(reply);
+            ViewedChart viewed = read_viewed_chart(service::read_chart_view(reply.dump()));
             const auto [notes, mines] = notes_and_mines(chart_data);
             EXPECT_EQ(viewed.figures.notes + viewed.figures.mines, notes + mines);
             EXPECT_EQ(viewed.figures.mines, mines);

@@ -4,6 +4,7 @@
 #include "convert/ChartData.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <climits>
 #include <cstdint>
@@ -85,14 +86,16 @@ TEST(RationalToJson, WritesLowestTermsAndRefusesToLoseDigits) {
     const mpz_class int64_max(std::numeric_limits<long>::max());
     const mpz_class int64_min(std::numeric_limits<long>::min());
     EXPECT_EQ(rational_to_json(chart::Rational(int64_max, 1)).dump(), "[9223372036854775807,1]");
-    EXPECT_EQ(rational_to_json(chart::Rational(int64_min, int64_max)).dump(), "[-9223372036854775808,9223372036854775807]");
+    EXPECT_EQ(rational_to_json(chart::Rational(int64_min, int64_max)).dump(),
+              "[-9223372036854775808,9223372036854775807]");
     EXPECT_THROW(rational_to_json(chart::Rational(int64_max + 1, 1)), ChartDataError);
     EXPECT_THROW(rational_to_json(chart::Rational(int64_min - 1, 1)), ChartDataError);
     EXPECT_THROW(rational_to_json(chart::Rational(mpz_class(1), int64_max + 2)), ChartDataError);
 }
 
 TEST(RationalJson, WrittenPairsReadBackUnchanged) {
-    for (const chart::Rational& value : {chart::Rational(0), chart::Rational(7, 3), chart::Rational(-1, 48), chart::Rational(1000000007, 192)}) {
+    for (const chart::Rational& value :
+         {chart::Rational(0), chart::Rational(7, 3), chart::Rational(-1, 48), chart::Rational(1000000007, 192)}) {
         EXPECT_EQ(rational_from_json(rational_to_json(value), "x"), value) << value;
     }
 }

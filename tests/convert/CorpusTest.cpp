@@ -46,11 +46,7 @@ std::string read_bytes(const fs::path& path) {
 
 // The notes the import keeps of a chart, as the grouping pass gives them.
 std::vector<chart::ChartNote> kept_notes(const simfile::SmChart& chart) {
-    simfile::GroupingOptions options;
-    options.include_kinds = {chart::NoteKind::Tap, chart::NoteKind::Mine, chart::NoteKind::HoldHead, chart::NoteKind::Tail};
-    options.join_heads_to_tails = true;
-    options.drop_orphan_tails = true;
-    const simfile::NoteGroups groups = simfile::group_notes(simfile::read_note_data(chart).notes, options);
+    const simfile::NoteGroups groups = simfile::group_notes(simfile::read_note_data(chart).notes, sm_to_qel_grouping());
     std::vector<chart::ChartNote> notes;
     for (std::size_t index = 0; index < groups.size(); ++index) {
         for (const chart::ChartNote& note : groups.group(index)) {

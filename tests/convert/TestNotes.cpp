@@ -2,9 +2,12 @@
 
 #include "convert/QelToSm.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <sstream>
 #include <tuple>
+#include <typeinfo>
 
 namespace qel::convert::test {
 
@@ -27,9 +30,27 @@ simfile::SmChart sm_chart(const std::string& steps_type, const std::string& note
     return chart;
 }
 
+// The text is read from memory and from a stream; both readers must agree,
+// in what they read and in what they refuse.
 ChartDataNotes read_chart_data_text(const std::string& chart_data_text) {
-    std::istringstream text(chart_data_text);
-    return read_chart_data(text);
+    std::istringstream stream(chart_data_text);
+    ChartDataNotes in_memory;
+    try {
+        in_memory = read_chart_data(std::string_view(chart_data_text));
+    } catch (const std::exception& error) {
+        try {
+            (void)read_chart_data(stream);
+            ADD_FAILURE() << "read from a stream, it was taken: " << error.what();
+        } catch (const std::exception& streamed) {
+            EXPECT_TRUE(typeid(streamed) == typeid(error)) << streamed.what();
+            EXPECT_STREQ(streamed.what(), error.what());
+        }
+        throw;
+    }
+    const ChartDataNotes streamed = read_chart_data(stream);
+    EXPECT_EQ(streamed.tracks, in_memory.tracks);
+    EXPECT_TRUE(streamed.notes == in_memory.notes);
+    return in_memory;
 }
 
 simfile::SmChart qel_text_to_sm(const std::string& chart_data_text, const nlohmann::ordered_json& meter,
@@ -45,7 +66,8 @@ std::vector<chart::ChartNote> absolute_notes(const nlohmann::ordered_json& chart
     for (std::size_t index = 1; index < note_list.size(); ++index) {
         const auto& object = note_list[index];
         beat += pair_value(object.at("beat"));
-        chart::ChartNote note{beat, object.at("track").get<int>(), chart::NoteKind::Tap, object.contains("pn") ? 1 : 0, {}};
+        chart::ChartNote note{
+            beat, object.at("track").get<int>(), chart::NoteKind::Tap, object.contains("pn") ? 1 : 0, {}};
         if (object.contains("mine")) {
             note.kind = chart::NoteKind::Mine;
         } else if (object.contains("len")) {
@@ -59,8 +81,11 @@ std::vector<chart::ChartNote> absolute_notes(const nlohmann::ordered_json& chart
 }
 
 void sort_notes(std::vector<chart::ChartNote>& notes) {
-    const auto key = [](const chart::ChartNote& n) { return std::tie(n.beat, n.player, n.column, n.kind, n.tail_beat); };
-    std::sort(notes.begin(), notes.end(), [&](const chart::ChartNote& a, const chart::ChartNote& b) { return key(a) < key(b); });
+    const auto key = [](const chart::ChartNote& n) {
+        return std::tie(n.beat, n.player, n.column, n.kind, n.tail_beat);
+    };
+    std::sort(notes.begin(), notes.end(),
+              [&](const chart::ChartNote& a, const chart::ChartNote& b) { return key(a) < key(b); });
 }
 
 }  // namespace qel::convert::test

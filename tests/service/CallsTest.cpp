@@ -1,6 +1,7 @@
 // The five calls as they reach the service: paths, body texts with their
 // member order, headers, and the effects the program relies on.
 #include "ServiceTestSupport.h"
+#include "service/Replies.h"
 #include "service/ReplyValues.h"
 #include "service/Uuid.h"
 
@@ -88,16 +89,18 @@ TEST_F(CallsTest, ChartViewSendsItsFieldsInOrderAndGivesWhatWasStored) {
     const ordered_json chart_data = ordered_json::parse(R"({"noteData":[{"version":1}],"tracks":8})");
     demo().set_chart_data(102, chart_data);
 
-    const ordered_json reply = service.view_chart("102", {session.auth_token, session.auth_gamer});
+    const TextMemberReply reply = service.view_chart("102", {session.auth_token, session.auth_gamer});
 
     const auto requests = logged();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].path, "/chart/102/view");
     EXPECT_EQ(requests[0].body,
               R"({"apiVersion":6,"auth_gamer":1001,"auth_token":)" + quoted(session.auth_token) + "}");
-    EXPECT_EQ(reply["chart"]["id"], 102);
-    EXPECT_EQ(reply["song"], demo().songs()["3"]);
-    EXPECT_EQ(reply["chart_data"], chart_data);
+    EXPECT_EQ(reply.value()["chart"]["id"], 102);
+    EXPECT_EQ(reply.value()["song"], demo().songs()["3"]);
+    // The chart data stays text, out of the tree.
+    EXPECT_FALSE(reply.value().contains("chart_data"));
+    EXPECT_EQ(ordered_json::parse(viewed_chart_data_text(reply)), chart_data);
 }
 
 TEST_F(CallsTest, MediaPathBytesAUrlCannotCarryArePercentEncoded) {
@@ -147,7 +150,8 @@ TEST_F(CallsTest, IdsOfEitherFormGiveTheSamePath) {
     QelService service(client);
     const Session session = sign_in_demo(service);
     for (const ordered_json& id : {ordered_json(101), ordered_json("101"), ordered_json(101u), ordered_json(101.0)})
-        EXPECT_EQ(service.view_chart(id, {session.auth_token, session.auth_gamer})["chart"]["id"], 101) << id.dump();
+        EXPECT_EQ(service.view_chart(id, {session.auth_token, session.auth_gamer}).value()["chart"]["id"], 101)
+            << id.dump();
     for (const auto& request : logged()) EXPECT_EQ(request.path, "/chart/101/view");
 }
 
@@ -171,7 +175,7 @@ TEST_F(CallsTest, ATextIdIsOnePercentEncodedPathSegment) {
     for (const Case& c : cases) {
         demo().clear_requests();
         // The demo service knows no such edit: the reply is its JSON 404.
-        EXPECT_FALSE(counts_as_success(service.view_chart(c.id, {session.auth_token, session.auth_gamer})));
+        EXPECT_FALSE(counts_as_success(service.view_chart(c.id, {session.auth_token, session.auth_gamer}).value()));
         EXPECT_FALSE(
             counts_as_success(service.update_edit(c.id, JsonText{"{}"}, {session.auth_token, session.auth_gamer})));
         const auto requests = logged();

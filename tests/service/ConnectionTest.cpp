@@ -41,9 +41,9 @@ TEST_F(ConnectionTest, ASessionAndAnExportShareOneConnection) {
     const ordered_json token = signed_in.at("auth_token");
     const ordered_json gamer = signed_in.at("account").at("id");
     service.list_edits({token, gamer});
-    const ordered_json view = service.view_chart(101, {token, gamer});
-    service.download_media(view.at("song").at("music").get<std::string>());
-    service.download_media(view.at("song").at("cover").get<std::string>());
+    const TextMemberReply view = service.view_chart(101, {token, gamer});
+    service.download_media(view.value().at("song").at("music").get<std::string>());
+    service.download_media(view.value().at("song").at("cover").get<std::string>());
     const auto requests = logged();
     ASSERT_EQ(requests.size(), 5u);
     EXPECT_EQ(peer_ports(requests).size(), 1u);

@@ -100,7 +100,7 @@ TEST_F(TransientFailureTest, AStatusThatMayPassIsTriedAgainWhateverItsBody) {
         {"edit list, 429 in JSON twice", "/edit/list", busy_json(2, 429),
          [&] { return service.list_edits(credentials); }, "charts"},
         {"chart view, 502 in JSON", "/chart/101/view", busy_json(1, 502),
-         [&] { return service.view_chart(101, credentials); }, "chart_data"},
+         [&] { return service.view_chart(101, credentials).value(); }, "chart"},
         {"update, 504 as a page",
          "//edit/update/101",
          {3, 504, std::nullopt},

@@ -2,6 +2,7 @@
 // then reading gives back the same properties, fields and notes.
 #include "TestNotes.h"
 
+#include "convert/SmToQel.h"
 #include "simfile/NoteDataReader.h"
 #include "simfile/NoteDataWriter.h"
 #include "simfile/NoteGroups.h"
@@ -21,7 +22,7 @@ namespace qel::simfile {
 namespace {
 
 namespace fs = std::filesystem;
-using test::conversion_options;
+using convert::sm_to_qel_grouping;
 using test::note_texts;
 
 const fs::path corpus_dir = QEL_CORPUS_DIR;
@@ -81,9 +82,9 @@ TEST_P(Corpus, RebuiltNoteDataGivesSameNotesAndGroups) {
         EXPECT_EQ(note_texts(read_note_data(rebuilt).notes), note_texts(data.notes)) << "chart " << i;
 
         // Export path: grouped notes (heads carrying their tails) written and read again.
-        const NoteGroups groups = group_notes(data.notes, conversion_options());
+        const NoteGroups groups = group_notes(data.notes, sm_to_qel_grouping());
         rebuilt.note_data = build_note_data(first_notes(groups), data.columns);
-        const NoteGroups again = group_notes(read_note_data(rebuilt).notes, conversion_options());
+        const NoteGroups again = group_notes(read_note_data(rebuilt).notes, sm_to_qel_grouping());
         EXPECT_EQ(test::group_texts(again), test::group_texts(groups)) << "chart " << i;
     }
 }
@@ -122,7 +123,7 @@ TEST(CorpusManifest, FirstChartCountsMatch) {
         ASSERT_FALSE(sm.charts.empty()) << m[1];
         const NoteData data = read_note_data(sm.charts[0]);
         Counts actual{data.columns, 0, 0, 0};
-        const NoteGroups groups = group_notes(data.notes, conversion_options());
+        const NoteGroups groups = group_notes(data.notes, sm_to_qel_grouping());
         for (const chart::ChartNote& n : first_notes(groups)) {
             actual.taps += n.kind == chart::NoteKind::Tap;
             actual.holds += n.kind == chart::NoteKind::HoldHead;

@@ -1,5 +1,6 @@
 #include "TestNotes.h"
 
+#include "convert/SmToQel.h"
 #include "simfile/NoteDataReader.h"
 #include "simfile/NoteGroups.h"
 
@@ -13,7 +14,7 @@
 namespace qel::simfile {
 namespace {
 
-using test::conversion_options;
+using convert::sm_to_qel_grouping;
 using test::group_texts;
 using test::notes;
 
@@ -40,36 +41,36 @@ TEST_P(Grouping, GivesNotesOneByOne) {
 }
 
 const GroupCase group_cases[] = {
-    {"hold_joined", conversion_options(), {"0 c0 2", "3/2 c0 3", "5 c1 1"}, {"0 c0 2 ->3/2", "5 c1 1"}},
-    {"roll_left_out_with_its_tail", conversion_options(), {"0 c0 4", "1 c0 3", "2 c0 1"}, {"2 c0 1"}},
-    {"roll_tail_never_joins_earlier_hold", conversion_options(), {"0 c0 2", "1 c0 4", "2 c0 3"}, {"0 c0 1"}},
+    {"hold_joined", sm_to_qel_grouping(), {"0 c0 2", "3/2 c0 3", "5 c1 1"}, {"0 c0 2 ->3/2", "5 c1 1"}},
+    {"roll_left_out_with_its_tail", sm_to_qel_grouping(), {"0 c0 4", "1 c0 3", "2 c0 1"}, {"2 c0 1"}},
+    {"roll_tail_never_joins_earlier_hold", sm_to_qel_grouping(), {"0 c0 2", "1 c0 4", "2 c0 3"}, {"0 c0 1"}},
     {"roll_kept_when_asked", join_only(), {"0 c0 4", "1 c0 3"}, {"0 c0 4 ->1"}},
-    {"orphan_tail_dropped", conversion_options(), {"1 c2 3", "2 c2 1"}, {"2 c2 1"}},
+    {"orphan_tail_dropped", sm_to_qel_grouping(), {"1 c2 3", "2 c2 1"}, {"2 c2 1"}},
     {"orphan_tail_kept", join_only(), {"1 c2 3", "2 c2 1"}, {"1 c2 3", "2 c2 1"}},
-    {"orphan_head_at_end_becomes_tap", conversion_options(), {"0 c1 2", "1 c0 1"}, {"0 c1 1", "1 c0 1"}},
-    {"orphan_roll_head_left_out", conversion_options(), {"0 c1 4"}, {}},
-    {"second_head_takes_the_tail", conversion_options(), {"0 c0 2", "1 c0 2", "2 c0 3"}, {"0 c0 1", "1 c0 2 ->2"}},
+    {"orphan_head_at_end_becomes_tap", sm_to_qel_grouping(), {"0 c1 2", "1 c0 1"}, {"0 c1 1", "1 c0 1"}},
+    {"orphan_roll_head_left_out", sm_to_qel_grouping(), {"0 c1 4"}, {}},
+    {"second_head_takes_the_tail", sm_to_qel_grouping(), {"0 c0 2", "1 c0 2", "2 c0 3"}, {"0 c0 1", "1 c0 2 ->2"}},
     {"note_inside_hold_does_not_end_it",
-     conversion_options(),
+     sm_to_qel_grouping(),
      {"0 c0 2", "1 c0 M", "2 c0 1", "3 c0 3"},
      {"0 c0 2 ->3", "1 c0 M", "2 c0 1"}},
     {"tail_of_other_column_or_player",
-     conversion_options(),
+     sm_to_qel_grouping(),
      {"0 c0 2", "1 c1 3", "1 c0 3 p1", "2 c0 3"},
      {"0 c0 2 ->2"}},
     {"players_hold_separately",
-     conversion_options(),
+     sm_to_qel_grouping(),
      {"0 c0 2", "0 c0 2 p1", "1 c0 3 p1", "2 c0 3"},
      {"0 c0 2 ->2", "0 c0 2 p1 ->1"}},
     {"jump_keeps_every_note",
-     conversion_options(),
+     sm_to_qel_grouping(),
      {"4 c3 1", "4 c0 1", "4 c2 M", "4 c1 2", "5 c1 3"},
      {"4 c0 1", "4 c1 2 ->5", "4 c2 M", "4 c3 1"}},
     {"order_beat_player_column",
      GroupingOptions{},
      {"2 c0 1 p1", "1 c3 1", "1 c1 1 p1", "1 c2 1", "0 c0 1 p1", "1/2 c3 1"},
      {"0 c0 1 p1", "1/2 c3 1", "1 c2 1", "1 c3 1", "1 c1 1 p1", "2 c0 1 p1"}},
-    {"other_kinds_filtered", conversion_options(), {"0 c0 L", "0 c1 F", "0 c2 K", "0 c3 A", "1 c0 1"}, {"1 c0 1"}},
+    {"other_kinds_filtered", sm_to_qel_grouping(), {"0 c0 L", "0 c1 F", "0 c2 K", "0 c3 A", "1 c0 1"}, {"1 c0 1"}},
     {"empty_filter_keeps_all_kinds",
      GroupingOptions{},
      {"0 c0 L", "0 c1 F", "0 c2 2", "1 c2 3"},
@@ -79,9 +80,9 @@ const GroupCase group_cases[] = {
      {"0 c0 2", "1 c0 3", "2 c0 3"},
      {"0 c0 2", "1 c0 3"}},
     {"without_join_orphan_head_unchanged", GroupingOptions{{}, false, false}, {"0 c0 4"}, {"0 c0 4"}},
-    {"joined_head_is_kept_as_given", conversion_options(), {"0 c0 2 ->7", "1 c0 3"}, {"0 c0 2 ->7"}},
-    {"zero_length_hold", conversion_options(), {"1 c0 2", "1 c0 3"}, {"1 c0 2 ->1"}},
-    {"nothing", conversion_options(), {}, {}},
+    {"joined_head_is_kept_as_given", sm_to_qel_grouping(), {"0 c0 2 ->7", "1 c0 3"}, {"0 c0 2 ->7"}},
+    {"zero_length_hold", sm_to_qel_grouping(), {"1 c0 2", "1 c0 3"}, {"1 c0 2 ->1"}},
+    {"nothing", sm_to_qel_grouping(), {}, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Grouping, testing::ValuesIn(group_cases),
@@ -126,7 +127,7 @@ TEST(NoteGroups, GroupsTheNotesWithoutCopyingThem) {
     // place and gives out references into the same storage.
     std::vector<chart::ChartNote> in = notes({"1 c0 1", "0 c1 2", "2 c1 3"});
     const chart::ChartNote* storage = in.data();
-    const NoteGroups groups = group_notes(std::move(in), conversion_options());
+    const NoteGroups groups = group_notes(std::move(in), sm_to_qel_grouping());
     ASSERT_EQ(groups.size(), 2u);
     EXPECT_EQ(&groups.note(0), storage + 1);  // the head, now carrying its tail's beat
     EXPECT_EQ(groups.note(0).tail_beat, chart::Rational(2));

@@ -1,6 +1,7 @@
 // Notes written by build_note_data / write_simfile and read back.
 #include "TestNotes.h"
 
+#include "convert/SmToQel.h"
 #include "simfile/NoteDataReader.h"
 #include "simfile/NoteDataWriter.h"
 #include "simfile/NoteGroups.h"
@@ -30,8 +31,8 @@ SmChart chart_with(const std::string& steps_type, std::string note_data) {
 std::vector<chart::ChartNote> random_notes(unsigned seed, int count, int columns) {
     const long long grids[] = {1, 2, 3, 4, 5, 6, 7, 8, 12, 16, 24, 48, 64, 96};
     const chart::NoteKind kinds[] = {chart::NoteKind::Tap,      chart::NoteKind::HoldHead, chart::NoteKind::Tail,
-                              chart::NoteKind::RollHead, chart::NoteKind::Mine,     chart::NoteKind::Lift,
-                              chart::NoteKind::Fake,     chart::NoteKind::Keysound, chart::NoteKind::Attack};
+                                     chart::NoteKind::RollHead, chart::NoteKind::Mine,     chart::NoteKind::Lift,
+                                     chart::NoteKind::Fake,     chart::NoteKind::Keysound, chart::NoteKind::Attack};
     std::mt19937 random(seed);
     std::set<std::string> cells;
     std::vector<chart::ChartNote> notes;
@@ -69,10 +70,7 @@ TEST(NoteRoundTrip, UnknownStepsTypeKeepsItsColumnsThroughWriting) {
 }
 
 TEST(NoteRoundTrip, GroupedHoldsReadBackAsTheSameGroups) {
-    GroupingOptions options;
-    options.include_kinds = {chart::NoteKind::Tap, chart::NoteKind::Mine, chart::NoteKind::HoldHead, chart::NoteKind::Tail};
-    options.join_heads_to_tails = true;
-    options.drop_orphan_tails = true;
+    const GroupingOptions options = convert::sm_to_qel_grouping();
     for (unsigned seed = 1; seed <= 20; ++seed) {
         const std::vector<chart::ChartNote> raw = random_notes(seed, 300, 4);
         const NoteGroups groups = group_notes(raw, options);

@@ -61,12 +61,4 @@ std::vector<chart::ChartNote> in_text_order(std::vector<chart::ChartNote> notes)
     return notes;
 }
 
-GroupingOptions conversion_options() {
-    GroupingOptions o;
-    o.include_kinds = {chart::NoteKind::Tap, chart::NoteKind::Mine, chart::NoteKind::HoldHead, chart::NoteKind::Tail};
-    o.join_heads_to_tails = true;
-    o.drop_orphan_tails = true;
-    return o;
-}
-
 }  // namespace qel::simfile::test

@@ -23,7 +23,4 @@ std::vector<chart::ChartNote> notes(const std::vector<std::string>& texts);
 // Sorted by player, beat, column, kind: the order read_note_data gives.
 std::vector<chart::ChartNote> in_text_order(std::vector<chart::ChartNote> notes);
 
-// The settings the conversion to chart data runs the grouping pass with.
-GroupingOptions conversion_options();
-
 }  // namespace qel::simfile::test

@@ -10,9 +10,11 @@
 #include "ZipReader.h"
 #include "archive/ZipWriter.h"
 #include "convert/ChartData.h"
+#include "convert/SmToQel.h"
 #include "demo/DemoService.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
+#include "service/Replies.h"
 #include "service/ReplyRecord.h"
 #include "service/ReplyValues.h"
 #include "service/Uuid.h"
@@ -61,12 +63,7 @@ std::string run_convert_tool(const fs::path& sm_file) {
 // taps, mines and holds (heads joined to their tails), no tail left alone.
 using Placed = std::tuple<std::string, int, chart::NoteKind, std::string, int>;
 std::multiset<Placed> kept_notes(const simfile::SmChart& chart) {
-    simfile::GroupingOptions options;
-    options.include_kinds = {chart::NoteKind::Tap, chart::NoteKind::Mine, chart::NoteKind::HoldHead,
-                             chart::NoteKind::Tail};
-    options.join_heads_to_tails = true;
-    options.drop_orphan_tails = true;
-    const auto groups = simfile::group_notes(simfile::read_note_data(chart).notes, options);
+    const auto groups = simfile::group_notes(simfile::read_note_data(chart).notes, convert::sm_to_qel_grouping());
     std::multiset<Placed> placed;
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const chart::ChartNote& n = groups.group(i).front();
@@ -95,7 +92,18 @@ protected:
         ASSERT_TRUE(service::counts_as_success(reply));
     }
 
-    ordered_json view_chart() { return service->view_chart(edit.at("id"), {token, gamer}); }
+    service::TextMemberReply view_chart() { return service->view_chart(edit.at("id"), {token, gamer}); }
+
+    // The chart view with a change to its tree (the chart data included), as
+    // the service would have sent it.
+    template <typename Change>
+    service::TextMemberReply changed_view(Change&& change) {
+        const service::TextMemberReply view = view_chart();
+        ordered_json reply = view.value();
+        reply["chart_data"] = ordered_json::parse(service::viewed_chart_data_text(view));
+        change(reply);
+        return service::read_chart_view(reply.dump());
+    }
 
     // The window's export: in place, each download streamed into its entry.
     ExportPolicy in_place() { return {.media = MediaDownloads{*service, {}}}; }
@@ -110,8 +118,8 @@ protected:
     // the export writes them, and the notes of its chart as those of the file.
     void expect_export_reads_back_the_import(const fs::path& file) {
         import_file(file);
-        const ordered_json view = view_chart();
-        const ordered_json& song = view.at("song");
+        const auto view = view_chart();
+        const ordered_json& song = view.value().at("song");
         const fs::path out = dir / "edit.zip";
         const auto before = std::time(nullptr);
         export_edit(view, out, in_place());
@@ -177,9 +185,9 @@ TEST_F(ChartTransferTest, ExportedArchiveReadsBackToTheImportedNotesOfRealFiles)
 }
 
 TEST_F(ChartTransferTest, ExportPropertiesComeInOrder) {
-    const ordered_json view = view_chart();
-    const ordered_json& song = view.at("song");
-    const auto sim = make_export_simfile(song, view.at("chart"), view.at("chart_data"));
+    const auto view = view_chart();
+    const ordered_json& song = view.value().at("song");
+    const auto sim = make_export_simfile(song, view.value().at("chart"), service::viewed_chart_data_text(view));
     std::vector<std::string> keys;
     for (const auto& [key, value] : sim.properties()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"TITLE", "SUBTITLE", "ARTIST", "GENRE", "BPMS", "STOPS", "OFFSET",
@@ -188,8 +196,8 @@ TEST_F(ChartTransferTest, ExportPropertiesComeInOrder) {
 }
 
 TEST_F(ChartTransferTest, FailedDownloadsLeaveTheCompletedEntries) {
-    const ordered_json view = view_chart();
-    const ordered_json& song = view.at("song");
+    const auto view = view_chart();
+    const ordered_json& song = view.value().at("song");
     struct Case {
         const char* member;
         int status;
@@ -212,8 +220,7 @@ TEST_F(ChartTransferTest, FailedDownloadsLeaveTheCompletedEntries) {
 }
 
 TEST_F(ChartTransferTest, MissingMediaPathLeavesTheEntriesBeforeIt) {
-    ordered_json view = view_chart();
-    view.at("song").erase("cover");
+    const auto view = changed_view([](ordered_json& reply) { reply.at("song").erase("cover"); });
     const fs::path out = dir / "nocover.zip";
     EXPECT_EQ(message_of<service::ReplyError>([&] { export_edit(view, out, in_place()); }),
               "chart view: the \"song\" record has no \"cover\" member");
@@ -221,7 +228,7 @@ TEST_F(ChartTransferTest, MissingMediaPathLeavesTheEntriesBeforeIt) {
 }
 
 TEST_F(ChartTransferTest, UncreatableArchiveWritesNothing) {
-    const ordered_json view = view_chart();
+    const auto view = view_chart();
     demo.clear_requests();
     const fs::path nowhere = dir / "no" / "such" / "x.zip";
     EXPECT_THAT(message_of<archive::ZipError>([&] { export_edit(view, nowhere, in_place()); }),
@@ -235,41 +242,46 @@ TEST_F(ChartTransferTest, UncreatableArchiveWritesNothing) {
 
 TEST_F(ChartTransferTest, ExportSimfileNeedsTheSongAndChartMembers) {
     const auto view = service->view_chart(edit.at("id"), {token, gamer});
+    const ordered_json& view_song = view.value().at("song");
+    const ordered_json& view_chart = view.value().at("chart");
+    const std::string_view chart_data = service::viewed_chart_data_text(view);
     for (const char* member :
          {"title", "subtitle", "artist", "genre", "timing_bpms", "timing_stops", "timing_offset_ms"}) {
-        auto song = view.at("song");
+        auto song = view_song;
         song.erase(member);
-        EXPECT_EQ(message_of<service::ReplyError>(
-                      [&] { make_export_simfile(song, view.at("chart"), view.at("chart_data")); }),
+        EXPECT_EQ(message_of<service::ReplyError>([&] { make_export_simfile(song, view_chart, chart_data); }),
                   "chart view: the \"song\" record has no \"" + std::string(member) + "\" member");
     }
     for (const char* member : {"meter", "edit_style"}) {
-        auto chart = view.at("chart");
+        auto chart = view_chart;
         chart.erase(member);
-        EXPECT_EQ(message_of<service::ReplyError>(
-                      [&] { make_export_simfile(view.at("song"), chart, view.at("chart_data")); }),
+        EXPECT_EQ(message_of<service::ReplyError>([&] { make_export_simfile(view_song, chart, chart_data); }),
                   "chart view: the \"chart\" record has no \"" + std::string(member) + "\" member");
     }
-    auto song = view.at("song");
+    auto song = view_song;
     song["timing_offset_ms"] = "soon";
-    EXPECT_EQ(
-        message_of<std::invalid_argument>([&] { make_export_simfile(song, view.at("chart"), view.at("chart_data")); }),
-        "timing offset: \"soon\" is not a decimal number");
-    EXPECT_THAT(message_of<convert::ChartDataError>(
-                    [&] { make_export_simfile(view.at("song"), view.at("chart"), ordered_json::object()); }),
+    EXPECT_EQ(message_of<std::invalid_argument>([&] { make_export_simfile(song, view_chart, chart_data); }),
+              "timing offset: \"soon\" is not a decimal number");
+    EXPECT_THAT(message_of<convert::ChartDataError>([&] { make_export_simfile(view_song, view_chart, "{}"); }),
                 HasSubstr("noteData"));
 }
 
-// The chart data reaches the reader as the text of the reply's tree, which
-// holds a whole number beyond 64 bits only as a floating-point value: refused
-// as such, naming the member.
-TEST_F(ChartTransferTest, ExportRefusesChartDataItCannotReadExactly) {
+// The chart data is read from the reply's own text, so whole numbers beyond
+// 64 bits are read exactly: 2^70 / 2^68 is beat 4. A tree would have held
+// them as floating-point values only, and refused them as such.
+TEST_F(ChartTransferTest, ExportReadsWholeNumbersBeyond64BitsExactly) {
     const auto view = service->view_chart(edit.at("id"), {token, gamer});
-    const ordered_json chart_data =
-        ordered_json::parse(R"({"noteData":[{},{"beat":[1180591620717411303424,1],"track":0}],"tracks":4})");
-    EXPECT_EQ(message_of<convert::ChartDataError>(
-                  [&] { make_export_simfile(view.at("song"), view.at("chart"), chart_data); }),
-              "noteData[1].beat[0]: the number 1.1805916207174113e+21 is too large to be read exactly");
+    const std::string chart_data =
+        R"({"noteData":[{},{"beat":[1180591620717411303424,295147905179352825856],"track":2}],"tracks":4})";
+    const auto sim = make_export_simfile(view.value().at("song"), view.value().at("chart"), chart_data);
+    ASSERT_EQ(sim.charts.size(), 1u);
+    EXPECT_EQ(kept_notes(sim.charts[0]), (std::multiset<Placed>{{"4", 2, chart::NoteKind::Tap, "", 0}}));
+    // A part that does not fit the SM format is still refused, naming it.
+    EXPECT_THAT(message_of<convert::ChartDataError>([&] {
+                    make_export_simfile(view.value().at("song"), view.value().at("chart"),
+                                        R"({"noteData":[{},{"beat":[0,1],"track":18446744073709551616}],"tracks":4})");
+                }),
+                HasSubstr("noteData[1].track"));
 }
 
 }  // namespace

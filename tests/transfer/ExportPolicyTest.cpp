@@ -3,10 +3,10 @@
 // may pass. The archive in place is the window's (ChartTransferTest).
 #include "transfer/ChartExport.h"
 
-#include "demo/DemoService.h"
 #include "TempFolder.h"
 #include "ThrownError.h"
 #include "ZipReader.h"
+#include "demo/DemoService.h"
 #include "files/TemporaryFile.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace qel::transfer {
@@ -63,10 +64,10 @@ protected:
         service = std::make_unique<service::QelService>(*client);
         const auto reply =
             service->sign_in(DemoService::demo_account, DemoService::demo_password, service::make_uuid_v4());
-        view = service->view_chart(demo_->edits(DemoService::demo_gamer_id).at(0).at("id"),
-                                   {reply.at("auth_token"), reply.at("account").at("id")});
-        music_path = "/" + view.at("song").at("music").get<std::string>();
-        cover_path = "/" + view.at("song").at("cover").get<std::string>();
+        view.emplace(service->view_chart(demo_->edits(DemoService::demo_gamer_id).at(0).at("id"),
+                                         {reply.at("auth_token"), reply.at("account").at("id")}));
+        music_path = "/" + view->value().at("song").at("music").get<std::string>();
+        cover_path = "/" + view->value().at("song").at("cover").get<std::string>();
         demo_->clear_requests();
     }
 
@@ -83,7 +84,7 @@ protected:
     static inline std::unique_ptr<DemoService> demo_;
     std::unique_ptr<service::HttpsClient> client;
     std::unique_ptr<service::QelService> service;
-    ordered_json view;
+    std::optional<service::TextMemberReply> view;
     std::string music_path;
     std::string cover_path;
 };
@@ -98,7 +99,7 @@ TEST_F(ExportPolicyTest, BesideItsNameTheArchiveTakesItCompleteWithTheModificati
         names_when_complete = names_in(dir);
         return saved;
     };
-    export_edit(view, out, policy);
+    export_edit(*view, out, policy);
 
     // When complete, the archive was still beside the old file.
     ASSERT_EQ(names_when_complete.size(), 2u);
@@ -136,7 +137,7 @@ TEST_F(ExportPolicyTest, BesideItsNameAFailureLeavesTheOldFileAndNoTemporaryFile
         std::ofstream(out, std::ios::trunc) << "old archive";
         ExportPolicy policy = beside(c.existing);
         if (c.completion_fails) policy.modified = []() -> std::time_t { throw std::runtime_error("stopped"); };
-        EXPECT_THAT(message_of<std::runtime_error>([&] { export_edit(view, out, policy); }), HasSubstr(c.message));
+        EXPECT_THAT(message_of<std::runtime_error>([&] { export_edit(*view, out, policy); }), HasSubstr(c.message));
         EXPECT_EQ(names_in(dir), std::vector<std::string>{"edit.zip"});
         EXPECT_EQ(file_bytes(out), "old archive");
     }
@@ -161,13 +162,13 @@ TEST_F(ExportPolicyTest, ARetryStartsTheArchiveAgain) {
             EXPECT_THAT(failure.what(), HasSubstr("HTTP 503"));
         };
         const fs::path out = dir / "retried.zip";
-        export_edit(view, out, policy);
+        export_edit(*view, out, policy);
         EXPECT_EQ(notices, 1);
         EXPECT_EQ(requests_for(music_path), 2u);
         EXPECT_EQ(requests_for(cover_path), 2u);
         const auto entries = test_support::read_zip(out);
         ASSERT_EQ(entry_names(out), all_entries);
-        EXPECT_TRUE(entries[1].bytes == demo_->music_of(view.at("song").at("id").get<std::int64_t>()));
+        EXPECT_TRUE(entries[1].bytes == demo_->music_of(view->value().at("song").at("id").get<std::int64_t>()));
         EXPECT_EQ(names_in(dir), std::vector<std::string>{"retried.zip"});
     }
 
@@ -176,7 +177,7 @@ TEST_F(ExportPolicyTest, ARetryStartsTheArchiveAgain) {
     demo_->set_failures(failures);
     const fs::path out = dir / "once.zip";
     EXPECT_THAT(message_of<service::ServiceError>([&] {
-                    export_edit(view, out, {.media = MediaDownloads{*service, {}}});
+                    export_edit(*view, out, {.media = MediaDownloads{*service, {}}});
                 }),
                 HasSubstr("HTTP 503"));
     EXPECT_EQ(entry_names(out), (std::vector<std::string>{"song.sm", "song.mp3"}));

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace qel::transfer {
 namespace {
 
@@ -38,8 +40,8 @@ protected:
             service->sign_in(DemoService::demo_account, DemoService::demo_password, service::make_uuid_v4());
         const auto token = reply.at("auth_token");
         const auto gamer = reply.at("account").at("id");
-        view = service->view_chart(demo_->edits(DemoService::demo_gamer_id).at(0).at("id"), {token, gamer});
-        song = view.at("song");
+        view.emplace(service->view_chart(demo_->edits(DemoService::demo_gamer_id).at(0).at("id"), {token, gamer}));
+        song = view->value().at("song");
     }
 
     ExportPolicy streamed() { return {.media = MediaDownloads{*service, {}}}; }
@@ -53,17 +55,17 @@ protected:
     static inline std::unique_ptr<DemoService> demo_;
     std::unique_ptr<service::HttpsClient> client;
     std::unique_ptr<service::QelService> service;
-    ordered_json view;
+    std::optional<service::TextMemberReply> view;
     ordered_json song;
 };
 
 TEST_F(ExportStreamingTest, ALargeMusicFileGivesTheSameArchiveStreamedOrFromBodies) {
-    export_edit(view, dir / "streamed.zip", streamed());
+    export_edit(*view, dir / "streamed.zip", streamed());
     const transfer::MediaBody music = download_media_body(*service, song.at("music"));
     const transfer::MediaBody cover = download_media_body(*service, song.at("cover"));
     EXPECT_TRUE(music.in_file());
     EXPECT_FALSE(cover.in_file());
-    export_edit(view, dir / "bodies.zip", {.media = ExportMedia{music, cover}});
+    export_edit(*view, dir / "bodies.zip", {.media = ExportMedia{music, cover}});
 
     const auto streamed = test_support::read_zip(dir / "streamed.zip");
     const auto from_bodies = test_support::read_zip(dir / "bodies.zip");
@@ -99,7 +101,7 @@ TEST_F(ExportStreamingTest, ADownloadCutHalfWayLeavesOnlyTheCompletedEntries) {
         demo_->set_failures(failures);
         const fs::path out = dir / (std::string(c.member) + ".zip");
         try {
-            export_edit(view, out, streamed());
+            export_edit(*view, out, streamed());
             ADD_FAILURE() << "the export did not fail";
         } catch (const service::ServiceError& error) {
             EXPECT_TRUE(error.is_transient()) << error.what();

@@ -12,6 +12,8 @@
 #include "simfile/SimfileReader.h"
 #include "simfile/SimfileWriter.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>

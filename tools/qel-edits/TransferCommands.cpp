@@ -43,13 +43,13 @@ int run_export(const CommandLine& line) {
     Session session(line);
     session.sign_in(line);
     const ordered_json id = edit_id(session, line);
-    const ordered_json view = service::with_retries(session.retry(), session.notice(), [&] {
+    const service::TextMemberReply view = service::with_retries(session.retry(), session.notice(), [&] {
         return session.service().view_chart(id, session.credentials(), session.hooks());
     });
     // From here on the reply's own records are used, as in the window; both
     // are there before the file is chosen.
-    const ordered_json& chart = service::viewed_edit(view);
-    service::viewed_song(view);
+    const ordered_json& chart = service::viewed_edit(view.value());
+    service::viewed_song(view.value());
     const fs::path path = export_path(line, chart);
     if (!line.force && file_exists(path)) refuse_existing(path);
 

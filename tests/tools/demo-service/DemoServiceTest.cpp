@@ -1,6 +1,7 @@
 // The demo service itself: what the program's tests and the demo rely on.
 #include "ServiceTestSupport.h"
 #include "TempFolder.h"
+#include "service/Replies.h"
 #include "service/ReplyValues.h"
 #include "service/Uuid.h"
 
@@ -74,7 +75,7 @@ TEST_F(DemoServiceTest, CredentialsAndOwnershipAreChecked) {
     EXPECT_FALSE(counts_as_success(service.update_edit(201, chart, {session.auth_token, session.auth_gamer})));
     EXPECT_FALSE(counts_as_success(service.update_edit(101, chart, {"forged", session.auth_gamer})));
     EXPECT_FALSE(counts_as_success(service.update_edit(101, chart, {session.auth_token, DemoService::rival_gamer_id})));
-    EXPECT_FALSE(counts_as_success(service.view_chart(201, {session.auth_token, session.auth_gamer})));
+    EXPECT_FALSE(counts_as_success(service.view_chart(201, {session.auth_token, session.auth_gamer}).value()));
     EXPECT_EQ(demo().stored_chart_data(201), before);
     // A sign-in by e-mail works; one whose uuid is not a version-4 uuid does not.
     EXPECT_TRUE(
@@ -161,8 +162,8 @@ TEST_F(DemoServiceTest, SeedsGeneratedEditsFiveToASongWithMediaOfTheChosenSizes)
     EXPECT_EQ(counts, (std::vector<int>{5, 5, 2}));
     EXPECT_EQ(list["songs"].size(), 3u);
     EXPECT_EQ(service.edits(DemoService::rival_gamer_id), demo().edits(DemoService::rival_gamer_id));
-    const ordered_json view = calls.view_chart(list["charts"][11]["id"], {login["auth_token"], login["account"]["id"]});
-    EXPECT_GT(view["chart_data"]["noteData"].size(), 20u);
+    const auto view = calls.view_chart(list["charts"][11]["id"], {login["auth_token"], login["account"]["id"]});
+    EXPECT_GT(ordered_json::parse(service::viewed_chart_data_text(view))["noteData"].size(), 20u);
 
     std::set<std::string> musics, covers;
     for (const auto& [key, song] : list["songs"].items()) {

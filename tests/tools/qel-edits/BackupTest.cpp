@@ -273,6 +273,39 @@ TEST_F(BackupTest, AnEditRenamedOnTheServiceGetsItsArchiveUnderTheNewNameAndTheO
     expect_complete_backup(folder);
 }
 
+// A manifest keeps the hash of each edit's chart data in its compact JSON
+// form, as every earlier version wrote it, whatever the text of the reply: a
+// reply spaced out differently is the same chart, its archive unchanged.
+TEST_F(BackupTest, TheChartDataHashIsThatOfItsCompactFormHoweverTheReplyIsWritten) {
+    const TempFolder folder;
+    ProcessEnd done = run({"backup", folder.string(), "--quiet"}, folder);
+    ASSERT_EQ(done.exit_status, 0) << done.err;
+    const ordered_json manifest = manifest_of(folder);  // kept: the loop reads inside it
+    ASSERT_EQ(manifest.at("edits").size(), edit_count);
+    for (const ordered_json& entry : manifest.at("edits")) {
+        const auto chart_data = demo().stored_chart_data(entry.at("id").get<std::int64_t>());
+        ASSERT_TRUE(chart_data) << entry.dump();
+        EXPECT_EQ(entry.at("chart_data_sha256"), backup::sha256_hex(chart_data->dump())) << entry.at("id");
+    }
+
+    // The chart view of one edit written with line breaks and indents.
+    ordered_json edit;
+    for (const ordered_json& e : demo().edits(DemoService::demo_gamer_id))
+        if (e.at("id") == 300007) edit = e;
+    ASSERT_TRUE(edit.is_object());
+    const ordered_json reply = {{"success", true},
+                                {"chart", edit},
+                                {"song", demo().songs().at(std::to_string(edit.at("song_id").get<std::int64_t>()))},
+                                {"chart_data", *demo().stored_chart_data(300007)}};
+    demo::Failures failures;
+    failures.canned["/chart/300007/view"] = {200, "application/json", reply.dump(4)};
+    demo().set_failures(failures);
+    done = run({"backup", folder.string(), "--quiet"}, folder);
+    EXPECT_EQ(done.exit_status, 0) << done.err;
+    EXPECT_EQ(done.out, summary(0, 25, 0));
+    EXPECT_EQ(requests_for("/chart/300007/view"), 2u);
+}
+
 TEST_F(BackupTest, AFolderThatTakesNoFileStopsTheRunWithAClearError) {
     const TempFolder base;
     std::ofstream(base / "a-file") << "not a folder";

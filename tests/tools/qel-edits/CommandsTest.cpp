@@ -44,7 +44,7 @@ TEST_F(CommandsTest, AnExportHoldsWhatTheWindowsExportOfTheEditHolds) {
     service::QelService service(client);
     const ordered_json signed_in =
         service.sign_in(DemoService::demo_account, DemoService::demo_password, service::make_uuid_v4());
-    const ordered_json view = service.view_chart(300003, {signed_in["auth_token"], signed_in["account"]["id"]});
+    const auto view = service.view_chart(300003, {signed_in["auth_token"], signed_in["account"]["id"]});
     transfer::export_edit(view, folder / "window.zip", {.media = transfer::MediaDownloads{service, {}}});
 
     const auto entries = test_support::read_zip(folder / "cli.zip");

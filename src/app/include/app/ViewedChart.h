@@ -3,13 +3,13 @@
 #include "drawing/ChartScene.h"
 #include "figures/ChartFigures.h"
 
-#include <nlohmann/json.hpp>
-
 #include <QString>
 
-namespace qel::app {
+namespace qel::service {
+class TextMemberReply;
+}
 
-using nlohmann::ordered_json;
+namespace qel::app {
 
 // What the chart viewer shows of one edit, read once from a chart view reply:
 // the texts of its caption, its notes prepared for drawing and its figures.
@@ -24,11 +24,12 @@ struct ViewedChart {
 };
 
 // Reads the reply's "chart" (the edit record), "song" (its song record) and
-// "chart_data". The notes are read from the chart data's JSON text; the
+// "chart_data". The notes are read from the chart data's JSON text where it
+// stands in the reply's text, never built into a tree; the
 // timing comes from the song's "timing_bpms", "timing_stops" and
 // "timing_offset_ms" when the record has them (the figures in seconds are
 // left out otherwise). Throws with a message naming the member for a reply
 // that lacks one or holds one that cannot be read.
-ViewedChart read_viewed_chart(const ordered_json& reply);
+ViewedChart read_viewed_chart(const service::TextMemberReply& reply);
 
 }  // namespace qel::app

@@ -2,7 +2,7 @@
 
 #include "chart/Rational.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -75,7 +75,8 @@ ordered_json rational_to_json(const chart::Rational& value);
 // Pairs not in lowest terms, or with a negative denominator, are accepted and
 // normalised.
 chart::Rational rational_from_json(const ordered_json& pair, const ValueName& what);
-chart::Rational rational_from_numbers(const JsonNumber& numerator, const JsonNumber& denominator, const ValueName& what);
+chart::Rational rational_from_numbers(const JsonNumber& numerator, const JsonNumber& denominator,
+                                      const ValueName& what);
 
 // A whole number from 0 to INT_MAX ("tracks", "track"); throws ChartDataError.
 int count_from_json(const ordered_json& value, const ValueName& what);

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <string_view>
 #include <vector>
 
 namespace qel::convert {
@@ -34,5 +35,8 @@ struct ChartDataNotes {
 // deeper than max_chart_data_depth; ChartDataSyntaxError for text that is not
 // JSON; and whatever the stream's buffer throws for a failed read.
 ChartDataNotes read_chart_data(std::istream& json_text);
+// The same from text in memory (the chart data of a chart view reply, read
+// where it stands in the reply's text).
+ChartDataNotes read_chart_data(std::string_view json_text);
 
 }  // namespace qel::convert

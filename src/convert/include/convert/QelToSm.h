@@ -8,6 +8,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 namespace qel::convert {
 
@@ -26,6 +27,10 @@ namespace qel::convert {
 // unchanged, a number with a fraction as its shortest decimal form ("10.5");
 // any other JSON type throws ChartDataError.
 simfile::SmChart convert_qel_text_to_sm(std::istream& chart_data_text, const ordered_json& meter,
+                                        const std::string& edit_style,
+                                        const simfile::WarningSink& warn = simfile::stderr_warnings());
+// The same from text in memory.
+simfile::SmChart convert_qel_text_to_sm(std::string_view chart_data_text, const ordered_json& meter,
                                         const std::string& edit_style,
                                         const simfile::WarningSink& warn = simfile::stderr_warnings());
 

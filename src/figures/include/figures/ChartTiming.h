@@ -48,7 +48,7 @@ public:
     // From a song record's "timing_bpms", "timing_stops" (the same texts as
     // #BPMS and #STOPS; any other JSON value is read as its JSON text, as the
     // export writes it) and "timing_offset_ms" (milliseconds, read as the
-    // export reads it: convert/Offset.h). Throws TimingError naming the
+    // export reads it): timing/TimingTexts.h. Throws TimingError naming the
     // member.
     static ChartTiming from_song_record(const nlohmann::ordered_json& song);
 

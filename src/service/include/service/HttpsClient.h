@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/TextMemberReply.h"
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -37,6 +39,11 @@ public:
         : std::runtime_error(message),
           details_(details),
           reply_(std::make_shared<const ordered_json>(std::move(reply))) {}
+    // The same for a reply read with one member kept as text.
+    ServiceError(const std::string& message, Details details, TextMemberReply reply)
+        : std::runtime_error(message),
+          details_(details),
+          text_member_reply_(std::make_shared<const TextMemberReply>(std::move(reply))) {}
 
     long http_status() const { return details_.http_status; }
     // True when the same request may succeed later: the connection was reset
@@ -46,10 +53,13 @@ public:
     std::optional<std::chrono::seconds> retry_after() const { return details_.retry_after; }
     // The reply that came with the failure, read as JSON; null when none did.
     const std::shared_ptr<const ordered_json>& reply() const { return reply_; }
+    // The same, read with one member kept as text (post_json_keeping_text).
+    const std::shared_ptr<const TextMemberReply>& text_member_reply() const { return text_member_reply_; }
 
 private:
     Details details_;
     std::shared_ptr<const ordered_json> reply_;  // shared: an exception is copied
+    std::shared_ptr<const TextMemberReply> text_member_reply_;
 };
 
 // Takes a reply body piece by piece, in order, as it arrives.
@@ -110,6 +120,10 @@ public:
     // The same with a body already written as JSON text, sent as it is.
     ordered_json post_json_text(const std::string& path, const std::string& body_text, const std::string& call,
                                 const RequestHooks& hooks = {});
+    // The same as post_json, with the reply's top-level member `text_member`
+    // kept as the reply's text instead of a tree (TextMemberReply.h).
+    TextMemberReply post_json_keeping_text(const std::string& path, const ordered_json& body, const std::string& call,
+                                           std::string_view text_member, const RequestHooks& hooks = {});
 
     // GETs root + path as bytes; a final status from 400 to 599 is a failure.
     std::string get_bytes(const std::string& path, const std::string& call, const RequestHooks& hooks = {});

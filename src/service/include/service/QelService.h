@@ -22,8 +22,9 @@ public:
     // `chart_data` is sent as it is, as the body's first member.
     ordered_json update_edit(const ordered_json& edit_id, const JsonText& chart_data, const Credentials& credentials,
                              const RequestHooks& hooks = {});
-    ordered_json view_chart(const ordered_json& edit_id, const Credentials& credentials,
-                            const RequestHooks& hooks = {});
+    // The reply's chart data is kept as its text (Replies.h).
+    TextMemberReply view_chart(const ordered_json& edit_id, const Credentials& credentials,
+                               const RequestHooks& hooks = {});
     // GET of "/" + a song record's media path, joined as text.
     std::string download_media(const std::string& media_path, const RequestHooks& hooks = {});
     // The same GET, its body handed to `write` piece by piece as it arrives

@@ -6,10 +6,12 @@
 // missing or of the wrong kind.
 
 #include "service/Credentials.h"
+#include "service/TextMemberReply.h"
 
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <string_view>
 
 namespace qel::service {
 
@@ -28,13 +30,19 @@ const ordered_json& listed_edits(const ordered_json& reply);
 const ordered_json& edit_id(const ordered_json& edit_record);
 
 // The chart view reply: its edit record (`chart`) and song record (`song`),
-// both objects, and its `chart_data`, of any kind.
+// both objects, and its `chart_data`, of any kind. The chart data is kept as
+// the reply's text (TextMemberReply.h) for the streaming chart data reader,
+// never built into a tree; the records are read from the reply's value().
+inline constexpr std::string_view chart_view_text_member = "chart_data";
 const ordered_json& viewed_edit(const ordered_json& reply);
 const ordered_json& viewed_song(const ordered_json& reply);
-const ordered_json& viewed_chart_data(const ordered_json& reply);
 // Its edit record's `meter` and `edit_style`, of any kind.
 const ordered_json& viewed_meter(const ordered_json& reply);
 const ordered_json& viewed_style(const ordered_json& reply);
+// The chart data's JSON text, a view into `view`.
+std::string_view viewed_chart_data_text(const TextMemberReply& view);
+// The text of a chart view reply, read as QelService::view_chart reads it.
+TextMemberReply read_chart_view(std::string body, long status = 200);
 // A song record's media paths, texts: `music` and `cover`.
 const std::string& song_music_path(const ordered_json& song_record);
 const std::string& song_cover_path(const ordered_json& song_record);

@@ -50,6 +50,8 @@ auto with_retries(const RetryPolicy& policy, const RetryNotice& notice, Request&
             if (retry > policy.retries) {
                 if constexpr (std::is_same_v<Result, ordered_json>) {
                     if (failure.reply()) return ordered_json(*failure.reply());
+                } else if constexpr (std::is_same_v<Result, TextMemberReply>) {
+                    if (failure.text_member_reply()) return TextMemberReply(*failure.text_member_reply());
                 }
                 throw;
             }

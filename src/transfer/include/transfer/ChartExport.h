@@ -12,11 +12,13 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <variant>
 
 namespace qel::service {
 class QelService;
-}
+class TextMemberReply;
+}  // namespace qel::service
 
 namespace qel::transfer {
 
@@ -27,10 +29,11 @@ using nlohmann::ordered_json;
 // The simfile of an exported edit: TITLE, SUBTITLE, ARTIST, GENRE, BPMS,
 // STOPS, OFFSET (milliseconds turned into seconds), MUSIC "song.mp3" and
 // CDTITLE "cdtitle.png", in that order, and the edit's one chart. `song` is
-// the chart view's song record, `chart` its edit record. Throws when a member
-// is missing or the chart data cannot be converted.
+// the chart view's song record, `chart` its edit record, `chart_data_text` its
+// chart data's JSON text (read exactly, whole numbers of any size included).
+// Throws when a member is missing or the chart data cannot be converted.
 simfile::SmSimfile make_export_simfile(const ordered_json& song, const ordered_json& chart,
-                                       const ordered_json& chart_data);
+                                       std::string_view chart_data_text);
 
 // The music and cover downloaded while the archive is written from the song
 // record's `music` and `cover` paths, each streamed into its entry as it
@@ -82,6 +85,6 @@ struct ExportPolicy {
 // is refused once the simfile is made, before anything is created or
 // downloaded. A failure, a download's included, is thrown after the archive is
 // closed holding the entries completed so far (in place) or removed (beside).
-void export_edit(const ordered_json& view, const std::filesystem::path& path, const ExportPolicy& policy);
+void export_edit(const service::TextMemberReply& view, const std::filesystem::path& path, const ExportPolicy& policy);
 
 }  // namespace qel::transfer

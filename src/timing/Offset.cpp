@@ -1,4 +1,6 @@
-#include "convert/Offset.h"
+#include "timing/Offset.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
@@ -9,7 +11,7 @@
 #include <stdexcept>
 #include <string_view>
 
-namespace qel::convert {
+namespace qel::timing {
 
 namespace {
 
@@ -137,4 +139,4 @@ std::string offset_ms_to_seconds(const nlohmann::ordered_json& timing_offset_ms)
     return plain_text(std::move(number));
 }
 
-}  // namespace qel::convert
+}  // namespace qel::timing

@@ -1,14 +1,15 @@
 // Millisecond offsets to the SM OFFSET text in seconds.
 
-#include "convert/Offset.h"
+#include "timing/Offset.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
-namespace qel::convert {
+namespace qel::timing {
 namespace {
 
 using nlohmann::ordered_json;
@@ -125,4 +126,4 @@ TEST(OffsetMsToSeconds, RefusesWhatIsNotANumber) {
 }
 
 }  // namespace
-}  // namespace qel::convert
+}  // namespace qel::timing

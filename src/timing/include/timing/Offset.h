@@ -1,10 +1,10 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 
-namespace qel::convert {
+namespace qel::timing {
 
 // The song's millisecond offset ("timing_offset_ms": a JSON number or a text
 // holding a decimal number) as the SM OFFSET text in seconds: 250 -> "0.25",
@@ -24,4 +24,4 @@ namespace qel::convert {
 //   std::invalid_argument saying it is too large to be read exactly.
 std::string offset_ms_to_seconds(const nlohmann::ordered_json& timing_offset_ms);
 
-}  // namespace qel::convert
+}  // namespace qel::timing
