@@ -2,6 +2,8 @@
 #include "ServiceTestSupport.h"
 #include "TempFolder.h"
 #include "demo/DemoCommandLine.h"
+#include "service/Credentials.h"
+#include "service/TextMemberReply.h"
 #include "service/Uuid.h"
 
 #include <poll.h>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <thread>
 
