@@ -3,6 +3,7 @@
 //   qel-export-once ROOT CA_FILE OUT.zip           downloads streamed into their entries
 //   qel-export-once ROOT CA_FILE OUT.zip --bodies  downloads into media bodies first, as a backup does
 //   qel-export-once ROOT CA_FILE --media-urls      prints the two media URLs
+#include "service/Credentials.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
 #include "service/Uuid.h"

@@ -1,6 +1,7 @@
 // One import into the demo account's first edit, as the import action does it
 // without the window: sign in, edit list, simfile -> chart data, edit update.
 //   qel-import-once ROOT CA_FILE FILE.sm
+#include "service/Credentials.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
 #include "service/ReplyValues.h"
@@ -8,6 +9,7 @@
 #include "transfer/ChartImport.h"
 
 #include <iostream>
+#include <nlohmann/json.hpp>
 
 int main(int argc, char** argv) {
     using namespace qel;

@@ -3,6 +3,7 @@
 #include "editlist/EditRows.h"
 #include "editlist/SongIndex.h"
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <utility>

@@ -1,9 +1,10 @@
 #include "editlist/EditRows.h"
 
+#include <nlohmann/json.hpp>
 #include "editlist/CaseMapping.h"
 #include "service/QelService.h"
-#include "service/ReplyValues.h"
 #include "service/ReplyRecord.h"
+#include "service/ReplyValues.h"
 
 namespace qel::editlist {
 

@@ -2,6 +2,7 @@
 
 #include "service/ReplyRecord.h"
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace qel::editlist {

@@ -3,8 +3,19 @@
 #include "HttpTransport.h"
 #include "JsonReply.h"
 #include "TransportPlugin.h"
+#include "service/TextMemberReply.h"
+
+#include <nlohmann/json.hpp>
 
 namespace qel::service {
+
+ServiceError::ServiceError(const std::string& message, Details details, ordered_json reply)
+    : std::runtime_error(message), details_(details), reply_(std::make_shared<const ordered_json>(std::move(reply))) {}
+
+ServiceError::ServiceError(const std::string& message, Details details, TextMemberReply reply)
+    : std::runtime_error(message),
+      details_(details),
+      text_member_reply_(std::make_shared<const TextMemberReply>(std::move(reply))) {}
 
 HttpsClient::HttpsClient(ClientOptions options) : options_(std::move(options)) {}
 
@@ -63,7 +74,8 @@ ordered_json HttpsClient::post_json_text(const std::string& path, const std::str
                                          const RequestHooks& hooks) {
     TransferReply reply =
         transport(call).exchange({options_.service_root + path, &body_text, options_.max_json_bytes}, hooks, call);
-    return read_json_reply(reply, call, [&](const TransferReply& r) { return parse_json_reply(r.body, call, r.status); });
+    return read_json_reply(reply, call,
+                           [&](const TransferReply& r) { return parse_json_reply(r.body, call, r.status); });
 }
 
 TextMemberReply HttpsClient::post_json_keeping_text(const std::string& path, const ordered_json& body,

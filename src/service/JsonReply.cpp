@@ -1,4 +1,5 @@
 #include "JsonReply.h"
+#include <nlohmann/json.hpp>
 
 namespace qel::service {
 

@@ -1,9 +1,12 @@
 #include "service/QelService.h"
+#include "service/Credentials.h"
 #include "service/Replies.h"
 #include "service/ReplyValues.h"
+#include "service/TextMemberReply.h"
 
 #include "PercentEncoding.h"
 
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 namespace qel::service {

@@ -1,7 +1,10 @@
 #include "service/Replies.h"
 
+#include "service/Credentials.h"
+
 #include "service/ReplyRecord.h"
 
+#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace qel::service {

@@ -1,4 +1,5 @@
 #include "service/ReplyRecord.h"
+#include <nlohmann/json.hpp>
 
 namespace qel::service {
 

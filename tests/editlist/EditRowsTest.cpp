@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace qel::editlist::test {
@@ -56,16 +57,24 @@ TEST(EditRows, CellTextIsATextOrANumber) {
 TEST(EditRows, SongTitleAndTagsNeedTexts) {
     EXPECT_EQ(song_title({{"title", "Ocean"}, {"subtitle", "Remix"}}), "Ocean (Remix)");
     EXPECT_EQ(song_title({{"title", "Ocean"}, {"subtitle", ""}}), "Ocean");
-    EXPECT_EQ(message_of<service::ReplyError>([] { return song_title({{"title", "Ocean"}}); }),
+    EXPECT_EQ(message_of<service::ReplyError>([] {
+                  return song_title({{"title", "Ocean"}});
+              }),
               "edit list: a record has no \"subtitle\" member");
-    EXPECT_EQ(message_of<service::ReplyError>([] { return song_title({{"title", "Ocean"}, {"subtitle", 2}}); }),
+    EXPECT_EQ(message_of<service::ReplyError>([] {
+                  return song_title({{"title", "Ocean"}, {"subtitle", 2}});
+              }),
               "edit list: \"subtitle\" is number, not a text");
-    EXPECT_EQ(message_of<service::ReplyError>([] { return song_title({{"title", "Ocean"}, {"subtitle", nullptr}}); }),
+    EXPECT_EQ(message_of<service::ReplyError>([] {
+                  return song_title({{"title", "Ocean"}, {"subtitle", nullptr}});
+              }),
               "edit list: \"subtitle\" is null, not a text");
 
     EXPECT_EQ(joined_tags(ordered_json::array({"a", "b c", ""})), "a, b c, ");
     EXPECT_EQ(joined_tags(ordered_json::array()), "");
-    EXPECT_EQ(message_of<service::ReplyError>([] { return joined_tags(ordered_json::array({"a", 1})); }),
+    EXPECT_EQ(message_of<service::ReplyError>([] {
+                  return joined_tags(ordered_json::array({"a", 1}));
+              }),
               "edit list: \"edit_tags\" is number, not a text in each element");
     EXPECT_EQ(message_of<service::ReplyError>([] { return joined_tags(ordered_json("a, b")); }),
               "edit list: \"edit_tags\" is string, not an array");

@@ -1,6 +1,7 @@
 // The five calls as they reach the service: paths, body texts with their
 // member order, headers, and the effects the program relies on.
 #include "ServiceTestSupport.h"
+#include "service/Credentials.h"
 #include "service/Replies.h"
 #include "service/ReplyValues.h"
 #include "service/Uuid.h"

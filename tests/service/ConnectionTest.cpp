@@ -2,11 +2,14 @@
 // connection refuses what a new one refuses. Proxies from the environment.
 #include "ConnectProxy.h"
 #include "ServiceTestSupport.h"
+#include "service/Credentials.h"
 #include "service/ReplyValues.h"
+#include "service/TextMemberReply.h"
 #include "service/Uuid.h"
 
 #include <stdlib.h>
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 

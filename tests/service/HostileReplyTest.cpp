@@ -1,8 +1,11 @@
 // Replies that nest too deep, decode too large or lack members: clear errors
 // naming the call, never a crash or a library code.
+#include <nlohmann/json.hpp>
 #include "JsonReply.h"
 #include "ServiceTestSupport.h"
+#include "service/Credentials.h"
 #include "service/ReplyRecord.h"
+#include "service/TextMemberReply.h"
 #include "service/Uuid.h"
 
 namespace qel::service::test {

@@ -1,11 +1,12 @@
 // The success test, id texts and the sign-in uuid.
 #include "service/QelService.h"
-#include "service/Uuid.h"
 #include "service/ReplyValues.h"
+#include "service/Uuid.h"
 
 #include <gtest/gtest.h>
 
 #include <bitset>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 

@@ -1,6 +1,7 @@
 // Certificates, host names, a missing service, and secrets kept out of every
 // failure description.
 #include "ServiceTestSupport.h"
+#include "service/Credentials.h"
 #include "service/ReplyValues.h"
 #include "service/Uuid.h"
 

@@ -2,6 +2,7 @@
 // content codings and their size cap, waiting, and no cookies kept.
 #include "RawGet.h"
 #include "ServiceTestSupport.h"
+#include "service/Credentials.h"
 #include "service/ReplyValues.h"
 #include "service/Uuid.h"
 

@@ -2,10 +2,12 @@
 // client's errors tell a caller that tries again, and the one retry rule
 // (with_retries) over real requests.
 #include "ServiceTestSupport.h"
+#include "service/Credentials.h"
 #include "service/ReplyValues.h"
 #include "service/Retry.h"
 #include "service/Uuid.h"
 
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace qel::service::test {

@@ -1,5 +1,7 @@
 // Import and export against the local data service over real TLS; archives
 // are read back with libarchive, not with our writer.
+#include "service/Credentials.h"
+#include "service/TextMemberReply.h"
 #include "transfer/ChartExport.h"
 #include "transfer/ChartImport.h"
 

@@ -1,6 +1,7 @@
 // What an export's policy changes: an archive written beside its final name
 // and renamed only when complete, and one started again after a failure that
 // may pass. The archive in place is the window's (ChartTransferTest).
+#include "service/Credentials.h"
 #include "transfer/ChartExport.h"
 
 #include "TempFolder.h"

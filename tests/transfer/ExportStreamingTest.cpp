@@ -1,5 +1,6 @@
 // Exports whose music is far larger than the rest: streamed into the archive
 // or kept in media bodies first, the archive follows the same rules.
+#include "service/Credentials.h"
 #include "transfer/ChartExport.h"
 #include "transfer/MediaDownload.h"
 

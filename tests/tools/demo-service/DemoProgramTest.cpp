@@ -3,12 +3,15 @@
 #include "ServiceTestSupport.h"
 #include "TempFolder.h"
 #include "demo/DemoCommandLine.h"
+#include "service/Credentials.h"
+#include "service/TextMemberReply.h"
 #include "service/Uuid.h"
 
 #include <signal.h>
 
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace qel::service::test {

@@ -1,6 +1,7 @@
 // The demo service itself: what the program's tests and the demo rely on.
 #include "ServiceTestSupport.h"
 #include "TempFolder.h"
+#include "service/Credentials.h"
 #include "service/Replies.h"
 #include "service/ReplyValues.h"
 #include "service/Uuid.h"

@@ -2,6 +2,7 @@
 // service over TLS.
 #include "QelEditsTest.h"
 #include "ZipReader.h"
+#include "service/Credentials.h"
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
 #include "service/Uuid.h"

@@ -3,7 +3,7 @@
 #include "app/AppContext.h"
 #include "service/Credentials.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <QWidget>
 

@@ -4,7 +4,7 @@
 #include "service/Retry.h"
 #include "transfer/MediaBody.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <chrono>
 #include <cstddef>

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "service/TextMemberReply.h"
-
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <chrono>
 #include <cstddef>
@@ -16,6 +14,8 @@
 #include <string_view>
 
 namespace qel::service {
+
+class TextMemberReply;
 
 using nlohmann::ordered_json;
 
@@ -35,15 +35,9 @@ public:
     ServiceError(const std::string& message, Details details) : std::runtime_error(message), details_(details) {}
     // A POST answered with a status that may pass, and its reply read as JSON:
     // the answer once the tries are used up (with_retries).
-    ServiceError(const std::string& message, Details details, ordered_json reply)
-        : std::runtime_error(message),
-          details_(details),
-          reply_(std::make_shared<const ordered_json>(std::move(reply))) {}
+    ServiceError(const std::string& message, Details details, ordered_json reply);
     // The same for a reply read with one member kept as text.
-    ServiceError(const std::string& message, Details details, TextMemberReply reply)
-        : std::runtime_error(message),
-          details_(details),
-          text_member_reply_(std::make_shared<const TextMemberReply>(std::move(reply))) {}
+    ServiceError(const std::string& message, Details details, TextMemberReply reply);
 
     long http_status() const { return details_.http_status; }
     // True when the same request may succeed later: the connection was reset

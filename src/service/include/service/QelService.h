@@ -1,12 +1,14 @@
 #pragma once
 
-#include "service/Credentials.h"
 #include "service/HttpsClient.h"
 #include "service/JsonText.h"
 
 #include <string>
 
 namespace qel::service {
+
+struct Credentials;
+class TextMemberReply;
 
 // The data service's calls, bodies built with their members in wire order.
 // Each call takes the hooks of its own wait (HttpsClient.h).

@@ -5,15 +5,16 @@
 // ReplyError (ReplyRecord.h) naming the call and the member when one is
 // missing or of the wrong kind.
 
-#include "service/Credentials.h"
 #include "service/TextMemberReply.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 #include <string_view>
 
 namespace qel::service {
+
+struct Credentials;
 
 using nlohmann::ordered_json;
 

@@ -3,7 +3,7 @@
 // The values of the service's replies that requests and screens read the
 // same way: success, and ids.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/HttpsClient.h"
+#include "service/TextMemberReply.h"
 
 #include <chrono>
 #include <functional>

@@ -6,7 +6,7 @@
 #include "service/Retry.h"
 #include "simfile/SmSimfile.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <ctime>
 #include <filesystem>
