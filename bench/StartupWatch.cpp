@@ -120,8 +120,7 @@ bool shows_content(xcb_connection_t* x, xcb_window_t window) {
 
 // Seconds from `start` to the first paint with content, or a negative value
 // when none comes before the deadline.
-double wait_for_content(xcb_connection_t* x, xcb_window_t window, Clock::time_point start,
-                        Clock::time_point deadline) {
+double wait_for_content(xcb_connection_t* x, xcb_window_t window, Clock::time_point start, Clock::time_point deadline) {
     while (Clock::now() < deadline) {
         if (shows_content(x, window)) return std::chrono::duration<double>(Clock::now() - start).count();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

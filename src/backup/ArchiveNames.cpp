@@ -44,8 +44,8 @@ bool reserved_on_windows(std::string_view name) {
     if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
     if (base.size() < 4 || (base.compare(0, 3, "COM") != 0 && base.compare(0, 3, "LPT") != 0)) return false;
     const std::string_view number = std::string_view(base).substr(3);
-    return (number.size() == 1 && number[0] >= '0' && number[0] <= '9') || number == "\u00b9" ||
-           number == "\u00b2" || number == "\u00b3";
+    return (number.size() == 1 && number[0] >= '0' && number[0] <= '9') || number == "\u00b9" || number == "\u00b2" ||
+           number == "\u00b3";
 }
 
 // `title - edit` within `budget` bytes, each part keeping at least half of it
@@ -109,16 +109,16 @@ std::string name_clash_key(std::string_view file_name) {
     const std::u16string text = utf16(file_name);
     std::u16string folded(text.size() * 3 + 1, u'\0');
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t folded_length =
-        u_strFoldCase(reinterpret_cast<UChar*>(folded.data()), static_cast<int32_t>(folded.size()),
-                      reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()),
-                      U_FOLD_CASE_DEFAULT, &status);
+    const int32_t folded_length = u_strFoldCase(
+        reinterpret_cast<UChar*>(folded.data()), static_cast<int32_t>(folded.size()),
+        reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()), U_FOLD_CASE_DEFAULT, &status);
     const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
     std::u16string normal(static_cast<std::size_t>(std::max(folded_length, 0)) * 3 + 1, u'\0');
-    const int32_t normal_length = U_SUCCESS(status) ? unorm2_normalize(nfc, reinterpret_cast<const UChar*>(folded.data()),
-                                                                      folded_length, reinterpret_cast<UChar*>(normal.data()),
-                                                                      static_cast<int32_t>(normal.size()), &status)
-                                                    : 0;
+    const int32_t normal_length =
+        U_SUCCESS(status)
+            ? unorm2_normalize(nfc, reinterpret_cast<const UChar*>(folded.data()), folded_length,
+                               reinterpret_cast<UChar*>(normal.data()), static_cast<int32_t>(normal.size()), &status)
+            : 0;
     if (U_FAILURE(status)) return std::string(file_name);  // compared as it is
     std::string key(static_cast<std::size_t>(normal_length) * 3 + 1, '\0');
     int32_t key_length = 0;

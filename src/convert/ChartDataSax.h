@@ -10,9 +10,9 @@
 // such, whatever fault in its notes comes before. Event handling is in
 // ChartDataSax.cpp, what becomes of the values in ChartDataReader.cpp.
 
-#include "convert/ChartDataReader.h"
 #include "JsonCapture.h"
 #include "NoteObject.h"
+#include "convert/ChartDataReader.h"
 
 #include <cstdint>
 #include <string>

@@ -38,7 +38,8 @@ int count_of(const MemberValue& value, const ValueName& what);
 // Appends the note of the note object at noteData[index] (and a hold's tail)
 // and moves the running beat by its "beat" distance; a hold's length does not
 // move it. Throws ChartDataError naming the member.
-void append_notes(const NoteObject& object, std::size_t index, chart::Rational& running_beat, std::vector<chart::ChartNote>& notes);
+void append_notes(const NoteObject& object, std::size_t index, chart::Rational& running_beat,
+                  std::vector<chart::ChartNote>& notes);
 
 // Sorts by beat; equal beats keep the order in which the notes were made, so a
 // hold's tail stays ahead of a tap created after it on the same beat.

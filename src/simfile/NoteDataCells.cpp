@@ -76,7 +76,8 @@ void check_holds_do_not_overlap(const std::vector<chart::ChartNote>& notes) {
 // True when the head(s) among `cells` end on their own beat: a hold of zero
 // length. A head whose tail lies later only shares the cell with the tail of
 // another hold. A head without a tail beat is taken to be closed here.
-bool zero_length_hold(std::span<const std::pair<std::size_t, const Cell*>> cells, const std::vector<chart::ChartNote>& notes) {
+bool zero_length_hold(std::span<const std::pair<std::size_t, const Cell*>> cells,
+                      const std::vector<chart::ChartNote>& notes) {
     for (const auto& [position, cell] : cells) {
         const chart::ChartNote& note = notes[cell->note];
         if (!cell->synthesized && is_head(note.kind) && (!note.tail_beat || *note.tail_beat == note.beat)) return true;
@@ -91,8 +92,9 @@ std::vector<Cell> make_cells(const std::vector<chart::ChartNote>& notes, int col
     check_holds_do_not_overlap(notes);
     std::vector<Cell> cells;
     cells.reserve(notes.size() +
-                  static_cast<std::size_t>(std::count_if(
-                      notes.begin(), notes.end(), [](const chart::ChartNote& n) { return is_head(n.kind) && n.tail_beat; })));
+                  static_cast<std::size_t>(std::count_if(notes.begin(), notes.end(), [](const chart::ChartNote& n) {
+                      return is_head(n.kind) && n.tail_beat;
+                  })));
     for (std::size_t i = 0; i < notes.size(); ++i) {
         const chart::ChartNote& note = notes[i];
         if (note.player != 0 && note.player != 1) {

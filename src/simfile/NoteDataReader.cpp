@@ -36,7 +36,7 @@ chart::Rational row_beat(std::size_t m, std::size_t r, std::size_t rows) {
     }
     const mpz_class big_den(static_cast<unsigned long>(den));
     return chart::Rational(mpz_class(static_cast<unsigned long>(m)) * 4 * big_den + static_cast<unsigned long>(offset),
-                    big_den);
+                           big_den);
 }
 
 // The steps type's column count, or for an unknown type the width of the

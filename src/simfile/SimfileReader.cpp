@@ -1,12 +1,12 @@
 // read_simfile: MSD parameters -> header properties and charts, SM or SSC.
 #include "simfile/SimfileReader.h"
 
-#include "files/FileReading.h"
 #include "AsciiText.h"
 #include "MsdParser.h"
-#include "simfile/SimfileError.h"
 #include "SscChartSection.h"
 #include "TextDecoding.h"
+#include "files/FileReading.h"
+#include "simfile/SimfileError.h"
 
 #include <algorithm>
 #include <optional>

@@ -3,8 +3,8 @@
 
 #include "AsciiText.h"
 #include "MsdWriter.h"
-#include "simfile/SimfileError.h"
 #include "TextDecoding.h"
+#include "simfile/SimfileError.h"
 
 namespace qel::simfile {
 

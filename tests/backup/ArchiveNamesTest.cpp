@@ -59,8 +59,10 @@ TEST(ArchiveNames, HostileTitlesAndEditNamesGiveSafeReadableNames) {
         EXPECT_EQ(name, c.expected) << c.title << " / " << c.edit;
         expect_safe(name);
     }
-    for (const auto& [title, edit] : {std::pair{long_title, std::string("Expert")}, {long_title, long_title},
-                                      {long_accented, long_accented}, {std::string("t"), long_title}}) {
+    for (const auto& [title, edit] : {std::pair{long_title, std::string("Expert")},
+                                      {long_title, long_title},
+                                      {long_accented, long_accented},
+                                      {std::string("t"), long_title}}) {
         const std::string plain = archive_file_name(title, edit, "123", false);
         const std::string with_id = archive_file_name(title, edit, std::string(300, '9'), true);
         expect_safe(plain);
@@ -75,11 +77,9 @@ TEST(ArchiveNames, HostileTitlesAndEditNamesGiveSafeReadableNames) {
 
 TEST(ArchiveNames, ClashesGetTheIdAndNamesStayFromRunToRun) {
     const std::vector<NamedEdit> first_run = {
-        {"11", "Song", "Edit"},
-        {"12", "Song", "Edit"},  // the same names
+        {"11", "Song", "Edit"},  {"12", "Song", "Edit"},  // the same names
         {"13", "SONG", "edit"},  // the same file where case is ignored
-        {"14", "a/b", "c"},
-        {"15", "a_b", "c"},  // made the same by making it safe
+        {"14", "a/b", "c"},      {"15", "a_b", "c"},  // made the same by making it safe
         {"16", "Other", "Edit"},
     };
     const auto names = assign_archive_names(first_run, {});

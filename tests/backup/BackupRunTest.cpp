@@ -12,9 +12,9 @@
 #include "service/Replies.h"
 #include "service/Uuid.h"
 
-#include "demo/DemoService.h"
 #include "TempFolder.h"
 #include "ZipReader.h"
+#include "demo/DemoService.h"
 
 #include <gtest/gtest.h>
 

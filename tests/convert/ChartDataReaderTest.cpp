@@ -35,7 +35,8 @@ TEST(ReadChartData, WholeNumbersOfAnySizeAreExact) {
         R"({"noteData":[{},{"beat":[1180591620717411303424,295147905179352825856],"track":1},)"
         R"({"beat":[1180591620717411303425,-1180591620717411303424],"track":0,"len":[-295147905179352825856,-295147905179352825856]}],)"
         R"("tracks":2})");
-    const chart::Rational step = chart::Rational::parse("1180591620717411303425") / chart::Rational::parse("-1180591620717411303424");
+    const chart::Rational step =
+        chart::Rational::parse("1180591620717411303425") / chart::Rational::parse("-1180591620717411303424");
     ASSERT_EQ(read.notes.size(), 3u);
     EXPECT_EQ(read.notes[0].beat, chart::Rational(4) + step);
     EXPECT_EQ(read.notes[1].beat, chart::Rational(4) + step + 1);  // the tail: len 1

@@ -19,12 +19,18 @@ namespace {
 using test::qel_text_to_sm;
 using test::read_chart_data_text;
 
-chart::ChartNote tap(chart::Rational beat, int column, int player = 0) { return {beat, column, chart::NoteKind::Tap, player, {}}; }
-chart::ChartNote mine(chart::Rational beat, int column, int player = 0) { return {beat, column, chart::NoteKind::Mine, player, {}}; }
+chart::ChartNote tap(chart::Rational beat, int column, int player = 0) {
+    return {beat, column, chart::NoteKind::Tap, player, {}};
+}
+chart::ChartNote mine(chart::Rational beat, int column, int player = 0) {
+    return {beat, column, chart::NoteKind::Mine, player, {}};
+}
 chart::ChartNote head(chart::Rational beat, int column, chart::Rational tail, int player = 0) {
     return {beat, column, chart::NoteKind::HoldHead, player, tail};
 }
-chart::ChartNote tail(chart::Rational beat, int column, int player = 0) { return {beat, column, chart::NoteKind::Tail, player, {}}; }
+chart::ChartNote tail(chart::Rational beat, int column, int player = 0) {
+    return {beat, column, chart::NoteKind::Tail, player, {}};
+}
 
 void ignore_warnings(const std::string&) {}
 
@@ -108,7 +114,7 @@ TEST(ConvertQelToSm, SetsMeterStepsTypeAndNoteDataOnly) {
     const simfile::NoteData read_back = simfile::read_note_data(chart);
     EXPECT_EQ(read_back.columns, 6);
     const std::vector<chart::ChartNote> expected = {{1, 4, chart::NoteKind::HoldHead, 1, {}},
-                                             {chart::Rational(5, 2), 4, chart::NoteKind::Tail, 1, {}}};
+                                                    {chart::Rational(5, 2), 4, chart::NoteKind::Tail, 1, {}}};
     EXPECT_EQ(read_back.notes, expected);
 }
 

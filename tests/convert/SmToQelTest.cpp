@@ -104,14 +104,15 @@ TEST(WriteChartData, WritesEachGroupsNoteAndSkipsLoneTails) {
 TEST(WriteChartData, WritesTheWidestNumbersAndRefusesWiderOnes) {
     const std::int64_t max = INT64_MAX;
     const chart::Rational near_max = chart::Rational(max) - chart::Rational(1, max);
-    const simfile::NoteGroups widest({{chart::Rational(max), 0, chart::NoteKind::Tap, 0, {}}, {near_max, 0, chart::NoteKind::Tap, 0, {}}},
-                                     {0, 1});
+    const simfile::NoteGroups widest(
+        {{chart::Rational(max), 0, chart::NoteKind::Tap, 0, {}}, {near_max, 0, chart::NoteKind::Tap, 0, {}}}, {0, 1});
     EXPECT_EQ(write_chart_data(widest, 1), R"({"noteData":[{"version":1},{"beat":[9223372036854775807,1],"track":0},)"
                                            R"({"beat":[-1,9223372036854775807],"track":0}],"tracks":1})");
 
     // A distance of more than 64 bits cannot be written as a JSON pair.
-    const simfile::NoteGroups too_far(
-        {{chart::Rational(max), 0, chart::NoteKind::Tap, 0, {}}, {-chart::Rational(max), 0, chart::NoteKind::Tap, 0, {}}}, {0, 1});
+    const simfile::NoteGroups too_far({{chart::Rational(max), 0, chart::NoteKind::Tap, 0, {}},
+                                       {-chart::Rational(max), 0, chart::NoteKind::Tap, 0, {}}},
+                                      {0, 1});
     try {
         (void)write_chart_data(too_far, 1);
         ADD_FAILURE() << "no error";

@@ -1,6 +1,6 @@
 // read_file_bytes and RegularFile read regular files only, up to 64 MiB.
-#include "files/FileReading.h"
 #include "files/FileError.h"
+#include "files/FileReading.h"
 
 #include "TempFolder.h"
 #include "ThrownError.h"
@@ -24,10 +24,11 @@ protected:
 
     // The reason of read_file_bytes' error, checking that it names the file.
     static std::string failure(const fs::path& path) {
-        return test_support::thrown<FileError>([&] { read_file_bytes(path); }, [&](const FileError& e) {
-            EXPECT_EQ(e.file(), path.string());
-            return e.reason();
-        });
+        return test_support::thrown<FileError>([&] { read_file_bytes(path); },
+                                               [&](const FileError& e) {
+                                                   EXPECT_EQ(e.file(), path.string());
+                                                   return e.reason();
+                                               });
     }
 };
 

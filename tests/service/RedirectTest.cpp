@@ -35,7 +35,8 @@ TEST_F(RedirectTest, APostIsNotResentToAnotherOrigin) {
         failures.redirects["/sign/in"] = {RedirectTarget::other_origin, status, ""};
         demo().set_failures(failures);
         demo().clear_requests();
-        const std::string message = message_of<ServiceError>([&] { service.sign_in("demo", "demo-password", make_uuid_v4()); });
+        const std::string message =
+            message_of<ServiceError>([&] { service.sign_in("demo", "demo-password", make_uuid_v4()); });
         EXPECT_THAT(message, HasSubstr("sign-in"));
         EXPECT_THAT(message, HasSubstr("another origin"));
         EXPECT_EQ(logged().size(), 1u);  // the other origin is this same server: it saw nothing more

@@ -1,7 +1,7 @@
+#include "TextDecoding.h"
 #include "files/FileError.h"
 #include "simfile/SimfileError.h"
 #include "simfile/SimfileReader.h"
-#include "TextDecoding.h"
 
 #include "TempFolder.h"
 #include "ThrownError.h"
@@ -187,10 +187,11 @@ using SimfileReaderFile = test_support::TempFolderTest;
 TEST_F(SimfileReaderFile, FileErrorsNameThePath) {
     const std::filesystem::path missing = dir / "no-such-file.sm";
     const std::string file =
-        test_support::thrown<files::FileError>([&] { read_simfile_file(missing); }, [](const files::FileError& e) {
-            EXPECT_THAT(e.what(), ::testing::HasSubstr(e.file()));
-            return e.file();
-        });
+        test_support::thrown<files::FileError>([&] { read_simfile_file(missing); },
+                                               [](const files::FileError& e) {
+                                                   EXPECT_THAT(e.what(), ::testing::HasSubstr(e.file()));
+                                                   return e.file();
+                                               });
     EXPECT_EQ(file, missing.string());
     EXPECT_THROW(read_simfile_file(dir.path()), files::FileError);
 }

@@ -1,7 +1,7 @@
+#include "TextDecoding.h"
 #include "simfile/SimfileError.h"
 #include "simfile/SimfileReader.h"
 #include "simfile/SimfileWriter.h"
-#include "TextDecoding.h"
 
 #include <gtest/gtest.h>
 

@@ -32,8 +32,8 @@ struct OptionUse {
     Action action;
 };
 constexpr OptionUse command_options[] = {
-    {"--json", Action::List},     {"--output", Action::Export},  {"--force", Action::Export},
-    {"--chart", Action::Import},  {"--refresh", Action::Backup}, {"--quiet", Action::Backup},
+    {"--json", Action::List},    {"--output", Action::Export},  {"--force", Action::Export},
+    {"--chart", Action::Import}, {"--refresh", Action::Backup}, {"--quiet", Action::Backup},
 };
 
 // Reads the options into `line` and returns the other arguments in order.
@@ -67,17 +67,28 @@ std::vector<std::string> read_options(std::span<const std::string> arguments, Co
             target = true;
         };
         used.push_back(argument);
-        if (argument == "--account") line.account = value();
-        else if (argument == "--password-stdin") flag(line.password_stdin);
-        else if (argument == "--service") line.service_root = value();
-        else if (argument == "--ca-file") line.ca_file = value();
-        else if (argument == "--json") flag(line.json);
-        else if (argument == "--output") line.output_path = value();
-        else if (argument == "--force") flag(line.force);
-        else if (argument == "--chart") line.chart_number = parse_chart_number(value());
-        else if (argument == "--refresh") flag(line.refresh);
-        else if (argument == "--quiet") flag(line.quiet);
-        else throw UsageError("unknown option '" + argument + "'");
+        if (argument == "--account")
+            line.account = value();
+        else if (argument == "--password-stdin")
+            flag(line.password_stdin);
+        else if (argument == "--service")
+            line.service_root = value();
+        else if (argument == "--ca-file")
+            line.ca_file = value();
+        else if (argument == "--json")
+            flag(line.json);
+        else if (argument == "--output")
+            line.output_path = value();
+        else if (argument == "--force")
+            flag(line.force);
+        else if (argument == "--chart")
+            line.chart_number = parse_chart_number(value());
+        else if (argument == "--refresh")
+            flag(line.refresh);
+        else if (argument == "--quiet")
+            flag(line.quiet);
+        else
+            throw UsageError("unknown option '" + argument + "'");
     }
     return positional;
 }
@@ -85,7 +96,8 @@ std::vector<std::string> read_options(std::span<const std::string> arguments, Co
 void take_operands(CommandLine& line, const std::string& command, const std::vector<std::string>& operands) {
     const auto wanted = [&](std::size_t count, const char* what) {
         if (operands.size() < count) throw UsageError(command + " needs " + what);
-        if (operands.size() > count) throw UsageError(command + " takes " + what + ", got also '" + operands[count] + "'");
+        if (operands.size() > count)
+            throw UsageError(command + " takes " + what + ", got also '" + operands[count] + "'");
     };
     switch (line.action) {
     case Action::List:

@@ -3,8 +3,8 @@
 // Reading a chart's note data as notes.
 
 #include "chart/ChartNote.h"
-#include "simfile/WarningSink.h"
 #include "simfile/SmChart.h"
+#include "simfile/WarningSink.h"
 
 #include <vector>
 
