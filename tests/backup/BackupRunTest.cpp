@@ -2,6 +2,7 @@
 // edit saved and reported in turn, the manifest recorded after each archive,
 // a run stopped half-way and finished by the next, failed and retried media
 // downloads, an edit renamed on the service.
+#include "DemoClient.h"
 #include "backup/BackupRun.h"
 #include "backup/Manifest.h"
 #include "backup/Sha256.h"
@@ -133,14 +134,10 @@ protected:
     void SetUp() override {
         files::clear_stop_request();
         demo_->set_failures({});
-        client_ = std::make_unique<service::HttpsClient>(service::ClientOptions{.service_root = demo_->root(),
-                                                                                .extra_ca_file = demo_->ca_file(),
-                                                                                .connect_timeout_seconds = 60,
-                                                                                .low_speed_seconds = 60});
-        service_ = std::make_unique<service::QelService>(*client_);
-        const ordered_json reply =
-            service_->sign_in(DemoService::demo_account, DemoService::demo_password, service::make_uuid_v4());
-        credentials_ = service::signed_in_credentials(reply);
+        service::ClientOptions patient;
+        patient.connect_timeout_seconds = 60;
+        patient.low_speed_seconds = 60;
+        signed_in_ = std::make_unique<test_support::DemoClient>(*demo_, patient);
         demo_->clear_requests();
     }
     void TearDown() override { files::clear_stop_request(); }
@@ -152,7 +149,7 @@ protected:
         BackupSettings settings;
         settings.folder = folder;
         settings.retry = {3, 0ms, 0ms};
-        return run_backup(*service_, credentials_, settings, recorder);
+        return run_backup(*signed_in_->service, signed_in_->credentials, settings, recorder);
     }
 
     static std::size_t requests_for(const std::string& path) {
@@ -163,9 +160,7 @@ protected:
 
 private:
     static inline std::unique_ptr<DemoService> demo_;
-    std::unique_ptr<service::HttpsClient> client_;
-    std::unique_ptr<service::QelService> service_;
-    service::Credentials credentials_;
+    std::unique_ptr<test_support::DemoClient> signed_in_;
 };
 
 // Each edit's entry is in the manifest by the time its outcome is told, and

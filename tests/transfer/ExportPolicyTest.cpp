@@ -1,6 +1,7 @@
 // What an export's policy changes: an archive written beside its final name
 // and renamed only when complete, and one started again after a failure that
 // may pass. The archive in place is the window's (ChartTransferTest).
+#include "DemoClient.h"
 #include "service/Credentials.h"
 #include "transfer/ChartExport.h"
 
@@ -60,13 +61,9 @@ protected:
 
     void SetUp() override {
         demo_->set_failures({});
-        client = std::make_unique<service::HttpsClient>(
-            service::ClientOptions{.service_root = demo_->root(), .extra_ca_file = demo_->ca_file()});
-        service = std::make_unique<service::QelService>(*client);
-        const auto reply =
-            service->sign_in(DemoService::demo_account, DemoService::demo_password, service::make_uuid_v4());
-        view.emplace(service->view_chart(demo_->edits(DemoService::demo_gamer_id).at(0).at("id"),
-                                         {reply.at("auth_token"), reply.at("account").at("id")}));
+        signed_in = std::make_unique<test_support::DemoClient>(*demo_);
+        service = signed_in->service.get();
+        view.emplace(signed_in->view_first_edit(*demo_));
         music_path = "/" + view->value().at("song").at("music").get<std::string>();
         cover_path = "/" + view->value().at("song").at("cover").get<std::string>();
         demo_->clear_requests();
@@ -83,8 +80,8 @@ protected:
     }
 
     static inline std::unique_ptr<DemoService> demo_;
-    std::unique_ptr<service::HttpsClient> client;
-    std::unique_ptr<service::QelService> service;
+    std::unique_ptr<test_support::DemoClient> signed_in;
+    service::QelService* service = nullptr;  // the signed-in client's
     std::optional<service::TextMemberReply> view;
     std::string music_path;
     std::string cover_path;

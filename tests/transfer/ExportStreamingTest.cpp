@@ -1,5 +1,6 @@
 // Exports whose music is far larger than the rest: streamed into the archive
 // or kept in media bodies first, the archive follows the same rules.
+#include "DemoClient.h"
 #include "service/Credentials.h"
 #include "transfer/ChartExport.h"
 #include "transfer/MediaDownload.h"
@@ -34,14 +35,9 @@ protected:
 
     void SetUp() override {
         demo_->set_failures({});
-        client = std::make_unique<service::HttpsClient>(
-            service::ClientOptions{.service_root = demo_->root(), .extra_ca_file = demo_->ca_file()});
-        service = std::make_unique<service::QelService>(*client);
-        const auto reply =
-            service->sign_in(DemoService::demo_account, DemoService::demo_password, service::make_uuid_v4());
-        const auto token = reply.at("auth_token");
-        const auto gamer = reply.at("account").at("id");
-        view.emplace(service->view_chart(demo_->edits(DemoService::demo_gamer_id).at(0).at("id"), {token, gamer}));
+        signed_in = std::make_unique<test_support::DemoClient>(*demo_);
+        service = signed_in->service.get();
+        view.emplace(signed_in->view_first_edit(*demo_));
         song = view->value().at("song");
     }
 
@@ -54,8 +50,8 @@ protected:
     }
 
     static inline std::unique_ptr<DemoService> demo_;
-    std::unique_ptr<service::HttpsClient> client;
-    std::unique_ptr<service::QelService> service;
+    std::unique_ptr<test_support::DemoClient> signed_in;
+    service::QelService* service = nullptr;  // the signed-in client's
     std::optional<service::TextMemberReply> view;
     ordered_json song;
 };
