@@ -9,8 +9,8 @@ namespace qel::tools {
 // Two charts' differences as `qel-convert diff` prints them.
 //
 // Text: a summary line, then one line per measure that differs, e.g.
-//   A: 1304 notes, B: 1298 notes; 3 added, 9 removed, 1 changed in 4 measures; timing the same
-//   measure 12: 3 added, 1 removed, 1 changed
+//   A: 1304 notes, B: 1298 notes; 0 added, 6 removed, 0 changed in 4 measures; timing not compared
+//   measure 36: 0 added, 1 removed, 0 changed
 // or, when nothing differs, "The charts are the same: 1304 notes; timing the same".
 // Timing is "the same", "differs" or "not compared" (when either chart has none).
 std::string diff_text(const chartdiff::ChartDiff& diff);
