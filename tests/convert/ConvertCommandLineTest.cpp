@@ -171,6 +171,23 @@ std::vector<CliCase> diff_cases() {
          .out_has =
              {R"("length_changed":[{"player":0,"beat":[1,1],"column":1,"kind":"hold head","length":[[2,1],[3,1]]}])",
               R"("measures":[0,1],"timing_differs":true)"}},
+        // A beat beyond 64 bits (a little after beat 5) is placed in its
+        // measure exactly and given as text.
+        {.name = "diff_beat_beyond_64_bits",
+         .files = {{"big.json",
+                    [] {
+                        return std::string(R"({"noteData":[{"version":1},{"beat":[0,1],"track":0},)"
+                                           R"({"beat":[184467440737095516161,36893488147419103232],"track":1}],)"
+                                           R"("tracks":4})");
+                    }},
+                   {"small.json",
+                    [] { return std::string(R"({"noteData":[{"version":1},{"beat":[0,1],"track":0}],"tracks":4})"); }}},
+         .arguments = {"diff", "{work}/big.json", "{work}/small.json", "--json"},
+         .status = 1,
+         .diff_status = true,
+         .out_has = {R"("only_in_a":[{"player":0,"beat":["184467440737095516161","36893488147419103232"],)"
+                     R"("column":1,"kind":"tap"}])",
+                     R"("measures":[1],"timing_differs":null)"}},
         {.name = "diff_missing_file",
          .arguments = {"diff", "two-charts.sm", "nowhere.sm"},
          .status = 2,
