@@ -48,7 +48,13 @@ std::string chart_bytes(const std::string& path) {
         char signature[4] = {};
         std::ifstream(path, std::ios::binary).read(signature, sizeof signature);
         if (is_archive_signature(std::string_view(signature, sizeof signature))) {
-            return archive::ZipReader(path).read_entry(archive_simfile_entry);
+            const archive::ZipReader zip(path);
+            const archive::ZipReaderEntry* entry = zip.find(archive_simfile_entry);
+            if (entry && entry->size > files::max_file_bytes) {
+                throw std::invalid_argument("its song.sm is larger than the " +
+                                            std::to_string(files::max_file_bytes >> 20) + " MiB read");
+            }
+            return zip.read_entry(archive_simfile_entry);
         }
     }
     return files::read_file_bytes(path);
