@@ -37,18 +37,20 @@ void write_all(const std::filesystem::path& path, const std::string& text) {
 }  // namespace
 
 ordered_json ManifestEntry::to_json() const {
-    return ordered_json{{"id", id},
-                        {"display_id", display_id},
-                        {"song_title", song_title},
-                        {"edit_name", edit_name},
-                        {"file", file},
-                        {"size", size},
-                        {"sha256", sha256},
-                        {"chart_data_sha256", chart_data_sha256},
-                        {"song_sha256", song_sha256},
-                        {"meter", meter},
-                        {"style", style},
-                        {"saved", utc_time_text(saved)}};
+    ordered_json value{{"id", id},
+                       {"display_id", display_id},
+                       {"song_title", song_title},
+                       {"edit_name", edit_name},
+                       {"file", file},
+                       {"size", size},
+                       {"sha256", sha256},
+                       {"chart_data_sha256", chart_data_sha256},
+                       {"song_sha256", song_sha256},
+                       {"meter", meter},
+                       {"style", style},
+                       {"saved", utc_time_text(saved)}};
+    if (!archive_chart_data_sha256.empty()) value["archive_chart_data_sha256"] = archive_chart_data_sha256;
+    return value;
 }
 
 std::optional<ManifestEntry> ManifestEntry::from_json(const ordered_json& value) {
@@ -62,6 +64,8 @@ std::optional<ManifestEntry> ManifestEntry::from_json(const ordered_json& value)
         !is_sha256(value["sha256"]) || !is_sha256(value["chart_data_sha256"]) || !is_sha256(value["song_sha256"]) ||
         !saved)
         return std::nullopt;
+    const auto archive_chart = value.find("archive_chart_data_sha256");
+    if (archive_chart != value.end() && !is_sha256(*archive_chart)) return std::nullopt;
     ManifestEntry entry;
     entry.id = value["id"];
     entry.display_id = value["display_id"];
@@ -75,6 +79,7 @@ std::optional<ManifestEntry> ManifestEntry::from_json(const ordered_json& value)
     entry.meter = value["meter"];
     entry.style = value["style"];
     entry.saved = *saved;
+    if (archive_chart != value.end()) entry.archive_chart_data_sha256 = archive_chart->get<std::string>();
     return entry;
 }
 
@@ -100,6 +105,13 @@ Manifest Manifest::load(const std::filesystem::path& folder, std::string& proble
 const ManifestEntry* Manifest::find(const std::string& id_text) const {
     const auto found = by_id_.find(id_text);
     return found == by_id_.end() ? nullptr : &lines_[found->second].entry;
+}
+
+std::vector<const ManifestEntry*> Manifest::entries() const {
+    std::vector<const ManifestEntry*> all;
+    all.reserve(lines_.size());
+    for (const Line& line : lines_) all.push_back(&line.entry);
+    return all;
 }
 
 void Manifest::put(ManifestEntry entry) {

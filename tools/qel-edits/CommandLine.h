@@ -15,7 +15,7 @@ public:
 
 // What the user asked qel-edits to do.
 struct CommandLine {
-    enum class Action { Help, Version, List, Export, Import, Backup };
+    enum class Action { Help, Version, List, Export, Import, Backup, Check };
 
     Action action = Action::Help;
     // Sign-in, shared by every command.
@@ -23,7 +23,7 @@ struct CommandLine {
     bool password_stdin = false;
     std::optional<std::string> service_root;  // the production root when not given
     std::optional<std::string> ca_file;
-    // list
+    // list, check
     bool json = false;
     // export, import
     std::string edit_id;
@@ -31,7 +31,7 @@ struct CommandLine {
     bool force = false;
     std::string input_path;  // import
     int chart_number = 1;
-    // backup
+    // backup, check
     std::string folder;
     bool refresh = false;
     bool quiet = false;

@@ -26,6 +26,12 @@ struct ManifestEntry {
     std::uintmax_t size = 0;
     std::string sha256;  // of the archive
     std::string chart_data_sha256;
+    // Of the chart data the archive's song.sm gives back (its chart converted
+    // as an import would send it): what a check can recompute from the archive
+    // alone. It differs from `chart_data_sha256` when the service gives the
+    // notes of a row in another order than column order, which SM text does
+    // not keep. "" in manifests written before it was recorded.
+    std::string archive_chart_data_sha256;
     std::string song_sha256;  // of the song record
     ordered_json meter;
     ordered_json style;
@@ -49,6 +55,8 @@ public:
     static Manifest load(const std::filesystem::path& folder, std::string& problem);
 
     const ManifestEntry* find(const std::string& id_text) const;
+    // Every entry, in the manifest's order.
+    std::vector<const ManifestEntry*> entries() const;
     // Adds the entry of its id, or replaces it in place.
     void put(ManifestEntry entry);
     // Archive names by id text.
