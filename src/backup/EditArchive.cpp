@@ -22,7 +22,8 @@ void take_view_hashes(const service::TextMemberReply& view, ManifestEntry& entry
 }
 
 void write_edit_archive(const std::filesystem::path& folder, const service::TextMemberReply& view,
-                        const transfer::ExportMedia& media, ManifestEntry& entry) {
+                        const transfer::ExportMedia& media, ManifestEntry& entry,
+                        const std::function<void(const ManifestEntry&)>& before_rename) {
     if (entry.chart_data_sha256.empty()) take_view_hashes(view, entry);
     // Every entry's CRC and size are known first, so each byte of the archive
     // passes through this write once, in order: hashed as it is written, the
@@ -44,11 +45,15 @@ void write_edit_archive(const std::filesystem::path& folder, const service::Text
         // times to two seconds, and a later run compares the file's with it.
         entry.saved = std::time(nullptr) & ~std::time_t{1};
         files::throw_if_stop_requested();
+        before_rename(entry);
         return entry.saved;
     };
-    transfer::export_edit(
-        view, folder / entry.file,
-        {.media = media, .beside = files::TemporaryFile::Existing::replace, .modified = complete, .write = write});
+    transfer::export_edit(view, folder / entry.file,
+                          {.media = media,
+                           .beside = files::TemporaryFile::Existing::replace,
+                           .modified = complete,
+                           .durable = true,
+                           .write = write});
 }
 
 }  // namespace qel::backup

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 
 namespace qel::backup {
 
@@ -17,11 +18,14 @@ void take_view_hashes(const service::TextMemberReply& view, ManifestEntry& entry
 
 // Writes the archive of the edit a chart view describes into `folder`, under
 // the entry's file name (replacing a file there), from the song's media: under
-// a temporary name first, hashed as it is written, renamed when complete.
-// Completes the entry: its size, SHA-256 and saved time (also the archive's
-// modification time), and the view's hashes when it has none yet. Throws
-// files::Stopped, before the rename, when a stop was asked for.
+// a temporary name first, hashed as it is written, on disk before it is
+// renamed when complete, the folder on disk after. Completes the entry: its
+// size, SHA-256 and saved time (also the archive's modification time), and
+// the view's hashes when it has none yet; `before_rename` is then called
+// with it. Throws files::Stopped, before the rename, when a stop was asked
+// for.
 void write_edit_archive(const std::filesystem::path& folder, const service::TextMemberReply& view,
-                        const transfer::ExportMedia& media, ManifestEntry& entry);
+                        const transfer::ExportMedia& media, ManifestEntry& entry,
+                        const std::function<void(const ManifestEntry&)>& before_rename);
 
 }  // namespace qel::backup

@@ -18,6 +18,14 @@ int parse_chart_number(const std::string& text) {
     return number;
 }
 
+std::size_t parse_keep(const std::string& text) {
+    std::size_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        throw UsageError("--keep needs a number of older versions from 0, got '" + text + "'");
+    return number;
+}
+
 Action parse_action(const std::string& command) {
     if (command == "list") return Action::List;
     if (command == "export") return Action::Export;
@@ -34,6 +42,7 @@ struct OptionUse {
 constexpr OptionUse command_options[] = {
     {"--json", Action::List},    {"--output", Action::Export},  {"--force", Action::Export},
     {"--chart", Action::Import}, {"--refresh", Action::Backup}, {"--quiet", Action::Backup},
+    {"--keep", Action::Backup},  {"--dry-run", Action::Backup},
 };
 
 // Reads the options into `line` and returns the other arguments in order.
@@ -87,6 +96,10 @@ std::vector<std::string> read_options(std::span<const std::string> arguments, Co
             flag(line.refresh);
         else if (argument == "--quiet")
             flag(line.quiet);
+        else if (argument == "--dry-run")
+            flag(line.dry_run);
+        else if (argument == "--keep")
+            line.keep = parse_keep(value());
         else
             throw UsageError("unknown option '" + argument + "'");
     }
@@ -152,7 +165,7 @@ std::string help_text() {
            "  qel-edits list [--json]\n"
            "  qel-edits export ID [-o FILE] [--force]\n"
            "  qel-edits import ID FILE [--chart N]\n"
-           "  qel-edits backup DIR [--refresh] [--quiet]\n"
+           "  qel-edits backup DIR [--refresh] [--keep N] [--dry-run] [--quiet]\n"
            "  qel-edits --help | --version\n"
            "\n"
            "Works on your edits on the data service, as the QEL Tools window does.\n"
@@ -167,7 +180,10 @@ std::string help_text() {
            "         back up first.\n"
            "backup   Saves every edit into DIR, one archive each, with DIR/manifest.json.\n"
            "         A rerun saves only what changed (--refresh: everything) and\n"
-           "         finishes a run that was stopped.\n"
+           "         finishes a run that was stopped. An archive it replaces is kept\n"
+           "         in DIR/history/ (--keep N: only the newest N of each edit).\n"
+           "         --dry-run lists what it would save, keep and remove, and\n"
+           "         writes nothing.\n"
            "\n"
            "ID is an edit's id or, when no edit has that id, its display ID.\n"
            "\n"
