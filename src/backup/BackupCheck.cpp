@@ -26,14 +26,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What the manifest records of one archive, wherever it lists it.
+// What the manifest records of one archive, current or older.
 struct RecordedArchive {
-    std::string file;  // its path inside the folder
+    std::string file;  // its path inside the folder, with '/'
     std::uintmax_t size = 0;
     std::string sha256;
-    std::string chart_data_sha256;
-    std::string archive_chart_data_sha256;  // "" when not recorded
+    // What the chart data of its song.sm hashes to; nullopt for an archive
+    // this program did not make (one changed by hand before it was kept),
+    // whose bytes alone are checked. `service_chart_hash` when that is the
+    // service's hash, as a manifest of an older version has only that.
+    std::optional<std::string> chart_sha256;
+    bool service_chart_hash = false;
 };
+
+RecordedArchive recorded_archive(const std::string& file, std::uintmax_t size, const std::string& sha256,
+                                 const std::optional<std::string>& chart_data_sha256,
+                                 const std::string& archive_chart_data_sha256) {
+    RecordedArchive recorded{file, size, sha256, std::nullopt, archive_chart_data_sha256.empty()};
+    recorded.chart_sha256 = recorded.service_chart_hash ? chart_data_sha256 : archive_chart_data_sha256;
+    return recorded;
+}
 
 class ArchiveCheck {
 public:
@@ -41,7 +53,7 @@ public:
         : path_(folder / recorded.file), recorded_(recorded), problems_(problems) {}
 
     void run() {
-        if (!present() || !as_recorded()) return;
+        if (!present() || !as_recorded() || !recorded_.chart_sha256) return;
         std::string song_sm;
         if (!entries_readable(song_sm)) return;
         chart_as_recorded(song_sm);
@@ -113,11 +125,12 @@ private:
             problem(std::string("the chart cannot be read: ") + failure.what());
             return;
         }
-        const bool own = !recorded_.archive_chart_data_sha256.empty();
-        const std::string& wanted = own ? recorded_.archive_chart_data_sha256 : recorded_.chart_data_sha256;
+        const std::string& wanted = *recorded_.chart_sha256;
         if (sha256 == wanted) return;
         problem("the chart in song.sm gives chart data of SHA-256 " + sha256 + ", the manifest records " + wanted +
-                (own ? "" : " (a manifest of an older version, which cannot tell a row's notes put in another order)"));
+                (recorded_.service_chart_hash
+                     ? " (a manifest of an older version, which cannot tell a row's notes put in another order)"
+                     : ""));
     }
 
     fs::path path_;
@@ -125,34 +138,48 @@ private:
     std::vector<CheckProblem>& problems_;
 };
 
-// The archives the manifest lists; a second listing of one file is a problem.
+// The archives the manifest lists, each edit's current one then its older
+// versions, oldest first; a second listing of one file is a problem.
 std::vector<RecordedArchive> recorded_archives(const Manifest& manifest, std::vector<CheckProblem>& problems) {
     std::vector<RecordedArchive> archives;
     std::set<std::string> files;
+    const auto add = [&](RecordedArchive recorded) {
+        if (files.insert(recorded.file).second)
+            archives.push_back(std::move(recorded));
+        else
+            problems.push_back({recorded.file, "listed more than once"});
+    };
     for (const ManifestEntry* entry : manifest.entries()) {
-        if (!files.insert(entry->file).second) {
-            problems.push_back({entry->file, "listed for more than one edit"});
-            continue;
-        }
-        archives.push_back(
-            {entry->file, entry->size, entry->sha256, entry->chart_data_sha256, entry->archive_chart_data_sha256});
+        add(recorded_archive(entry->file, entry->size, entry->sha256, entry->chart_data_sha256,
+                             entry->archive_chart_data_sha256));
+        for (const ManifestVersion& version : entry->history)
+            add(recorded_archive(version.file, version.size, version.sha256, version.chart_data_sha256,
+                                 version.archive_chart_data_sha256));
     }
     return archives;
 }
 
-// Whatever in the folder is neither the manifest nor an archive it lists.
-void find_unknown_files(const fs::path& folder, const std::set<std::string>& known,
+// Whatever in the folder (and in its history folder) is neither the manifest
+// nor an archive it lists; `prefix` is the path of `folder` inside the backup.
+void find_unknown_files(const fs::path& folder, const std::string& prefix, const std::set<std::string>& known,
                         std::vector<CheckProblem>& problems) {
     std::vector<std::string> unknown;
+    bool history = false;
     for (const fs::directory_entry& item : fs::directory_iterator(folder)) {
-        const std::string name = item.path().filename().string();
-        if (name != Manifest::file_name && !known.count(name)) unknown.push_back(name);
+        const std::string name = prefix + item.path().filename().string();
+        if (prefix.empty() && name == Manifest::history_folder && item.is_directory() && !item.is_symlink())
+            history = true;
+        else if ((!prefix.empty() || name != Manifest::file_name) && !known.count(name))
+            unknown.push_back(name);
     }
     std::sort(unknown.begin(), unknown.end());
     for (const std::string& name : unknown)
-        problems.push_back({name, files::is_temporary_file_name(name)
+        problems.push_back({name, files::is_temporary_file_name(fs::path(name).filename().string())
                                       ? "not in the manifest: a temporary file left by a run that was stopped"
                                       : "not in the manifest"});
+    if (history)
+        find_unknown_files(folder / Manifest::history_folder, std::string(Manifest::history_folder) + "/", known,
+                           problems);
 }
 
 // The folder's manifest, or nullopt with the problem told.
@@ -200,7 +227,7 @@ CheckReport check_backup(const fs::path& folder) {
         known.insert(recorded.file);
         ArchiveCheck(folder, recorded, report.problems).run();
     }
-    find_unknown_files(folder, known, report.problems);
+    find_unknown_files(folder, "", known, report.problems);
     return report;
 }
 

@@ -30,7 +30,8 @@ std::string sm_chart_data_sha256(const simfile::SmChart& chart) {
 }
 
 void write_edit_archive(const std::filesystem::path& folder, const service::TextMemberReply& view,
-                        const transfer::ExportMedia& media, ManifestEntry& entry) {
+                        const transfer::ExportMedia& media, ManifestEntry& entry,
+                        const std::function<void(const ManifestEntry&)>& before_rename) {
     if (entry.chart_data_sha256.empty()) take_view_hashes(view, entry);
     // The chart as the export converts it for song.sm (which tells its warnings).
     const simfile::SmChart chart = convert::convert_qel_text_to_sm(
@@ -57,11 +58,15 @@ void write_edit_archive(const std::filesystem::path& folder, const service::Text
         // times to two seconds, and a later run compares the file's with it.
         entry.saved = std::time(nullptr) & ~std::time_t{1};
         files::throw_if_stop_requested();
+        before_rename(entry);
         return entry.saved;
     };
-    transfer::export_edit(
-        view, folder / entry.file,
-        {.media = media, .beside = files::TemporaryFile::Existing::replace, .modified = complete, .write = write});
+    transfer::export_edit(view, folder / entry.file,
+                          {.media = media,
+                           .beside = files::TemporaryFile::Existing::replace,
+                           .modified = complete,
+                           .durable = true,
+                           .write = write});
 }
 
 }  // namespace qel::backup

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 
 namespace qel::backup {
 
@@ -23,12 +24,14 @@ std::string sm_chart_data_sha256(const simfile::SmChart& chart);
 
 // Writes the archive of the edit a chart view describes into `folder`, under
 // the entry's file name (replacing a file there), from the song's media: under
-// a temporary name first, hashed as it is written, renamed when complete.
-// Completes the entry: its size, SHA-256 and saved time (also the archive's
-// modification time), the view's hashes when it has none yet and the hash of
-// the chart data its song.sm gives back. Throws
+// a temporary name first, hashed as it is written, on disk before it is
+// renamed when complete, the folder on disk after. Completes the entry: its
+// size, SHA-256 and saved time (also the archive's modification time), the
+// view's hashes when it has none yet and the hash of the chart data its
+// song.sm gives back; `before_rename` is then called with it. Throws
 // files::Stopped, before the rename, when a stop was asked for.
 void write_edit_archive(const std::filesystem::path& folder, const service::TextMemberReply& view,
-                        const transfer::ExportMedia& media, ManifestEntry& entry);
+                        const transfer::ExportMedia& media, ManifestEntry& entry,
+                        const std::function<void(const ManifestEntry&)>& before_rename);
 
 }  // namespace qel::backup

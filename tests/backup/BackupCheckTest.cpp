@@ -97,6 +97,7 @@ void expect_problems(const CheckReport& report, const Problems& expected) {
 class NoObserver final : public BackupObserver {
 public:
     void warning(const std::string&) override {}
+    void planned(const std::string&) override {}
     void edit_started(std::size_t, std::size_t, const std::string&) override {}
     void receiving(std::uint64_t, std::uint64_t) override {}
     void retrying(const std::string&, std::chrono::milliseconds) override {}
@@ -118,18 +119,23 @@ protected:
         demo_->set_chart_data(300002, ordered_json::parse(R"({"noteData":[{"version":1},
             {"beat":[1,1],"track":0},{"beat":[0,1],"track":2},{"beat":[1,2],"track":1,"len":[3,1]}],"tracks":4})"));
         backup_ = std::make_unique<TempFolder>();
-        const test_support::DemoClient signed_in(*demo_);
-        prepare_backup_folder(*backup_);
-        BackupSettings settings;
-        settings.folder = *backup_;
-        NoObserver quiet;
-        const BackupSummary summary = run_backup(*signed_in.service, signed_in.credentials, settings, quiet);
-        ASSERT_EQ(summary.saved, edit_count);
+        ASSERT_EQ(back_up(*backup_).saved, edit_count);
     }
     static void TearDownTestSuite() {
         backup_.reset();
         demo_.reset();
     }
+
+    static BackupSummary back_up(const fs::path& folder) {
+        const test_support::DemoClient signed_in(*demo_);
+        prepare_backup_folder(folder);
+        BackupSettings settings;
+        settings.folder = folder;
+        NoObserver quiet;
+        return run_backup(*signed_in.service, signed_in.credentials, settings, quiet);
+    }
+
+    static demo::DemoService& demo() { return *demo_; }
 
     // A copy of the suite's backup, to damage.
     static void copy_backup(const fs::path& folder) {
@@ -242,6 +248,30 @@ TEST_F(BackupCheckTest, AnOlderManifestIsCheckedAgainstTheServicesChartHash) {
     const CheckReport report = check_backup(folder);
     expect_problems(report, expected);
     EXPECT_EQ(report.archives, edit_count);
+}
+
+// The older versions a rerun keeps in the history folder are checked as the
+// current archives are; a file there that the manifest does not know is told.
+TEST_F(BackupCheckTest, OlderVersionsInTheHistoryAreCheckedToo) {
+    const TempFolder folder;
+    ASSERT_EQ(back_up(folder).saved, edit_count);
+    const ordered_json before = manifest_of(folder).at("edits").at(2);
+    demo().set_chart_data(300003,
+                          ordered_json::parse(R"({"noteData":[{"version":1},{"beat":[2,1],"track":2}],"tracks":4})"));
+    ASSERT_EQ(back_up(folder).saved, 1u);
+    const ordered_json manifest = manifest_of(folder);
+    const ordered_json& third = manifest.at("edits").at(2);
+    ASSERT_EQ(third.at("history").size(), 1u) << third.dump();
+    const std::string older = third.at("history").at(0).at("file");
+    EXPECT_EQ(older.rfind("history/", 0), 0u) << older;
+    EXPECT_EQ(third.at("history").at(0).at("archive_chart_data_sha256"), before.at("archive_chart_data_sha256"));
+    CheckReport report = check_backup(folder);
+    expect_problems(report, {});
+    EXPECT_EQ(report.archives, edit_count + 1);
+
+    flip_byte(folder / older, 3000);
+    write_bytes(folder / "history" / "stray.zip", "");
+    expect_problems(check_backup(folder), {{older, "SHA-256 "}, {"history/stray.zip", "not in the manifest"}});
 }
 
 }  // namespace

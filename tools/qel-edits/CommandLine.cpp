@@ -18,6 +18,14 @@ int parse_chart_number(const std::string& text) {
     return number;
 }
 
+std::size_t parse_keep(const std::string& text) {
+    std::size_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        throw UsageError("--keep needs a number of older versions from 0, got '" + text + "'");
+    return number;
+}
+
 Action parse_action(const std::string& command) {
     if (command == "list") return Action::List;
     if (command == "export") return Action::Export;
@@ -35,7 +43,7 @@ struct OptionUse {
 constexpr OptionUse command_options[] = {
     {"--json", Action::List},    {"--json", Action::Check},   {"--output", Action::Export},
     {"--force", Action::Export}, {"--chart", Action::Import}, {"--refresh", Action::Backup},
-    {"--quiet", Action::Backup},
+    {"--quiet", Action::Backup}, {"--keep", Action::Backup},  {"--dry-run", Action::Backup},
 };
 
 // Whether `option` may be given to the command of `action`: a sign-in option
@@ -101,6 +109,10 @@ std::vector<std::string> read_options(std::span<const std::string> arguments, Co
             flag(line.refresh);
         else if (argument == "--quiet")
             flag(line.quiet);
+        else if (argument == "--dry-run")
+            flag(line.dry_run);
+        else if (argument == "--keep")
+            line.keep = parse_keep(value());
         else
             throw UsageError("unknown option '" + argument + "'");
     }
@@ -163,7 +175,7 @@ std::string help_text() {
            "  qel-edits list [--json]\n"
            "  qel-edits export ID [-o FILE] [--force]\n"
            "  qel-edits import ID FILE [--chart N]\n"
-           "  qel-edits backup DIR [--refresh] [--quiet]\n"
+           "  qel-edits backup DIR [--refresh] [--keep N] [--dry-run] [--quiet]\n"
            "  qel-edits check DIR [--json]\n"
            "  qel-edits --help | --version\n"
            "\n"
@@ -179,7 +191,10 @@ std::string help_text() {
            "         back up first.\n"
            "backup   Saves every edit into DIR, one archive each, with DIR/manifest.json.\n"
            "         A rerun saves only what changed (--refresh: everything) and\n"
-           "         finishes a run that was stopped.\n"
+           "         finishes a run that was stopped. An archive it replaces is kept\n"
+           "         in DIR/history/ (--keep N: only the newest N of each edit).\n"
+           "         --dry-run lists what it would save, keep and remove, and\n"
+           "         writes nothing.\n"
            "check    Verifies the backup in DIR without signing in: every archive the\n"
            "         manifest lists is there with its size and SHA-256, its entries\n"
            "         read back and its chart gives the chart data recorded; files the\n"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -35,6 +36,8 @@ struct CommandLine {
     std::string folder;
     bool refresh = false;
     bool quiet = false;
+    bool dry_run = false;
+    std::optional<std::size_t> keep;  // older versions kept of each edit; all without a value
 };
 
 // Parses the arguments after the program name; throws UsageError. Options may
