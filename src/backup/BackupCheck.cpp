@@ -4,6 +4,8 @@
 
 #include "archive/ZipReader.h"
 #include "archive/ZipWriter.h"
+#include "backup/BackupRun.h"
+#include "backup/FolderLock.h"
 #include "backup/Manifest.h"
 #include "backup/Sha256.h"
 #include "convert/SmToQel.h"
@@ -217,6 +219,17 @@ CheckReport check_backup(const fs::path& folder) {
             {"", folder.string() + (fs::exists(folder, error) ? " is not a folder" : ": no such folder")});
         return report;
     }
+    // The folder's lock, as a backup takes it: no run changes the folder
+    // under the check, and a check during a run would find its files half made.
+    // A folder that takes no lock (some network file systems) is checked all
+    // the same.
+    std::optional<FolderLock> lock;
+    try {
+        lock.emplace(folder);
+    } catch (const BackupError& busy) {
+        report.problems.push_back({"", busy.what()});
+        return report;
+    } catch (const fs::filesystem_error&) {}
     const std::optional<Manifest> manifest = read_manifest(folder, report.problems);
     if (!manifest) return report;
     std::set<std::string> known;

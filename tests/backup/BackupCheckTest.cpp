@@ -5,6 +5,7 @@
 #include "archive/ZipReader.h"
 #include "backup/BackupCheck.h"
 #include "backup/BackupRun.h"
+#include "backup/FolderLock.h"
 #include "backup/Manifest.h"
 #include "backup/Sha256.h"
 
@@ -252,6 +253,7 @@ TEST_F(BackupCheckTest, AnOlderManifestIsCheckedAgainstTheServicesChartHash) {
 
 // The older versions a rerun keeps in the history folder are checked as the
 // current archives are; a file there that the manifest does not know is told.
+// A folder a backup holds is not checked.
 TEST_F(BackupCheckTest, OlderVersionsInTheHistoryAreCheckedToo) {
     const TempFolder folder;
     ASSERT_EQ(back_up(folder).saved, edit_count);
@@ -269,6 +271,10 @@ TEST_F(BackupCheckTest, OlderVersionsInTheHistoryAreCheckedToo) {
     expect_problems(report, {});
     EXPECT_EQ(report.archives, edit_count + 1);
 
+    {
+        const FolderLock backup_under_way(folder);
+        expect_problems(check_backup(folder), {{"", "another backup into " + folder.string() + " is under way"}});
+    }
     flip_byte(folder / older, 3000);
     write_bytes(folder / "history" / "stray.zip", "");
     expect_problems(check_backup(folder), {{older, "SHA-256 "}, {"history/stray.zip", "not in the manifest"}});

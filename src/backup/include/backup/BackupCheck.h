@@ -32,7 +32,8 @@ struct CheckReport {
 // recorded (in a manifest without it, the `chart_data_sha256`). Files and
 // folders in the folder that the manifest does not know are problems too. A
 // manifest that is missing or cannot be read is the one problem reported:
-// without it nothing else can be checked; so is a `folder` that is not one.
+// without it nothing else can be checked; so is a `folder` that is not one,
+// and one whose lock a backup holds (the check takes it as a backup does).
 // Throws files::Stopped between archives when a stop was asked for, and
 // std::filesystem::filesystem_error when the folder cannot be listed.
 CheckReport check_backup(const std::filesystem::path& folder);
