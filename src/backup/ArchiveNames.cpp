@@ -12,8 +12,15 @@
 namespace qel::backup {
 namespace {
 
+// The controls of bidirectional text: they reorder what a listing shows, so
+// that "evil\u202Egpj.zip" reads as another name.
+bool bidirectional_control(UChar32 c) {
+    return c == 0x061c || c == 0x200e || c == 0x200f || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+}
+
 bool refused_character(UChar32 c) {
     if (c < 0x20 || c == 0x7f || (c >= 0x80 && c <= 0x9f)) return true;  // control characters
+    if (bidirectional_control(c)) return true;
     return std::string_view("/\\<>:\"|?*").find(static_cast<char>(c)) != std::string_view::npos && c < 0x80;
 }
 

@@ -8,6 +8,8 @@
 #include "service/ReplyRecord.h"
 #include "service/ReplyValues.h"
 
+#include <set>
+
 namespace qel::backup {
 namespace {
 
@@ -41,8 +43,13 @@ BackupPlan plan_backup(const ordered_json& list_reply, const std::map<std::strin
 
     std::vector<PlannedEdit> all;
     std::vector<NamedEdit> named;
+    std::set<std::string> ids;
     for (std::size_t position = 0; position < edits.size(); ++position) {
         all.push_back(planned(edits[position], position, song_index));
+        // One id, one chart view: a second record of it cannot be saved as an edit of its own.
+        if (all.back().problem.empty() && !ids.insert(all.back().id_text).second)
+            all.back().problem =
+                "the edit list has edit " + all.back().id_text + " twice; only its first record is saved";
         if (all.back().problem.empty()) {
             const PlannedEdit& edit = all.back();
             named.push_back({edit.id_text, edit.song_title, editlist::cell_text(edits[position], "edit_filename")});

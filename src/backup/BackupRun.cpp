@@ -9,10 +9,15 @@
 #include "files/FileError.h"
 #include "files/StopRequest.h"
 #include "files/TemporaryFile.h"
+#include "files/WriteFully.h"
 #include "service/QelService.h"
 #include "service/Replies.h"
 #include "transfer/ChartExport.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <new>
 #include <optional>
 #include <set>
@@ -25,6 +30,28 @@ using Outcome = BackupObserver::Outcome;
 
 std::string folder_failure(const std::filesystem::filesystem_error& failure) {
     return failure.path1().string() + ": " + failure.code().message();
+}
+
+// Shows that `folder` takes files: one of 64 KiB is written there and
+// removed. Throws std::filesystem::filesystem_error.
+void probe_folder(const std::filesystem::path& folder) {
+    files::TemporaryFile probe(folder);
+    const std::string bytes(64 * 1024, '\0');
+    const int fd = ::open(probe.path().c_str(), O_WRONLY | O_CLOEXEC);
+    int error = fd < 0 ? errno : files::write_fully(fd, bytes.data(), bytes.size());
+    if (fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0)
+        throw std::filesystem::filesystem_error("cannot write to", folder,
+                                                std::error_code(error, std::generic_category()));
+}
+
+bool folder_takes_files(const std::filesystem::path& folder) {
+    try {
+        probe_folder(folder);
+        return true;
+    } catch (const std::filesystem::filesystem_error&) {
+        return false;
+    }
 }
 
 // One run: the plan, then each edit in the plan's order (a song's edits one
@@ -47,7 +74,13 @@ public:
 
     BackupSummary go() {
         std::string problem;
-        manifest_.emplace(settings_.folder, problem);
+        try {
+            manifest_.emplace(settings_.folder, problem, settings_.dry_run);
+        } catch (const std::filesystem::filesystem_error& failure) {
+            throw BackupError(folder_failure(failure));
+        } catch (const ManifestError& failure) {
+            throw BackupError(std::string(failure.what()) + "; nothing was saved");
+        }
         if (!problem.empty()) observer_.warning(problem);
         const ordered_json list =
             service::with_retries(settings_.retry, notice_, [&] { return service_.list_edits(credentials_, hooks_); });
@@ -59,6 +92,7 @@ public:
         std::size_t number = 0;
         for (const SongGroup& song : plan.songs)
             for (const PlannedEdit& edit : song.edits) back_up(edit, ++number, plan.edit_count);
+        if (settings_.keep) prune(*settings_.keep);
         return summary_;
     }
 
@@ -76,11 +110,11 @@ private:
         } catch (const files::Stopped&) {
             throw;
         } catch (const archive::ZipError& failure) {
-            throw BackupError(failure.what());
+            reason = file_failure(edit, failure.what());
         } catch (const files::FileError& failure) {
-            throw BackupError(failure.what());  // a media body's temporary file in the folder
+            reason = file_failure(edit, failure.what());  // a media body's temporary file in the folder
         } catch (const std::filesystem::filesystem_error& failure) {
-            throw BackupError(folder_failure(failure));
+            reason = file_failure(edit, folder_failure(failure));
         } catch (const BackupError&) {
             throw;
         } catch (const std::bad_alloc&) {
@@ -92,6 +126,33 @@ private:
         if (outcome == Outcome::saved) ++summary_.saved;
         if (outcome == Outcome::unchanged) ++summary_.unchanged;
         observer_.edit_done(number, edit.label, outcome, reason);
+    }
+
+    // A file of the edit could not be written: the edit fails, with what
+    // was written ahead settled as the files are, unless the folder takes
+    // no file at all, which ends the run.
+    std::string file_failure(const PlannedEdit& edit, const std::string& reason) {
+        if (!folder_takes_files(settings_.folder)) throw BackupError(reason);
+        try {
+            manifest_->settle_failed(edit.id_text);
+        } catch (const std::filesystem::filesystem_error& failure) {
+            throw BackupError(folder_failure(failure));
+        }
+        summary_.failed.push_back({edit.label, reason});
+        return reason;
+    }
+
+    // The older versions beyond the newest `keep` of each edit go.
+    void prune(std::size_t keep) {
+        if (settings_.dry_run) {
+            for (const std::string& file : manifest_->versions_beyond(keep)) observer_.planned("remove " + file);
+            return;
+        }
+        try {
+            for (const std::string& warning : manifest_->prune(keep)) observer_.warning(warning);
+        } catch (const std::filesystem::filesystem_error& failure) {
+            throw BackupError(folder_failure(failure));
+        }
     }
 
     // The edit's chart view, then its archive and manifest entry unless the
@@ -112,20 +173,29 @@ private:
         entry.file = edit.file;
         entry.meter = service::viewed_meter(view.value());
         entry.style = service::viewed_style(view.value());
-        // The hashes are taken here when an archive there may be current;
-        // otherwise as the new archive is written.
-        if (!settings_.refresh && manifest_->lists(edit.id_text)) {
-            take_view_hashes(view, entry);
-            std::string warning;
-            const bool current = manifest_->current(edit.id_text, entry, warning);
-            if (!warning.empty()) observer_.warning(warning);
-            if (current) return Outcome::unchanged;
-        }
+        take_view_hashes(view, entry);
+        if (!settings_.refresh && manifest_->current(edit.id_text, entry)) return Outcome::unchanged;
 
-        write_edit_archive(settings_.folder, view, media_.get(song), entry);
-        const std::string warning = manifest_->record(edit.id_text, std::move(entry));
-        if (!warning.empty()) observer_.warning(warning);
+        const std::vector<MoveAside> moves = manifest_->moves_aside(edit.id_text, entry);
+        if (settings_.dry_run) {
+            observer_.planned("save " + edit.label);
+            for (const MoveAside& move : moves) observer_.planned("keep " + move.from + " as " + move.version.file);
+            return Outcome::saved;
+        }
+        write_edit_archive(settings_.folder, view, media_.get(song), entry, [&](const ManifestEntry& complete) {
+            manifest_->write_ahead(edit.id_text, complete, moves);
+            at(SaveMoment::written_ahead);
+        });
+        at(SaveMoment::renamed);
+        manifest_->settle(edit.id_text, std::move(entry), moves);
         return Outcome::saved;
+    }
+
+    // Lets a test stop the run at `moment`.
+    void at(SaveMoment moment) {
+        if (!settings_.at_moment) return;
+        settings_.at_moment(moment);
+        files::throw_if_stop_requested();
     }
 
     service::QelService& service_;
@@ -141,12 +211,17 @@ private:
 
 }  // namespace
 
-void prepare_backup_folder(const std::filesystem::path& folder) {
+std::optional<FolderLock> prepare_backup_folder(const std::filesystem::path& folder, bool dry_run) {
     try {
-        std::filesystem::create_directories(folder);
+        if (dry_run && !std::filesystem::exists(folder)) return std::nullopt;
+        if (!dry_run) std::filesystem::create_directories(folder);
         if (!std::filesystem::is_directory(folder)) throw BackupError(folder.string() + " is not a folder");
+        // Locked before anything is removed: the temporary files may be those of a run under way.
+        std::optional<FolderLock> lock(std::in_place, folder);
+        if (dry_run) return lock;
         files::remove_temporary_files(folder);
-        files::TemporaryFile probe(folder);
+        probe_folder(folder);
+        return lock;
     } catch (const std::filesystem::filesystem_error& failure) {
         throw BackupError("cannot write to the backup folder " + folder_failure(failure));
     }

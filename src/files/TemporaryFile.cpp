@@ -60,6 +60,15 @@ void TemporaryFile::set_modified(std::time_t when) {
     if (::utimensat(AT_FDCWD, path_.c_str(), times, 0) != 0) fail("cannot set the time of", path_, errno);
 }
 
+void TemporaryFile::sync() const {
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) fail("cannot open", path_, errno);
+    const int synced = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (synced != 0) fail("cannot write to disk", path_, error);
+}
+
 void TemporaryFile::commit(const std::filesystem::path& final_path, Existing existing) {
     if (existing == Existing::replace) {
         if (::rename(path_.c_str(), final_path.c_str()) != 0) fail("cannot rename a file to", final_path, errno);
@@ -82,8 +91,20 @@ bool is_temporary_file_name(const std::string& name) {
 
 void remove_temporary_files(const std::filesystem::path& folder) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (is_temporary_file_name(entry.path().filename().string())) std::filesystem::remove(entry.path());
+        if (is_temporary_file_name(entry.path().filename().string()) &&
+            !std::filesystem::is_directory(entry.symlink_status()))
+            std::filesystem::remove(entry.path());
     }
+}
+
+void sync_folder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) fail("cannot open", folder, errno);
+    const int synced = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    // Some file systems take no fsync of a folder; their names are as durable as they get.
+    if (synced != 0 && error != EINVAL && error != EROFS) fail("cannot write to disk", folder, error);
 }
 
 }  // namespace qel::files

@@ -113,10 +113,13 @@ void export_edit(const service::TextMemberReply& view, const std::filesystem::pa
         write_with_retries(path, sim, song, policy);
         return;
     }
-    files::TemporaryFile file(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    files::TemporaryFile file(folder);
     write_with_retries(file.path(), sim, song, policy);
     if (policy.modified) file.set_modified(policy.modified());
+    if (policy.durable) file.sync();
     file.commit(path, *policy.beside);
+    if (policy.durable) files::sync_folder(folder);
 }
 
 }  // namespace qel::transfer

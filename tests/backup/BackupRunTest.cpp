@@ -59,12 +59,37 @@ std::set<std::string> names_in(const fs::path& folder) {
     return names;
 }
 
+// The older versions the manifest lists are in the history, each as
+// recorded, and nothing else is there.
+void expect_history_matches(const fs::path& folder, const ordered_json& manifest) {
+    std::set<std::string> listed;
+    for (const ordered_json& entry : manifest.at("edits")) {
+        for (const ordered_json& version : entry.value("history", ordered_json::array())) {
+            const std::string file = version.at("file").get<std::string>();
+            SCOPED_TRACE(file);
+            EXPECT_TRUE(listed.insert(file).second) << "one file, one version";
+            const FileDigest digest = sha256_of_file(folder / file);
+            EXPECT_EQ(digest.size, version.at("size"));
+            EXPECT_EQ(digest.sha256, version.at("sha256"));
+        }
+    }
+    std::set<std::string> present;
+    if (fs::exists(folder / Manifest::history_folder))
+        for (const std::string& name : names_in(folder / Manifest::history_folder))
+            present.insert(std::string(Manifest::history_folder) + "/" + name);
+    EXPECT_EQ(present, listed);
+}
+
 // The folder holds the manifest and exactly the archives it lists, each
-// whole, with the size, hash and modification time the manifest gives.
+// whole, with the size, hash and modification time the manifest gives, and
+// the history the older versions it lists.
 void expect_manifest_matches_folder(const fs::path& folder, std::size_t entries) {
     const ordered_json manifest = manifest_of(folder);
     ASSERT_EQ(manifest.at("edits").size(), entries);
+    for (const ordered_json& entry : manifest.at("edits")) EXPECT_FALSE(entry.contains("pending")) << entry.dump();
+    expect_history_matches(folder, manifest);
     std::set<std::string> expected = {Manifest::file_name};
+    if (fs::exists(folder / Manifest::history_folder)) expected.insert(Manifest::history_folder);
     for (const ordered_json& entry : manifest.at("edits")) {
         const fs::path file = folder / entry.at("file").get<std::string>();
         SCOPED_TRACE(file);
@@ -93,6 +118,7 @@ public:
     std::function<void(std::size_t number)> on_done;
 
     void warning(const std::string& text) override { events.push_back("warning: " + text); }
+    void planned(const std::string& step) override { events.push_back("would " + step); }
     void edit_started(std::size_t number, std::size_t, const std::string&) override {
         current_ = number;
         events.push_back("started " + std::to_string(number));
@@ -144,9 +170,8 @@ protected:
 
     static DemoService& demo() { return *demo_; }
 
-    BackupSummary run(const fs::path& folder, Recorder& recorder) {
-        prepare_backup_folder(folder);
-        BackupSettings settings;
+    BackupSummary run(const fs::path& folder, Recorder& recorder, BackupSettings settings = {}) {
+        const std::optional<FolderLock> lock = prepare_backup_folder(folder, settings.dry_run);
         settings.folder = folder;
         settings.retry = {3, 0ms, 0ms};
         return run_backup(*signed_in_->service, signed_in_->credentials, settings, recorder);

@@ -39,7 +39,13 @@ const char* outcome_word(backup::BackupObserver::Outcome outcome) {
 
 }  // namespace
 
-BackupProgress::BackupProgress(bool terminal, bool quiet) : terminal_(terminal && !quiet), quiet_(quiet) {}
+BackupProgress::BackupProgress(bool terminal, bool quiet, bool dry_run)
+    : terminal_(terminal && !quiet), quiet_(quiet), dry_run_(dry_run) {}
+
+void BackupProgress::planned(const std::string& step) {
+    clear_line();
+    print("would " + printable(step) + "\n");
+}
 
 void BackupProgress::warning(const std::string& text) {
     clear_line();
@@ -70,8 +76,9 @@ void BackupProgress::retrying(const std::string& failure, std::chrono::milliseco
 void BackupProgress::edit_done(std::size_t number, const std::string& label, Outcome outcome,
                                const std::string& reason) {
     if (quiet_ || terminal_) return;  // the terminal's line moves on; failures come with the summary
-    std::string text = "[" + std::to_string(number) + "/" + std::to_string(total_) + "] " + outcome_word(outcome) +
-                       ": " + printable(label);
+    const std::string word = outcome_word(outcome);
+    std::string text = "[" + std::to_string(number) + "/" + std::to_string(total_) + "] " +
+                       (dry_run_ && outcome == Outcome::saved ? "to save" : word) + ": " + printable(label);
     if (!reason.empty()) text += ": " + printable(reason);
     print(text + "\n");
 }
@@ -95,9 +102,9 @@ void BackupProgress::clear_line() {
     line_shown_ = false;
 }
 
-void print_summary(const backup::BackupSummary& summary) {
-    print("Saved " + std::to_string(summary.saved) + ", unchanged " + std::to_string(summary.unchanged) + ", failed " +
-          std::to_string(summary.failed.size()) + ".\n");
+void print_summary(const backup::BackupSummary& summary, bool dry_run) {
+    print((dry_run ? "Would save " : "Saved ") + std::to_string(summary.saved) + ", unchanged " +
+          std::to_string(summary.unchanged) + ", failed " + std::to_string(summary.failed.size()) + ".\n");
     for (const backup::FailedEdit& failed : summary.failed) report("failed: " + failed.label + ": " + failed.reason);
 }
 

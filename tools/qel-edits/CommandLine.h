@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -15,7 +16,7 @@ public:
 
 // What the user asked qel-edits to do.
 struct CommandLine {
-    enum class Action { Help, Version, List, Export, Import, Backup };
+    enum class Action { Help, Version, List, Export, Import, Backup, Check };
 
     Action action = Action::Help;
     // Sign-in, shared by every command.
@@ -23,7 +24,7 @@ struct CommandLine {
     bool password_stdin = false;
     std::optional<std::string> service_root;  // the production root when not given
     std::optional<std::string> ca_file;
-    // list
+    // list, check
     bool json = false;
     // export, import
     std::string edit_id;
@@ -31,10 +32,12 @@ struct CommandLine {
     bool force = false;
     std::string input_path;  // import
     int chart_number = 1;
-    // backup
+    // backup, check
     std::string folder;
     bool refresh = false;
     bool quiet = false;
+    bool dry_run = false;
+    std::optional<std::size_t> keep;  // older versions kept of each edit; all without a value
 };
 
 // Parses the arguments after the program name; throws UsageError. Options may

@@ -200,6 +200,9 @@ TEST_F(CommandsTest, UsageMistakesARefusedSignInHelpAndVersionHaveTheirExitStatu
         {{"import", "1", "a.sm", "--chart", "0"}, 2, "--chart needs a chart number from 1"},
         {{"list", "--service", "http://127.0.0.1:1"}, 2, "--service needs an https origin"},
         {{"backup", "a", "b"}, 2, "backup takes a folder, got also 'b'"},
+        {{"check"}, 2, "check needs a folder"},
+        {{"check", "a", "--refresh"}, 2, "option '--refresh' is not one of check"},
+        {{"backup", "a", "--json"}, 2, "option '--json' is not one of backup"},
         {{"list", "--password"}, 2, "unknown option '--password'"},
     };
     for (const Case& c : cases) {

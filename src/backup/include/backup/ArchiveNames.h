@@ -14,7 +14,8 @@ inline constexpr std::size_t max_archive_name_bytes = 200;
 
 // `text` made safe as (part of) a file name on Linux, Windows and macOS file
 // systems, and still readable: path separators, characters that Windows
-// refuses (< > : " | ? *), control characters and bytes that are not UTF-8
+// refuses (< > : " | ? *), control characters (those of bidirectional text
+// too: U+202E and the like) and bytes that are not UTF-8
 // become "_"; blanks and dots at either end are dropped (Windows drops them
 // at the end, and a leading dot hides a file); cut to at most `max_bytes`
 // bytes without splitting a character. May return an empty text.

@@ -24,6 +24,9 @@ public:
 
     // Stamps the file's modification time (whole seconds).
     void set_modified(std::time_t when);
+    // Puts the file's data on disk (fsync), so that a power cut after the
+    // commit finds it whole under its final name.
+    void sync() const;
 
     enum class Existing { replace, keep };
     // Gives the file its final name. With Existing::keep a file already there
@@ -39,7 +42,14 @@ private:
 // Whether `name` is that of a temporary file (".qel-edits-XXXXXX.part").
 bool is_temporary_file_name(const std::string& name);
 
-// Removes the temporary files that a run ended by a kill left in `folder`.
+// Removes the temporary files that a run ended by a kill left in `folder`;
+// a folder that happens to have such a name is
+// none of ours and stays.
 void remove_temporary_files(const std::filesystem::path& folder);
+
+// Puts the names in `folder` on disk (fsync of the folder), so that a rename
+// or a new file there outlasts a power cut. Throws
+// std::filesystem::filesystem_error.
+void sync_folder(const std::filesystem::path& folder);
 
 }  // namespace qel::files

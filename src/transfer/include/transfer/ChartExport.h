@@ -70,6 +70,10 @@ struct ExportPolicy {
     // takes its final name, which it does with the modification time this
     // returns. May throw to end the export there (the file goes).
     std::function<std::time_t()> modified{};
+    // Beside only: the archive's bytes are on disk before it takes its final
+    // name, and the name after it, so that a power cut finds the older file
+    // or the whole new one under that name.
+    bool durable = false;
     // Replaces write(2) for the archive's bytes (one that hashes them, say).
     archive::WriteFunction write{};
     // With a value, a failure that may pass is tried again as the policy says,
