@@ -32,9 +32,22 @@ struct OptionUse {
     Action action;
 };
 constexpr OptionUse command_options[] = {
-    {"--json", Action::List},    {"--output", Action::Export},  {"--force", Action::Export},
-    {"--chart", Action::Import}, {"--refresh", Action::Backup}, {"--quiet", Action::Backup},
+    {"--json", Action::List},      {"--output", Action::Export}, {"--force", Action::Export},
+    {"--force", Action::Import},   {"--chart", Action::Import},  {"--yes", Action::Import},
+    {"--dry-run", Action::Import}, {"--backup", Action::Import}, {"--refresh", Action::Backup},
+    {"--quiet", Action::Backup},
 };
+
+// Whether `option` is one of the command-specific options and not one of `action`.
+bool belongs_elsewhere(const std::string& option, Action action) {
+    bool specific = false;
+    for (const OptionUse& use : command_options) {
+        if (option != use.name) continue;
+        if (use.action == action) return false;
+        specific = true;
+    }
+    return specific;
+}
 
 // Reads the options into `line` and returns the other arguments in order.
 std::vector<std::string> read_options(std::span<const std::string> arguments, CommandLine& line,
@@ -81,6 +94,12 @@ std::vector<std::string> read_options(std::span<const std::string> arguments, Co
             line.output_path = value();
         else if (argument == "--force")
             flag(line.force);
+        else if (argument == "--yes")
+            flag(line.yes);
+        else if (argument == "--dry-run")
+            flag(line.dry_run);
+        else if (argument == "--backup")
+            line.backup_folder = value();
         else if (argument == "--chart")
             line.chart_number = parse_chart_number(value());
         else if (argument == "--refresh")
@@ -136,9 +155,8 @@ CommandLine parse_command_line(std::span<const std::string> arguments) {
     const std::string command = positional.front();
     line.action = parse_action(command);
     for (const std::string& option : used) {
-        for (const OptionUse& use : command_options)
-            if (option == use.name && use.action != line.action)
-                throw UsageError("option '" + option + "' is not one of " + command);
+        if (belongs_elsewhere(option, line.action))
+            throw UsageError("option '" + option + "' is not one of " + command);
     }
     take_operands(line, command, std::vector<std::string>(positional.begin() + 1, positional.end()));
     if (line.service_root && !std::regex_match(*line.service_root, std::regex("https://[^/?#@\\s]+")))
@@ -151,7 +169,7 @@ std::string help_text() {
     return "Usage:\n"
            "  qel-edits list [--json]\n"
            "  qel-edits export ID [-o FILE] [--force]\n"
-           "  qel-edits import ID FILE [--chart N]\n"
+           "  qel-edits import ID FILE [--chart N] [--yes] [--dry-run] [--backup DIR] [--force]\n"
            "  qel-edits backup DIR [--refresh] [--quiet]\n"
            "  qel-edits --help | --version\n"
            "\n"
@@ -163,8 +181,13 @@ std::string help_text() {
            "export   Saves edit ID as the window's ZIP archive, to FILE or to the name\n"
            "         the window proposes. An existing file is kept unless --force.\n"
            "import   Replaces the steps of edit ID with the first chart (or the N-th)\n"
-           "         of the SM or SSC simfile FILE. The old steps are gone for good:\n"
-           "         back up first.\n"
+           "         of the SM or SSC simfile FILE, or of the song.sm of an archive\n"
+           "         that export or backup wrote. It shows what is replaced by what and\n"
+           "         asks on a terminal (--yes: it does not); the steps it replaces are\n"
+           "         saved first as an archive in DIR/history/ (--backup DIR) or in\n"
+           "         $XDG_STATE_HOME/qel-edits/. --dry-run sends nothing. A chart whose\n"
+           "         columns differ from the edit's style, or one without notes, is\n"
+           "         sent only with --force.\n"
            "backup   Saves every edit into DIR, one archive each, with DIR/manifest.json.\n"
            "         A rerun saves only what changed (--refresh: everything) and\n"
            "         finishes a run that was stopped.\n"

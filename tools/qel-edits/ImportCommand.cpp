@@ -1,0 +1,122 @@
+// qel-edits import: an edit's steps replaced by a chart of a file, with what
+// is replaced by what shown first, asked on a terminal, and the steps it
+// replaces saved as an archive before anything is sent.
+#include "Commands.h"
+#include "Output.h"
+#include "ReplacedSteps.h"
+#include "Session.h"
+#include "Terminal.h"
+#include "editlist/CaseMapping.h"
+#include "editlist/EditRows.h"
+#include "service/Replies.h"
+#include "service/ReplyValues.h"
+#include "transfer/ChartImport.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace qel::edits {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The edit whose steps are replaced, as its chart view shows it.
+struct EditShown {
+    std::string label;  // "<song title> - <edit name>"
+    std::string style;  // as the service gives it
+    std::string meter;
+    std::int64_t notes = 0;
+};
+
+EditShown edit_shown(const service::TextMemberReply& view) {
+    const ordered_json& song = service::viewed_song(view.value());
+    const ordered_json& edit = service::viewed_edit(view.value());
+    return {printable(editlist::cell_text(song, "title") + " - " + editlist::cell_text(edit, "edit_filename")),
+            printable(editlist::cell_text(edit, "edit_style")), printable(editlist::cell_text(edit, "meter")),
+            transfer::chart_data_notes(service::viewed_chart_data_text(view))};
+}
+
+// "chart 2 of song.sm"
+std::string version_label(const CommandLine& line) {
+    return "chart " + std::to_string(line.chart_number) + " of " + printable(line.input_path);
+}
+
+std::string notes_text(std::int64_t notes) { return count_text(notes) + (notes == 1 ? " note" : " notes"); }
+
+// What is replaced by what. The figures of both sides are what the two charts
+// are compared by here; a note-by-note comparison of them would follow these
+// lines.
+void print_summary(const EditShown& edit, const transfer::ChartToImport& chart, const CommandLine& line) {
+    print("Replaces: " + edit.label + " (" + editlist::capitalised(edit.style) + ", meter " + edit.meter + "), " +
+          notes_text(edit.notes) + "\n");
+    print("With:     " + version_label(line) + " (" + printable(chart.steps_type) + ", " + printable(chart.difficulty) +
+          ", meter " + printable(chart.meter) + "), " + notes_text(chart.notes) + "\n");
+}
+
+// Why the chart is not sent without --force, or nothing.
+std::optional<std::string> refusal(const EditShown& edit, const transfer::ChartToImport& chart) {
+    const std::optional<int> columns = transfer::style_columns(edit.style);
+    if (columns && *columns != chart.columns)
+        return "the chart has " + std::to_string(chart.columns) + " columns but the edit's style " +
+               editlist::capitalised(edit.style) + " has " + std::to_string(*columns) + "; --force sends it anyway";
+    return std::nullopt;
+}
+
+constexpr const char* empty_refusal = "the chart has no notes; --force sends it anyway";
+
+bool confirmed(const CommandLine& line, const EditShown& edit) {
+    if (line.yes || !stdin_is_terminal()) return true;
+    return ask_yes_no("Replace the steps of " + edit.label + " with " + version_label(line) + "? [y/N] ");
+}
+
+service::TextMemberReply view_chart(Session& session, const ordered_json& id) {
+    return service::with_retries(session.retry(), session.notice(), [&] {
+        return session.service().view_chart(id, session.credentials(), session.hooks());
+    });
+}
+
+}  // namespace
+
+int run_import(const CommandLine& line) {
+    // The file is read and converted before anything is sent, as in the window.
+    const transfer::ChartToImport chart = transfer::read_chart_to_import(
+        line.input_path, line.chart_number, [](const std::string& warning) { report("warning: " + warning); });
+    if (!chart.left_out.none()) report("warning: " + chart.left_out.warning());
+    if (chart.empty && !line.force) {
+        report(empty_refusal);
+        return 1;
+    }
+    Session session(line);
+    session.sign_in(line);
+    const ordered_json id = service::edit_id(session.find_edit(line.edit_id));
+    const service::TextMemberReply view = view_chart(session, id);
+    const EditShown edit = edit_shown(view);
+    print_summary(edit, chart, line);
+    if (const std::optional<std::string> reason = refusal(edit, chart); reason && !line.force) {
+        report(*reason);
+        return 1;
+    }
+    if (line.dry_run) {
+        print("Dry run: nothing was sent.\n");
+        return 0;
+    }
+    if (!confirmed(line, edit)) {
+        report("nothing was imported");
+        return 1;
+    }
+    const fs::path saved = save_replaced_steps(session, view, line.backup_folder);
+    print("The steps replaced are saved in " + saved.string() + ".\n");
+
+    const service::JsonText chart_data{chart.chart_data};
+    const ordered_json reply = service::with_retries(session.retry(), session.notice(), [&] {
+        return session.service().update_edit(id, chart_data, session.credentials(), session.hooks());
+    });
+    if (!service::counts_as_success(reply)) {
+        report("Failed to import chart.");
+        return 1;
+    }
+    print("Successfully imported chart.\n");
+    return 0;
+}
+
+}  // namespace qel::edits
