@@ -25,7 +25,7 @@ bool is_zip_archive(const std::filesystem::path& path) {
 simfile::SmSimfile read_simfile_or_archive(const std::filesystem::path& path) {
     if (!is_zip_archive(path)) return simfile::read_simfile_file(path);
     const archive::ZipReader archive(path);
-    return simfile::read_simfile(archive.read("song.sm"), path.string() + "/song.sm");
+    return simfile::read_simfile(archive.read_entry("song.sm"), path.string() + "/song.sm");
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ std::string replaced_steps_name(const std::string& archive_name, std::time_t sav
     std::tm utc{};
     gmtime_r(&saved, &utc);
     char time[32];
-    std::strftime(time, sizeof time, "%Y-%m-%dT%H%M%SZ", &utc);
+    std::strftime(time, sizeof time, "%Y-%m-%dT%H-%M-%SZ", &utc);
     const std::string stem =
         archive_name.ends_with(".zip") ? archive_name.substr(0, archive_name.size() - 4) : archive_name;
     return stem + " " + time + ".zip";

@@ -20,7 +20,7 @@ namespace qel::edits {
 std::filesystem::path replaced_steps_folder(const std::optional<std::string>& backup_folder);
 
 // "<archive name without .zip> <UTC time>.zip", e.g.
-// "Song - Edit 1 2027-01-04T055012Z.zip": the archive's name as the backup
+// "Song - Edit 1 2027-01-04T05-50-12Z.zip": the archive's name as the backup
 // gives it and the time it was saved.
 std::string replaced_steps_name(const std::string& archive_name, std::time_t saved);
 
