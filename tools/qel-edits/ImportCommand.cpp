@@ -6,6 +6,9 @@
 #include "ReplacedSteps.h"
 #include "Session.h"
 #include "Terminal.h"
+#include "chart-input/ChartDiffReport.h"
+#include "chartdiff/ChartDiff.h"
+#include "convert/ChartDataReader.h"
 #include "editlist/CaseMapping.h"
 #include "editlist/EditRows.h"
 #include "service/Replies.h"
@@ -14,6 +17,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 
 namespace qel::edits {
 namespace {
@@ -25,15 +29,23 @@ struct EditShown {
     std::string label;  // "<song title> - <edit name>"
     std::string style;  // as the service gives it
     std::string meter;
-    std::int64_t notes = 0;
+    std::optional<std::int64_t> notes;  // none for chart data whose figures cannot be counted
 };
+
+std::optional<std::int64_t> counted_notes(std::string_view chart_data) {
+    try {
+        return transfer::chart_data_notes(chart_data);
+    } catch (const std::invalid_argument&) {
+        return std::nullopt;  // a note before beat 0, say: the comparison below says why
+    }
+}
 
 EditShown edit_shown(const service::TextMemberReply& view) {
     const ordered_json& song = service::viewed_song(view.value());
     const ordered_json& edit = service::viewed_edit(view.value());
     return {printable(editlist::cell_text(song, "title") + " - " + editlist::cell_text(edit, "edit_filename")),
             printable(editlist::cell_text(edit, "edit_style")), printable(editlist::cell_text(edit, "meter")),
-            transfer::chart_data_notes(service::viewed_chart_data_text(view))};
+            counted_notes(service::viewed_chart_data_text(view))};
 }
 
 // "chart 2 of song.sm"
@@ -41,16 +53,28 @@ std::string version_label(const CommandLine& line) {
     return "chart " + std::to_string(line.chart_number) + " of " + printable(line.input_path);
 }
 
-std::string notes_text(std::int64_t notes) { return count_text(notes) + (notes == 1 ? " note" : " notes"); }
+std::string notes_text(std::optional<std::int64_t> notes) {
+    if (!notes) return "notes not counted";
+    return count_text(*notes) + (*notes == 1 ? " note" : " notes");
+}
 
-// What is replaced by what. The figures of both sides are what the two charts
-// are compared by here; a note-by-note comparison of them would follow these
-// lines.
-void print_summary(const EditShown& edit, const transfer::ChartToImport& chart, const CommandLine& line) {
+// What is replaced by what: the edit and the chart, then the two compared
+// note by note as `qel-convert diff` shows them (the timing is not compared:
+// an import replaces only the notes).
+void print_summary(const EditShown& edit, const transfer::ChartToImport& chart, const CommandLine& line,
+                   std::string_view edit_chart_data) {
     print("Replaces: " + edit.label + " (" + editlist::capitalised(edit.style) + ", meter " + edit.meter + "), " +
           notes_text(edit.notes) + "\n");
     print("With:     " + version_label(line) + " (" + printable(chart.steps_type) + ", " + printable(chart.difficulty) +
           ", meter " + printable(chart.meter) + "), " + notes_text(chart.notes) + "\n");
+    try {
+        const chartdiff::ChartDiff diff =
+            chartdiff::compare_charts(convert::read_chart_data(edit_chart_data).notes, nullptr,
+                                      convert::read_chart_data(chart.chart_data).notes, nullptr);
+        print("Compared (A: the edit's steps now, B: the chart sent):\n" + tools::diff_text(diff));
+    } catch (const std::invalid_argument& failure) {
+        report(std::string("warning: the two charts cannot be compared: ") + failure.what());
+    }
 }
 
 // Why the chart is not sent without --force, or nothing.
@@ -91,7 +115,7 @@ int run_import(const CommandLine& line) {
     const ordered_json id = service::edit_id(session.find_edit(line.edit_id));
     const service::TextMemberReply view = view_chart(session, id);
     const EditShown edit = edit_shown(view);
-    print_summary(edit, chart, line);
+    print_summary(edit, chart, line, service::viewed_chart_data_text(view));
     if (const std::optional<std::string> reason = refusal(edit, chart); reason && !line.force) {
         report(*reason);
         return 1;

@@ -96,16 +96,20 @@ TEST_F(ImportTest, WithoutATerminalItSendsAfterSavingTheStepsItReplaces) {
     ASSERT_EQ(saved.size(), 1u);
     const std::string name = saved[0].filename().string();
     EXPECT_TRUE(name.starts_with("Generated Song 1 - Edit 1 20") && name.ends_with("Z.zip")) << name;
-    EXPECT_EQ(done.out, "Replaces: Generated Song 1 - Edit 1 (Single, meter 1), " +
-                            std::to_string(transfer::chart_data_notes(kept_[300001].dump())) +
-                            " notes\n"
-                            "With:     chart 2 of " +
-                            two_charts +
-                            " (dance-single, Hard, meter 9), 4 notes\n"
-                            "The steps replaced are saved in " +
-                            saved[0].string() +
-                            ".\n"
-                            "Successfully imported chart.\n");
+    const std::string notes_before = std::to_string(transfer::chart_data_notes(kept_[300001].dump()));
+    EXPECT_TRUE(done.out.starts_with("Replaces: Generated Song 1 - Edit 1 (Single, meter 1), " + notes_before +
+                                     " notes\n"
+                                     "With:     chart 2 of " +
+                                     two_charts +
+                                     " (dance-single, Hard, meter 9), 4 notes\n"
+                                     "Compared (A: the edit's steps now, B: the chart sent):\n"
+                                     "A: " +
+                                     notes_before + " notes, B: 4 notes; "))
+        << done.out;
+    EXPECT_TRUE(done.out.ends_with("\nThe steps replaced are saved in " + saved[0].string() +
+                                   ".\n"
+                                   "Successfully imported chart.\n"))
+        << done.out;
     EXPECT_EQ(test_support::read_zip(saved[0]).size(), 3u);
     EXPECT_EQ(ordered_json::parse(transfer::read_chart_to_import(saved[0], 1, {}).chart_data), kept_[300001]);
 
@@ -116,7 +120,14 @@ TEST_F(ImportTest, WithoutATerminalItSendsAfterSavingTheStepsItReplaces) {
         if (entry.starts_with("XDG_STATE_HOME=")) entry = "XDG_STATE_HOME=" + state.string();
     done = run_process(back);
     ASSERT_EQ(done.exit_status, 0) << done.err;
+    EXPECT_NE(done.out.find("\nA: 4 notes, B: " + notes_before + " notes; "), std::string::npos) << done.out;
     EXPECT_EQ(*demo().stored_chart_data(300001), kept_[300001]);
+
+    // The same steps again: the comparison says so.
+    done = run({"import", "300001", saved[0].string(), "--dry-run"}, folder);
+    EXPECT_NE(done.out.find("\nThe charts are the same: " + notes_before + " notes; timing not compared\n"),
+              std::string::npos)
+        << done.out;
     EXPECT_EQ(archives_in(state / "qel-edits").size(), 1u);
 }
 
