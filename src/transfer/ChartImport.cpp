@@ -15,8 +15,12 @@
 namespace qel::transfer {
 namespace {
 
-// Whether the file starts as a ZIP archive does (a local file header).
+// Whether the file is a regular one that starts as a ZIP archive does (a
+// local file header). Anything else (a FIFO, a device) is left for the simfile
+// reader, which refuses it without reading.
 bool is_zip_archive(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
     std::ifstream in(path, std::ios::binary);
     char start[4] = {};
     return in.read(start, sizeof start) && std::string_view(start, sizeof start) == std::string_view("PK\x03\x04", 4);
@@ -28,20 +32,9 @@ simfile::SmSimfile read_simfile_or_archive(const std::filesystem::path& path) {
     return simfile::read_simfile(archive.read_entry("song.sm"), path.string() + "/song.sm");
 }
 
-}  // namespace
-
-std::string chart_data_from_simfile(const std::filesystem::path& path, const simfile::WarningSink& warn) {
-    return chart_data_from_simfile(path, 1, warn);
-}
-
-std::string chart_data_from_simfile(const std::filesystem::path& path, int chart_number,
-                                    const simfile::WarningSink& warn) {
-    ChartToImport chart = read_chart_to_import(path, chart_number, warn);
-    if (!chart.left_out.none() && warn) warn(chart.left_out.warning());
-    return std::move(chart.chart_data);
-}
-
-ChartToImport read_chart_to_import(const std::filesystem::path& path, int chart_number,
+// The chosen chart converted, with its steps type, difficulty and meter; the
+// chart data is not read back here (the window's import sends it as it is).
+ChartToImport convert_chosen_chart(const std::filesystem::path& path, int chart_number,
                                    const simfile::WarningSink& warn) {
     const std::string name = path.string();
     try {
@@ -54,15 +47,38 @@ ChartToImport read_chart_to_import(const std::filesystem::path& path, int chart_
         result.difficulty = chart.difficulty;
         result.meter = chart.meter;
         result.columns = converted.columns;
-        const convert::ChartDataNotes notes = convert::read_chart_data(converted.chart_data);
-        result.notes = notes.notes.empty() ? 0 : figures::chart_figures(notes.notes, nullptr).notes;
-        result.empty = notes.notes.empty();
         result.left_out = converted.left_out;
         result.chart_data = std::move(converted.chart_data);
         return result;
     } catch (const std::bad_alloc&) {
         throw simfile::SimfileError(name, 0, "not enough memory to read and convert the file");
     }
+}
+
+}  // namespace
+
+std::string chart_data_from_simfile(const std::filesystem::path& path, const simfile::WarningSink& warn) {
+    return chart_data_from_simfile(path, 1, warn);
+}
+
+std::string chart_data_from_simfile(const std::filesystem::path& path, int chart_number,
+                                    const simfile::WarningSink& warn) {
+    ChartToImport chart = convert_chosen_chart(path, chart_number, warn);
+    if (!chart.left_out.none() && warn) warn(chart.left_out.warning());
+    return std::move(chart.chart_data);
+}
+
+ChartToImport read_chart_to_import(const std::filesystem::path& path, int chart_number,
+                                   const simfile::WarningSink& warn) {
+    ChartToImport chart = convert_chosen_chart(path, chart_number, warn);
+    try {
+        const convert::ChartDataNotes notes = convert::read_chart_data(chart.chart_data);
+        chart.empty = notes.notes.empty();
+        chart.notes = chart.empty ? 0 : figures::chart_figures(notes.notes, nullptr).notes;
+    } catch (const std::bad_alloc&) {
+        throw simfile::SimfileError(path.string(), 0, "not enough memory to read and convert the file");
+    }
+    return chart;
 }
 
 std::int64_t chart_data_notes(std::string_view chart_data_text) {
