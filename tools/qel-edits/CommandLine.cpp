@@ -41,9 +41,11 @@ struct OptionUse {
     Action action;
 };
 constexpr OptionUse command_options[] = {
-    {"--json", Action::List},    {"--json", Action::Check},   {"--output", Action::Export},
-    {"--force", Action::Export}, {"--chart", Action::Import}, {"--refresh", Action::Backup},
-    {"--quiet", Action::Backup}, {"--keep", Action::Backup},  {"--dry-run", Action::Backup},
+    {"--json", Action::List},      {"--json", Action::Check},     {"--output", Action::Export},
+    {"--force", Action::Export},   {"--force", Action::Import},   {"--chart", Action::Import},
+    {"--yes", Action::Import},     {"--dry-run", Action::Import}, {"--backup", Action::Import},
+    {"--refresh", Action::Backup}, {"--quiet", Action::Backup},   {"--keep", Action::Backup},
+    {"--dry-run", Action::Backup},
 };
 
 // Whether `option` may be given to the command of `action`: a sign-in option
@@ -103,6 +105,12 @@ std::vector<std::string> read_options(std::span<const std::string> arguments, Co
             line.output_path = value();
         else if (argument == "--force")
             flag(line.force);
+        else if (argument == "--yes")
+            flag(line.yes);
+        else if (argument == "--dry-run")
+            flag(line.dry_run);
+        else if (argument == "--backup")
+            line.backup_folder = value();
         else if (argument == "--chart")
             line.chart_number = parse_chart_number(value());
         else if (argument == "--refresh")
@@ -174,7 +182,8 @@ std::string help_text() {
     return "Usage:\n"
            "  qel-edits list [--json]\n"
            "  qel-edits export ID [-o FILE] [--force]\n"
-           "  qel-edits import ID FILE [--chart N]\n"
+           "  qel-edits import ID FILE [--chart N] [--yes] [--dry-run] [--backup DIR]\n"
+           "                   [--force]\n"
            "  qel-edits backup DIR [--refresh] [--keep N] [--dry-run] [--quiet]\n"
            "  qel-edits check DIR [--json]\n"
            "  qel-edits --help | --version\n"
@@ -187,8 +196,13 @@ std::string help_text() {
            "export   Saves edit ID as the window's ZIP archive, to FILE or to the name\n"
            "         the window proposes. An existing file is kept unless --force.\n"
            "import   Replaces the steps of edit ID with the first chart (or the N-th)\n"
-           "         of the SM or SSC simfile FILE. The old steps are gone for good:\n"
-           "         back up first.\n"
+           "         of the SM or SSC simfile FILE, or of the song.sm of an archive\n"
+           "         that export or backup wrote. It shows what is replaced by what and\n"
+           "         asks on a terminal (--yes: it does not); the steps it replaces are\n"
+           "         saved first as an archive in DIR/history/ (--backup DIR) or in\n"
+           "         $XDG_STATE_HOME/qel-edits/. --dry-run sends nothing. A chart whose\n"
+           "         columns differ from the edit's style, or one without notes, is\n"
+           "         sent only with --force.\n"
            "backup   Saves every edit into DIR, one archive each, with DIR/manifest.json.\n"
            "         A rerun saves only what changed (--refresh: everything) and\n"
            "         finishes a run that was stopped. An archive it replaces is kept\n"

@@ -29,14 +29,16 @@ struct CommandLine {
     // export, import
     std::string edit_id;
     std::optional<std::string> output_path;  // export -o
-    bool force = false;
+    bool force = false;  // export: replace a file; import: send a chart that is refused
     std::string input_path;  // import
     int chart_number = 1;
+    bool yes = false;  // import: no question asked
+    bool dry_run = false;  // import: nothing sent; backup: nothing written
+    std::optional<std::string> backup_folder;  // import --backup: the replaced steps into its history
     // backup, check
     std::string folder;
     bool refresh = false;
     bool quiet = false;
-    bool dry_run = false;
     std::optional<std::size_t> keep;  // older versions kept of each edit; all without a value
 };
 
