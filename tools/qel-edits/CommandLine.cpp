@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <regex>
 #include <vector>
@@ -18,11 +19,11 @@ int parse_chart_number(const std::string& text) {
     return number;
 }
 
-std::size_t parse_keep(const std::string& text) {
+std::size_t parse_count(const std::string& text, const std::string& option, const char* what) {
     std::size_t number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     if (error != std::errc() || end != text.data() + text.size() || text.empty())
-        throw UsageError("--keep needs a number of older versions from 0, got '" + text + "'");
+        throw UsageError(option + " needs " + what + " from 0, got '" + text + "'");
     return number;
 }
 
@@ -32,6 +33,8 @@ Action parse_action(const std::string& command) {
     if (command == "import") return Action::Import;
     if (command == "backup") return Action::Backup;
     if (command == "check") return Action::Check;
+    if (command == "history") return Action::History;
+    if (command == "restore") return Action::Restore;
     throw UsageError("unknown command '" + command + "'");
 }
 
@@ -41,11 +44,13 @@ struct OptionUse {
     Action action;
 };
 constexpr OptionUse command_options[] = {
-    {"--json", Action::List},      {"--json", Action::Check},     {"--output", Action::Export},
-    {"--force", Action::Export},   {"--force", Action::Import},   {"--chart", Action::Import},
-    {"--yes", Action::Import},     {"--dry-run", Action::Import}, {"--backup", Action::Import},
-    {"--refresh", Action::Backup}, {"--quiet", Action::Backup},   {"--keep", Action::Backup},
-    {"--dry-run", Action::Backup},
+    {"--json", Action::List},      {"--json", Action::Check},      {"--json", Action::History},
+    {"--output", Action::Export},  {"--force", Action::Export},    {"--force", Action::Import},
+    {"--chart", Action::Import},   {"--yes", Action::Import},      {"--dry-run", Action::Import},
+    {"--backup", Action::Import},  {"--refresh", Action::Backup},  {"--quiet", Action::Backup},
+    {"--keep", Action::Backup},    {"--dry-run", Action::Backup},  {"--version", Action::Restore},
+    {"--yes", Action::Restore},    {"--dry-run", Action::Restore}, {"--force", Action::Restore},
+    {"--backup", Action::Restore},
 };
 
 // Whether `option` may be given to the command of `action`: a sign-in option
@@ -120,7 +125,9 @@ std::vector<std::string> read_options(std::span<const std::string> arguments, Co
         else if (argument == "--dry-run")
             flag(line.dry_run);
         else if (argument == "--keep")
-            line.keep = parse_keep(value());
+            line.keep = parse_count(value(), argument, "a number of older versions");
+        else if (argument == "--version")
+            line.version = parse_count(value(), argument, "a version number");
         else
             throw UsageError("unknown option '" + argument + "'");
     }
@@ -146,6 +153,20 @@ void take_operands(CommandLine& line, const std::string& command, const std::vec
         line.edit_id = operands[0];
         line.input_path = operands[1];
         break;
+    case Action::Restore:
+        wanted(2, "an edit ID and a backup folder or an archive");
+        line.edit_id = operands[0];
+        line.input_path = operands[1];
+        break;
+    case Action::History:
+        if (operands.size() == 2) {
+            line.folder = operands[0];
+            line.edit_id = operands[1];
+            break;
+        }
+        wanted(1, "a folder (and an edit ID)");
+        line.folder = operands[0];
+        break;
     default:
         wanted(1, "a folder");
         line.folder = operands[0];
@@ -157,9 +178,12 @@ void take_operands(CommandLine& line, const std::string& command, const std::vec
 
 CommandLine parse_command_line(std::span<const std::string> arguments) {
     CommandLine line;
+    // restore's --version takes a number rather than asking for the version text.
+    const bool restoring = std::find(arguments.begin(), arguments.end(), "restore") <
+                           std::find(arguments.begin(), arguments.end(), "--version");
     for (const std::string& argument : arguments) {
         if (argument == "--") break;
-        if (argument == "--help" || argument == "-h" || argument == "--version") {
+        if (argument == "--help" || argument == "-h" || (argument == "--version" && !restoring)) {
             line.action = argument == "--version" ? Action::Version : Action::Help;
             return line;
         }

@@ -16,7 +16,7 @@ public:
 
 // What the user asked qel-edits to do.
 struct CommandLine {
-    enum class Action { Help, Version, List, Export, Import, Backup, Check };
+    enum class Action { Help, Version, List, Export, Import, Backup, Check, History, Restore };
 
     Action action = Action::Help;
     // Sign-in, shared by every command.
@@ -24,18 +24,22 @@ struct CommandLine {
     bool password_stdin = false;
     std::optional<std::string> service_root;  // the production root when not given
     std::optional<std::string> ca_file;
-    // list, check
+    // list, check, history
     bool json = false;
-    // export, import
+    // export, import, restore; history: the edit shown ("" for every edit)
     std::string edit_id;
     std::optional<std::string> output_path;  // export -o
     bool force = false;  // export: replace a file; import: send a chart that is refused
-    std::string input_path;  // import
+    std::string input_path;  // import; restore: the backup folder or the archive
     int chart_number = 1;
-    bool yes = false;  // import: no question asked
-    bool dry_run = false;  // import: nothing sent; backup: nothing written
-    std::optional<std::string> backup_folder;  // import --backup: the replaced steps into its history
-    // backup, check
+    bool yes = false;  // import, restore: no question asked
+    bool dry_run = false;  // import, restore: nothing sent; backup: nothing written
+    // import, restore ARCHIVE --backup: the replaced steps into its history
+    std::optional<std::string> backup_folder;
+    // restore --version: the archive restored, 0 the current one, N the N-th
+    // newest older version (1 the newest of them)
+    std::size_t version = 0;
+    // backup, check, history
     std::string folder;
     bool refresh = false;
     bool quiet = false;
@@ -44,7 +48,8 @@ struct CommandLine {
 
 // Parses the arguments after the program name; throws UsageError. Options may
 // come before or after the command; "--" ends them. "--help" (or "-h") or
-// "--version" before any "--" asks for that text, whatever else is given.
+// "--version" before any "--" asks for that text, whatever else is given,
+// but for restore, where "--version N" names the version restored.
 CommandLine parse_command_line(std::span<const std::string> arguments);
 
 // The text printed by --help.

@@ -13,5 +13,8 @@ int run_import(const CommandLine& line);
 int run_backup(const CommandLine& line);
 // Signs in to nothing: reads the backup folder only.
 int run_check(const CommandLine& line);
+int run_history(const CommandLine& line);
+// Puts a version kept in a backup folder (or an archive) back on its edit.
+int run_restore(const CommandLine& line);
 
 }  // namespace qel::edits

@@ -1,9 +1,11 @@
 #include "ReplacedSteps.h"
 
 #include "backup/ArchiveNames.h"
+#include "backup/Sha256.h"
 #include "editlist/EditRows.h"
 #include "service/Replies.h"
 #include "transfer/ChartExport.h"
+#include "transfer/ChartImport.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -39,15 +41,16 @@ std::string replaced_steps_name(const std::string& archive_name, std::time_t sav
     return stem + " " + time + ".zip";
 }
 
-fs::path save_replaced_steps(Session& session, const service::TextMemberReply& view,
-                             const std::optional<std::string>& backup_folder) {
+SavedSteps save_replaced_steps(Session& session, const service::TextMemberReply& view,
+                               const std::optional<std::string>& backup_folder) {
     const fs::path folder = replaced_steps_folder(backup_folder);
     fs::create_directories(folder);
     const ordered_json& song = service::viewed_song(view.value());
     const ordered_json& edit = service::viewed_edit(view.value());
     const std::string archive_name = backup::archive_file_name(editlist::cell_text(song, "title"),
                                                                editlist::cell_text(edit, "edit_filename"), "", false);
-    const std::string name = replaced_steps_name(archive_name, std::time(nullptr));
+    const std::time_t saved = std::time(nullptr);
+    const std::string name = replaced_steps_name(archive_name, saved);
     // Two saves of one edit in one second: the later one is numbered.
     for (int copy = 1;; ++copy) {
         const fs::path path =
@@ -58,11 +61,32 @@ fs::path save_replaced_steps(Session& session, const service::TextMemberReply& v
                                    .beside = files::TemporaryFile::Existing::keep,
                                    .retry = session.retry(),
                                    .notice = session.notice()});
-            return path;
+            return {path, saved};
         } catch (const fs::filesystem_error& failure) {
             if (!already_there(failure) || copy == 100) throw;
         }
     }
+}
+
+void record_replaced_steps(const fs::path& folder, backup::Manifest& manifest, const std::string& id_text,
+                           const SavedSteps& steps, const service::TextMemberReply& view) {
+    const backup::ManifestEntry* listed = manifest.find(id_text);
+    if (!listed) return;
+    backup::ManifestEntry entry = *listed;
+    const backup::FileDigest digest = backup::sha256_of_file(steps.path);
+    backup::ManifestVersion version;
+    version.file = std::string(backup::Manifest::history_folder) + "/" + steps.path.filename().string();
+    version.size = digest.size;
+    version.sha256 = digest.sha256;
+    // As the backup hashes them: the view's chart data as compact text, and
+    // the chart data the archive's song.sm gives back.
+    version.chart_data_sha256 = backup::sha256_hex(ordered_json::parse(service::viewed_chart_data_text(view)).dump());
+    version.archive_chart_data_sha256 =
+        backup::sha256_hex(transfer::read_chart_to_import(steps.path, 1, [](const std::string&) {}).chart_data);
+    version.saved = steps.saved;
+    entry.history.push_back(std::move(version));
+    manifest.put(std::move(entry));
+    manifest.save(folder);
 }
 
 }  // namespace qel::edits

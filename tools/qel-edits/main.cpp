@@ -1,7 +1,7 @@
 // qel-edits: the user's edits on the data service from the command line:
 // list, export, import, a backup of the whole account that can be stopped
-// and run again, and a check of that backup. Exit status 0 when done, 1 when something failed, 2 when the
-// command line cannot be understood (as qel-convert).
+// and run again, a check of that backup, its versions listed and restored. Exit status 0 when done, 1 when something
+// failed, 2 when the command line cannot be understood (as qel-convert).
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Output.h"
@@ -65,6 +65,10 @@ int run(const CommandLine& line) {
         return run_import(line);
     case CommandLine::Action::Check:
         return run_check(line);
+    case CommandLine::Action::History:
+        return run_history(line);
+    case CommandLine::Action::Restore:
+        return run_restore(line);
     default:
         return run_backup(line);
     }
