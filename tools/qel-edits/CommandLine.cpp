@@ -159,13 +159,12 @@ void take_operands(CommandLine& line, const std::string& command, const std::vec
         line.input_path = operands[1];
         break;
     case Action::History:
-        if (operands.size() == 2) {
-            line.folder = operands[0];
-            line.edit_id = operands[1];
-            break;
-        }
-        wanted(1, "a folder (and an edit ID)");
+        if (operands.size() > 1)
+            wanted(2, "a folder and an edit ID at most");
+        else
+            wanted(1, "a folder");
         line.folder = operands[0];
+        if (operands.size() == 2) line.edit_id = operands[1];
         break;
     default:
         wanted(1, "a folder");
@@ -210,6 +209,9 @@ std::string help_text() {
            "                   [--force]\n"
            "  qel-edits backup DIR [--refresh] [--keep N] [--dry-run] [--quiet]\n"
            "  qel-edits check DIR [--json]\n"
+           "  qel-edits history DIR [ID] [--json]\n"
+           "  qel-edits restore ID DIR [--version N] [--yes] [--dry-run] [--force]\n"
+           "  qel-edits restore ID ARCHIVE [--backup DIR] [--yes] [--dry-run] [--force]\n"
            "  qel-edits --help | --version\n"
            "\n"
            "Works on your edits on the data service, as the QEL Tools window does.\n"
@@ -238,10 +240,21 @@ std::string help_text() {
            "         and SHA-256, its entries read back and its chart gives the chart\n"
            "         data recorded; files the manifest does not know are listed. One\n"
            "         line per problem; --json prints one JSON object.\n"
+           "history  Lists the versions DIR keeps of edit ID (or of every edit) without\n"
+           "         signing in, newest first: the current archive, then version 1 (the\n"
+           "         newest older one), 2, ...; each with the time it was saved, its\n"
+           "         notes and measures and what changed from the version before it.\n"
+           "         --json prints one JSON object.\n"
+           "restore  Puts a version of edit ID back on the service: the current archive\n"
+           "         in DIR, or version N as history numbers it, or an ARCHIVE that\n"
+           "         export, backup or import wrote. It shows and asks as import does;\n"
+           "         the steps it replaces are kept first as version 1 in DIR's\n"
+           "         history (for an ARCHIVE, where import keeps them), then the\n"
+           "         service's chart data is compared with what was sent.\n"
            "\n"
            "ID is an edit's id or, when no edit has that id, its display ID.\n"
            "\n"
-           "Sign-in, for every command but check:\n"
+           "Sign-in, for every command but check and history:\n"
            "  --account NAME    account name or e-mail (asked on the terminal if not given)\n"
            "  --password-stdin  read the password from the first line of the standard\n"
            "                    input instead of asking for it on the terminal\n"
@@ -254,8 +267,8 @@ std::string help_text() {
            "\n"
            "Exit status: 0 when done, 1 when something failed (a refused sign-in or\n"
            "import, an edit the backup could not save; one line on the standard error\n"
-           "stream each; a problem check found), 2 when the command line cannot be\n"
-           "understood.\n";
+           "stream each; a problem check found; a restore not verified), 2 when the\n"
+           "command line cannot be understood.\n";
 }
 
 std::string version_text() {

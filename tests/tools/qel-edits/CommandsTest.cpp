@@ -207,6 +207,11 @@ TEST_F(CommandsTest, UsageMistakesARefusedSignInHelpAndVersionHaveTheirExitStatu
         {{"check", "a", "--refresh"}, 2, "option '--refresh' is not one of check"},
         {{"backup", "a", "--json"}, 2, "option '--json' is not one of backup"},
         {{"list", "--password"}, 2, "unknown option '--password'"},
+        {{"restore", "1", "a", "--version", "x"}, 2, "--version needs a version number from 0, got 'x'"},
+        {{"restore", "1"}, 2, "restore needs an edit ID and a backup folder or an archive"},
+        {{"history", "a", "1", "2"}, 2, "history takes a folder and an edit ID at most, got also '2'"},
+        {{"history", "a", "--yes"}, 2, "option '--yes' is not one of history"},
+        {{"--version", "restore"}, 0, "qel-edits (QEL Tools) "},
     };
     for (const Case& c : cases) {
         const ProcessEnd done = run_process(program(c.arguments, folder));
