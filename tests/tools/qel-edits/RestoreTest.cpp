@@ -199,5 +199,32 @@ TEST_F(RestoreTest, AnArchiveIsRestoredOnlyAfterAYesOnATerminal) {
     }
 }
 
+// A service that takes the update but keeps other steps: the restore fails
+// and says how they differ.
+TEST_F(RestoreTest, ChartDataOnTheServiceOtherThanSentIsAFailure) {
+    const fs::path archive = folder / "kept.zip";
+    ASSERT_EQ(run({"export", "300001", "-o", archive.string()}, folder).exit_status, 0);
+    ordered_json edit;
+    for (const ordered_json& e : demo().edits(DemoService::demo_gamer_id))
+        if (e.at("id") == 300001) edit = e;
+    const ordered_json reply = {{"success", true},
+                                {"chart", edit},
+                                {"song", demo().songs().at(std::to_string(edit.at("song_id").get<std::int64_t>()))},
+                                {"chart_data", changed_}};
+    demo::Failures failures;
+    failures.canned["/chart/300001/view"] = {200, "application/json", reply.dump()};
+    demo().set_failures(failures);
+    const ProcessEnd done = run({"restore", "300001", archive.string()}, folder);
+    EXPECT_EQ(done.exit_status, 1);
+    EXPECT_EQ(demo().count_requests(RequestKind::edit_update), 1u);
+    const std::string notes = std::to_string(transfer::chart_data_notes(kept_.dump()));
+    EXPECT_TRUE(
+        done.err.starts_with("qel-edits: not verified: the service's chart data differs from what was sent: "
+                             "(A: sent, B: the service's) A: " +
+                             notes + " notes, B: 4 notes; "))
+        << done.err;
+    EXPECT_EQ(done.out.find("Restored and verified."), std::string::npos) << done.out;
+}
+
 }  // namespace
 }  // namespace qel::edits::test
