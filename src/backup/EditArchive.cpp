@@ -1,6 +1,8 @@
 #include "EditArchive.h"
 
 #include "backup/Sha256.h"
+#include "convert/QelToSm.h"
+#include "convert/SmToQel.h"
 #include "files/StopRequest.h"
 #include "files/TemporaryFile.h"
 #include "service/Replies.h"
@@ -21,10 +23,21 @@ void take_view_hashes(const service::TextMemberReply& view, ManifestEntry& entry
     entry.song_sha256 = sha256_hex(service::viewed_song(view.value()).dump());
 }
 
+std::string sm_chart_data_sha256(const simfile::SmChart& chart) {
+    // Notes the conversion leaves out change the hash, which is the verdict:
+    // its warnings say nothing more.
+    return sha256_hex(convert::convert_sm_to_qel_text(chart, [](const std::string&) {}));
+}
+
 void write_edit_archive(const std::filesystem::path& folder, const service::TextMemberReply& view,
                         const transfer::ExportMedia& media, ManifestEntry& entry,
                         const std::function<void(const ManifestEntry&)>& before_rename) {
     if (entry.chart_data_sha256.empty()) take_view_hashes(view, entry);
+    // The chart as the export converts it for song.sm (which tells its warnings).
+    const simfile::SmChart chart = convert::convert_qel_text_to_sm(
+        service::viewed_chart_data_text(view), service::viewed_meter(view.value()),
+        service::viewed_style(view.value()).get<std::string>(), [](const std::string&) {});
+    entry.archive_chart_data_sha256 = sm_chart_data_sha256(chart);
     // Every entry's CRC and size are known first, so each byte of the archive
     // passes through this write once, in order: hashed as it is written, the
     // archive is not read back.

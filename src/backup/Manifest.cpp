@@ -106,11 +106,13 @@ std::string unreadable(const std::filesystem::path& path) {
 }  // namespace
 
 ordered_json ManifestVersion::to_json() const {
-    return ordered_json{{"file", file},
-                        {"size", size},
-                        {"sha256", sha256},
-                        {"chart_data_sha256", chart_data_sha256 ? ordered_json(*chart_data_sha256) : ordered_json()},
-                        {"saved", utc_time_text(saved)}};
+    ordered_json value{{"file", file},
+                       {"size", size},
+                       {"sha256", sha256},
+                       {"chart_data_sha256", chart_data_sha256 ? ordered_json(*chart_data_sha256) : ordered_json()},
+                       {"saved", utc_time_text(saved)}};
+    if (!archive_chart_data_sha256.empty()) value["archive_chart_data_sha256"] = archive_chart_data_sha256;
+    return value;
 }
 
 std::optional<ManifestVersion> ManifestVersion::from_json(const ordered_json& value) {
@@ -123,12 +125,15 @@ std::optional<ManifestVersion> ManifestVersion::from_json(const ordered_json& va
     if (!value["file"].is_string() || !value["size"].is_number_unsigned() || !is_sha256(value["sha256"]) ||
         !(chart.is_null() || is_sha256(chart)) || !saved)
         return std::nullopt;
+    const auto archive_chart = value.find("archive_chart_data_sha256");
+    if (archive_chart != value.end() && !is_sha256(*archive_chart)) return std::nullopt;
     ManifestVersion version;
     version.file = value["file"].get<std::string>();
     version.size = value["size"].get<std::uintmax_t>();
     version.sha256 = value["sha256"].get<std::string>();
     if (!chart.is_null()) version.chart_data_sha256 = chart.get<std::string>();
     version.saved = *saved;
+    if (archive_chart != value.end()) version.archive_chart_data_sha256 = archive_chart->get<std::string>();
     return version;
 }
 
@@ -145,6 +150,7 @@ ordered_json ManifestEntry::to_json() const {
                        {"meter", meter},
                        {"style", style},
                        {"saved", utc_time_text(saved)}};
+    if (!archive_chart_data_sha256.empty()) value["archive_chart_data_sha256"] = archive_chart_data_sha256;
     if (!history.empty()) value["history"] = versions_json(history);
     return value;
 }
@@ -160,6 +166,8 @@ std::optional<ManifestEntry> ManifestEntry::from_json(const ordered_json& value)
         !is_sha256(value["sha256"]) || !is_sha256(value["chart_data_sha256"]) || !is_sha256(value["song_sha256"]) ||
         !saved)
         return std::nullopt;
+    const auto archive_chart = value.find("archive_chart_data_sha256");
+    if (archive_chart != value.end() && !is_sha256(*archive_chart)) return std::nullopt;
     ManifestEntry entry;
     entry.id = value["id"];
     entry.display_id = value["display_id"];
@@ -173,6 +181,7 @@ std::optional<ManifestEntry> ManifestEntry::from_json(const ordered_json& value)
     entry.meter = value["meter"];
     entry.style = value["style"];
     entry.saved = *saved;
+    if (archive_chart != value.end()) entry.archive_chart_data_sha256 = archive_chart->get<std::string>();
     if (value.contains("history")) {
         std::optional<std::vector<ManifestVersion>> history = versions_from(value["history"]);
         if (!history) return std::nullopt;

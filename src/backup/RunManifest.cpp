@@ -88,6 +88,7 @@ std::vector<MoveAside> RunManifest::moves_aside(const std::string& id_text, cons
                 recorded->style == fresh.style)
                 return;
             version.chart_data_sha256 = recorded->chart_data_sha256;
+            version.archive_chart_data_sha256 = recorded->archive_chart_data_sha256;
             version.saved = recorded->saved;
         }
         for (int attempt = 1;; ++attempt) {

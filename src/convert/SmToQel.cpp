@@ -19,10 +19,18 @@ simfile::GroupingOptions sm_to_qel_grouping() {
     return options;
 }
 
-std::string convert_sm_to_qel_text(const simfile::SmChart& chart, const simfile::WarningSink& warn) {
+ConvertedChart convert_sm_to_qel(const simfile::SmChart& chart, const simfile::WarningSink& warn) {
     simfile::NoteData note_data = simfile::read_note_data(chart, warn);
-    const int columns = note_data.columns;
-    return write_chart_data(simfile::group_notes(std::move(note_data.notes), sm_to_qel_grouping()), columns);
+    ConvertedChart converted;
+    converted.columns = note_data.columns;
+    converted.left_out = LeftOutNotes(note_data.notes);
+    converted.chart_data =
+        write_chart_data(simfile::group_notes(std::move(note_data.notes), sm_to_qel_grouping()), note_data.columns);
+    return converted;
+}
+
+std::string convert_sm_to_qel_text(const simfile::SmChart& chart, const simfile::WarningSink& warn) {
+    return convert_sm_to_qel(chart, warn).chart_data;
 }
 
 }  // namespace qel::convert

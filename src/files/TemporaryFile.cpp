@@ -1,6 +1,7 @@
 #include "files/TemporaryFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,7 +43,11 @@ TemporaryFile::TemporaryFile(const std::filesystem::path& folder) {
         std::filesystem::path path = folder / (std::string(prefix) + random_letters() + std::string(suffix));
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0) {
-            ::close(fd);
+            // Locked for the file's life, so that a cleaner can tell it from
+            // one left by a process that was killed (the kernel releases the
+            // lock of a process that ends).
+            ::flock(fd, LOCK_EX | LOCK_NB);
+            lock_fd_ = fd;
             path_ = std::move(path);
             return;
         }
@@ -53,6 +58,7 @@ TemporaryFile::TemporaryFile(const std::filesystem::path& folder) {
 
 TemporaryFile::~TemporaryFile() {
     if (!committed_) ::unlink(path_.c_str());
+    ::close(lock_fd_);
 }
 
 void TemporaryFile::set_modified(std::time_t when) {
@@ -105,6 +111,23 @@ void sync_folder(const std::filesystem::path& folder) {
     ::close(fd);
     // Some file systems take no fsync of a folder; their names are as durable as they get.
     if (synced != 0 && error != EINVAL && error != EROFS) fail("cannot write to disk", folder, error);
+}
+
+void remove_stale_temporary_files(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator entries(folder, error), end; !error && entries != end;
+         entries.increment(error)) {
+        const std::filesystem::path& path = entries->path();
+        if (!is_temporary_file_name(path.filename().string())) continue;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat status {};
+        // Only a regular file whose lock nobody holds: a file still being
+        // written by another process stays.
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
 }
 
 }  // namespace qel::files

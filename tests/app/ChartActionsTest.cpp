@@ -74,7 +74,9 @@ protected:
 TEST_F(ChartActions, ImportUploadsTheFirstChartAndSaysSo) {
     app.dialogs.file_answers.push_back(QString::fromStdString(simfile_fixture.string()));
     const std::string errors = click_import();
-    EXPECT_EQ(errors, "");
+    // The fixture's first chart has a roll: named on the standard error
+    // stream only, the dialogs are those of any import.
+    EXPECT_EQ(errors, "warning: 1 roll is left out: the service's chart data has no rolls\n");
 
     ASSERT_EQ(app.dialogs.calls.size(), 2u);
     EXPECT_EQ(app.dialogs.calls[0].kind, "open");

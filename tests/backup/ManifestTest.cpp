@@ -65,9 +65,10 @@ TEST_F(ManifestTest, EntriesComeBackAsWrittenInTheirOrder) {
 // reads as it did, and is written back the same.
 TEST_F(ManifestTest, OlderVersionsComeBackAndAManifestWrittenBeforeThemStillReads) {
     ManifestEntry made = entry(300002, "b.zip");
+    made.history.push_back({"history/b 2026-06-01T00-00-00Z.zip", 99, std::string(64, 'd'), std::string(64, 'e'),
+                            1780272000, std::string(64, '9')});
     made.history.push_back(
-        {"history/b 2026-06-01T00-00-00Z.zip", 99, std::string(64, 'd'), std::string(64, 'e'), 1780272000});
-    made.history.push_back({"history/b 2026-06-02T00-00-00Z.zip", 98, std::string(64, 'f'), std::nullopt, 1780358400});
+        {"history/b 2026-06-02T00-00-00Z.zip", 98, std::string(64, 'f'), std::nullopt, 1780358400, ""});
     Manifest manifest;
     manifest.put(made);
     manifest.save(folder);

@@ -2,6 +2,7 @@
 // arguments and what it must print and exit with, all checked by one test.
 #include "ChildProcess.h"
 #include "TempFolder.h"
+#include "archive/ZipWriter.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -32,6 +33,9 @@ struct CliCase {
     // `err_has`; 2: a usage mistake, nothing on stdout, the reason on one
     // line and then the pointer to --help.
     int status = 0;
+    // diff's statuses instead, as diff(1): 1 the charts differ (checked as a
+    // success), 2 a failure (checked as status 1 is above).
+    bool diff_status = false;
     std::optional<std::string> out{};  // stdout exactly
     std::vector<std::string> out_has{};  // texts stdout holds
     std::string out_matches{};  // a regular expression stdout matches from its start
@@ -79,6 +83,139 @@ std::string big_simfile() {
     return "#NOTES:dance-single::Easy:1::\n" + repeated("1000\n0100\n0010\n0001\n", 1300000) + ";\n";
 }
 
+// The first chart of two-charts.sm as an author might have changed it: the
+// hold one beat longer, the tap on beat 3 moved to beat 4 and column 3, a
+// BPM change at beat 4.
+const std::string changed_simfile = R"(#TITLE:Command-line fixture;
+#BPMS:0.000=120.000,4.000=150.000;
+#NOTES:
+     dance-single:
+     :
+     Easy:
+     3:
+     :
+1000
+0200
+0000
+0000
+,
+0301
+0000
+0000
+0000
+;
+)";
+
+// An archive as the export writes it (stored entries) holding `song_sm`.
+std::string archive_of(const std::string& song_sm) {
+    const test_support::TempFolder folder;
+    {
+        archive::ZipWriter zip(folder / "song.zip");
+        if (!song_sm.empty()) zip.add_entry("song.sm", song_sm);
+        zip.add_entry("song.mp3", "ID3");
+        zip.add_entry("cdtitle.png", "");
+        zip.close();
+    }
+    return bytes_of(folder / "song.zip");
+}
+
+std::vector<CliCase> diff_cases() {
+    const std::string two_charts_diff =
+        R"({"only_in_a":[{"player":0,"beat":[1,1],"column":1,"kind":"hold head","length":[2,1]},)"
+        R"({"player":0,"beat":[3,1],"column":2,"kind":"tap"}],)"
+        R"("only_in_b":[{"player":0,"beat":[2,1],"column":4,"kind":"tap"}],)"
+        R"("kind_changed":[{"player":0,"beat":[0,1],"column":0,"kind":["tap","mine"]}],)"
+        R"("length_changed":[],"measures":[0],"timing_differs":false,)"
+        R"("figures":{"a":{"notes":3,"jumps":[0,0],"hands":[0,0],"holds":1,"rolls":0,"mines":0,"measures":1,)"
+        R"("breakdown":"","notes_per_measure":[3],"seconds":1.5,"notes_per_second":[1.5],"peak_nps":1.5},)"
+        R"("b":{"notes":1,"jumps":[0,0],"hands":[0,0],"holds":0,"rolls":0,"mines":1,"measures":1,)"
+        R"("breakdown":"","notes_per_measure":[1],"seconds":1.0,"notes_per_second":[0.5],"peak_nps":0.5}}})"
+        "\n";
+    const std::string changed_diff =
+        "A: 3 notes, B: 3 notes; 1 added, 1 removed, 1 changed in 2 measures; timing differs\n"
+        "measure 0: 0 added, 1 removed, 1 changed\n"
+        "measure 1: 1 added, 0 removed, 0 changed\n";
+    return {
+        {.name = "diff_same_chart",
+         .arguments = {"diff", "two-charts.sm", "two-charts.sm", "--chart", "2"},
+         .diff_status = true,
+         .out = "The charts are the same: 1 note; timing the same\n"},
+        // Chart data gives each hold's tail as a note of its own too, and no timing.
+        {.name = "diff_same_chart_as_chart_data",
+         .files = {{"chart1.json", [] { return chart1; }}},
+         .arguments = {"diff", "two-charts.sm", "{work}/chart1.json"},
+         .diff_status = true,
+         .out = "The charts are the same: 3 notes; timing not compared\n"},
+        // The same notes with another offset: the charts differ in their timing only.
+        {.name = "diff_timing_only",
+         .arguments = {"diff", "{fixtures}/two-charts.ssc", "two-charts.sm", "--chart", "2"},
+         .status = 1,
+         .diff_status = true,
+         .out = "A: 1 note, B: 1 note; 0 added, 0 removed, 0 changed; timing differs\n"},
+        {.name = "diff_changed_chart_in_an_archive",
+         .files = {{"changed.zip", [] { return archive_of(changed_simfile); }}},
+         .arguments = {"diff", "two-charts.sm", "{work}/changed.zip"},
+         .status = 1,
+         .diff_status = true,
+         .out = changed_diff},
+        {.name = "diff_other_chart_json",
+         .arguments = {"diff", "two-charts.sm", "two-charts.sm", "--chart-b", "2", "--json"},
+         .status = 1,
+         .diff_status = true,
+         .out = two_charts_diff},
+        {.name = "diff_length_changed_json",
+         .files = {{"changed.sm", [] { return changed_simfile; }}},
+         .arguments = {"diff", "two-charts.sm", "{work}/changed.sm", "--json"},
+         .status = 1,
+         .diff_status = true,
+         .out_has =
+             {R"("length_changed":[{"player":0,"beat":[1,1],"column":1,"kind":"hold head","length":[[2,1],[3,1]]}])",
+              R"("measures":[0,1],"timing_differs":true)"}},
+        // A beat beyond 64 bits (a little after beat 5) is placed in its
+        // measure exactly and given as text.
+        {.name = "diff_beat_beyond_64_bits",
+         .files = {{"big.json",
+                    [] {
+                        return std::string(R"({"noteData":[{"version":1},{"beat":[0,1],"track":0},)"
+                                           R"({"beat":[184467440737095516161,36893488147419103232],"track":1}],)"
+                                           R"("tracks":4})");
+                    }},
+                   {"small.json",
+                    [] { return std::string(R"({"noteData":[{"version":1},{"beat":[0,1],"track":0}],"tracks":4})"); }}},
+         .arguments = {"diff", "{work}/big.json", "{work}/small.json", "--json"},
+         .status = 1,
+         .diff_status = true,
+         .out_has = {R"("only_in_a":[{"player":0,"beat":["184467440737095516161","36893488147419103232"],)"
+                     R"("column":1,"kind":"tap"}])",
+                     R"("measures":[1],"timing_differs":null)"}},
+        {.name = "diff_missing_file",
+         .arguments = {"diff", "two-charts.sm", "nowhere.sm"},
+         .status = 2,
+         .diff_status = true,
+         .err_has = {"nowhere.sm", "cannot open"}},
+        {.name = "diff_missing_chart",
+         .arguments = {"diff", "two-charts.sm", "two-charts.sm", "--chart-b", "3"},
+         .status = 2,
+         .diff_status = true,
+         .err_has = {"two-charts.sm", "no chart 3"}},
+        {.name = "diff_archive_without_a_simfile",
+         .files = {{"music-only.zip", [] { return archive_of(""); }}},
+         .arguments = {"diff", "{work}/music-only.zip", "two-charts.sm"},
+         .status = 2,
+         .diff_status = true,
+         .err_has = {"music-only.zip", "no entry song.sm"}},
+        {.name = "diff_bad_note",
+         .arguments = {"diff", "negative-beat.json", "two-charts.sm"},
+         .status = 2,
+         .diff_status = true,
+         .err_has = {"negative-beat.json: the tap at beat -1 column 0 lies before beat 0"}},
+        {.name = "stats_archive",
+         .files = {{"changed.zip", [] { return archive_of(changed_simfile); }}},
+         .arguments = {"stats", "{work}/changed.zip", "--json"},
+         .out_has = {R"({"notes":3,"jumps":[0,0],"hands":[0,0],"holds":1,)", R"("measures":2,)"}},
+    };
+}
+
 std::vector<CliCase> usage_mistakes() {
     const std::vector<std::vector<std::string>> lines = {{},
                                                          {"to-qel"},
@@ -91,7 +228,11 @@ std::vector<CliCase> usage_mistakes() {
                                                          {"stats"},
                                                          {"stats", "two-charts.sm", "--meter", "1"},
                                                          {"to-qel", "two-charts.sm", "--json"},
-                                                         {"stats", "a.sm", "b.sm"}};
+                                                         {"stats", "a.sm", "b.sm"},
+                                                         {"diff", "a.sm"},
+                                                         {"diff", "a.sm", "b.sm", "c.sm"},
+                                                         {"diff", "a.sm", "b.sm", "--chart-b", "0"},
+                                                         {"stats", "a.sm", "--chart-b", "2"}};
     std::vector<CliCase> cases;
     for (const auto& arguments : lines) {
         CliCase c;
@@ -120,7 +261,7 @@ std::vector<CliCase> all_cases() {
         {.name = "help",
          .arguments = {"--help"},
          .out_has = {"to-qel FILE.sm [--chart N]", "to-sm CHART.json --meter M --style S",
-                     "stats FILE [--chart N] [--json]"}},
+                     "stats FILE [--chart N] [--json]", "diff A B [--chart N] [--chart-b M] [--json]"}},
         // GNU style: program, package and version on the first line, to stdout.
         {.name = "version", .arguments = {"--version"}, .out_matches = version_pattern},
         {.name = "version_after_a_command",
@@ -278,6 +419,7 @@ std::vector<CliCase> all_cases() {
                          .address_space_limit = kib * 1024,
                          .needs_whole_address_space = true});
     }
+    for (CliCase& c : diff_cases()) cases.push_back(std::move(c));
     for (CliCase& c : usage_mistakes()) cases.push_back(std::move(c));
     return cases;
 }
@@ -314,11 +456,13 @@ TEST_P(ConvertCommandLineTest, PrintsAndExitsAsTheRowSays) {
     for (const std::string& argument : c.arguments) told += " '" + argument + "'";
     told += "\nstdout:\n" + done.out + "\nstderr:\n" + done.err;
     ASSERT_EQ(done.exit_status, c.status) << told;
-    if (c.status == 0) {
+    // How the run ended: 0 success, 1 failure, 2 usage mistake.
+    const int ending = c.diff_status ? (c.status == 2 ? 1 : 0) : c.status;
+    if (ending == 0) {
         EXPECT_EQ(done.err, with_folders(c.err.value_or(""), work_));
     } else {
         EXPECT_EQ(done.out, "");
-        if (c.status == 1) {
+        if (ending == 1) {
             EXPECT_TRUE(done.err.ends_with('\n') && done.err.find('\n') == done.err.size() - 1)
                 << "not one error line: " << done.err;
         } else {

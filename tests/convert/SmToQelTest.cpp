@@ -62,6 +62,30 @@ TEST(ConvertSmToQel, GivesTheChartDataOfEachCase) {
     }
 }
 
+// What the chart data has no place for is counted by kind and named in one
+// line; the chart data is that of the notes kept.
+TEST(ConvertSmToQel, CountsAndNamesTheNotesItLeavesOut) {
+    const struct {
+        const char* note_data;
+        const char* warning;
+    } cases[] = {
+        {"1200\n0300\nM000\n0000", ""},
+        {"4000\n3000\n0000\n0001", "1 roll is left out: the service's chart data has no rolls"},
+        {"4400\n33L0\n0000\n0001", "2 rolls and 1 lift are left out: the service's chart data has no rolls or lifts"},
+        {"LFKA\n0000\nFF00\n4003",
+         "1 roll, 1 lift, 3 fakes, 1 keysound and 1 attack are left out: the service's chart data has no "
+         "rolls, lifts, fakes, keysounds or attacks"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note_data);
+        const ConvertedChart converted = convert_sm_to_qel(sm_chart("dance-single", c.note_data));
+        EXPECT_EQ(converted.left_out.warning(), c.warning);
+        EXPECT_EQ(converted.left_out.none(), std::string(c.warning).empty());
+        EXPECT_EQ(converted.columns, 4);
+        EXPECT_EQ(converted.chart_data, convert_sm_to_qel_text(sm_chart("dance-single", c.note_data)));
+    }
+}
+
 // A chart whose notes lie on many different grids: the distances must add up
 // to every note's exact beat.
 TEST(ConvertSmToQel, DistancesAddUpToExactBeats) {

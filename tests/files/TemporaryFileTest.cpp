@@ -70,5 +70,24 @@ TEST(TemporaryFileTest, KeepRefusesAnExistingFileAndLeavesIt) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+// What a killed export leaves goes; a file still being written (its lock
+// held, here by this process's own TemporaryFile) and other files stay.
+TEST(TemporaryFileTest, StaleTemporaryFilesGoAndOnesUnderWayStay) {
+    const test_support::TempFolder dir;
+    const fs::path stale = dir.write(".qel-edits-AbC123.part", "left by a kill");
+    const fs::path other = dir.write(".qel-edits-AbC123.partial", "not ours");
+    const fs::path archive = dir.write("edit.zip", "an archive");
+    fs::create_directory(dir / ".qel-edits-Folder.part");
+    const TemporaryFile under_way(dir);
+    write_all(under_way.path(), "being written");
+    remove_stale_temporary_files(dir);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_EQ(read_all(under_way.path()), "being written");
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_TRUE(fs::exists(archive));
+    EXPECT_TRUE(fs::is_directory(dir / ".qel-edits-Folder.part"));
+    remove_stale_temporary_files(dir / "missing");  // nothing to tidy: no failure
+}
+
 }  // namespace
 }  // namespace qel::files

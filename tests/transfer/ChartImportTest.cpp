@@ -2,6 +2,7 @@
 // and how a file that gives none fails.
 #include "transfer/ChartImport.h"
 
+#include "archive/ZipWriter.h"
 #include "files/FileError.h"
 #include "files/FileReading.h"
 #include "simfile/SimfileError.h"
@@ -80,10 +81,59 @@ TEST_F(ChartImport, ShiftJisCharacterEndingInBackslashKeepsTheFirstChart) {
 }
 
 TEST_F(ChartImport, SscChartGivesTheSameChartDataAsTheSameNotesInAnSmFile) {
-    const std::string from_ssc = import_quietly(fixtures / "two-charts.ssc");
-    EXPECT_EQ(from_ssc, import_quietly(fixtures / "two-charts.sm"));
+    std::vector<std::string> warnings;
+    const auto keep = [&](const std::string& w) { warnings.push_back(w); };
+    const std::string from_ssc = chart_data_from_simfile(fixtures / "two-charts.ssc", keep);
+    EXPECT_EQ(from_ssc, chart_data_from_simfile(fixtures / "two-charts.sm", keep));
+    const std::string roll = "1 roll is left out: the service's chart data has no rolls";
+    EXPECT_EQ(warnings, (std::vector<std::string>{roll, roll})) << "the first chart's roll, named for both";
     // The notes of the first chart, not only the header.
     EXPECT_GT(nlohmann::json::parse(from_ssc).at("noteData").size(), 5u);
+}
+
+// An archive as the export writes it gives the chart of its song.sm, with
+// what the summary of an import shows.
+TEST_F(ChartImport, AnArchiveGivesTheChartOfItsSongSm) {
+    const fs::path archive_path = dir / "edit.zip";
+    {
+        archive::ZipWriter zip(archive_path);
+        zip.add_entry("song.sm", files::read_file_bytes(fixtures / "two-charts.sm"));
+        zip.add_entry("song.mp3", "music");
+        zip.close();
+    }
+    for (int chart : {1, 2}) {
+        SCOPED_TRACE(chart);
+        const ChartToImport plain = read_chart_to_import(fixtures / "two-charts.sm", chart, {});
+        const ChartToImport from_archive = read_chart_to_import(archive_path, chart, {});
+        EXPECT_EQ(from_archive.chart_data, plain.chart_data);
+        EXPECT_EQ(from_archive.notes, plain.notes);
+        EXPECT_EQ(from_archive.left_out.rolls, plain.left_out.rolls);
+    }
+    const ChartToImport second = read_chart_to_import(archive_path, 2, {});
+    EXPECT_EQ(second.steps_type, "dance-single");
+    EXPECT_EQ(second.difficulty, "Hard");
+    EXPECT_EQ(second.meter, "9");
+    EXPECT_EQ(second.columns, 4);
+    EXPECT_EQ(second.notes, 4);
+    EXPECT_TRUE(second.left_out.none());
+    EXPECT_EQ(read_chart_to_import(fixtures / "two-charts.sm", 1, {}).left_out.rolls, 1);
+
+    std::ofstream(dir / "broken.zip", std::ios::binary) << std::string("PK\x03\x04", 4) << "cut";
+    EXPECT_THAT(test_support::message_of<archive::ZipError>([&] { read_chart_to_import(dir / "broken.zip", 1, {}); }),
+                ::testing::HasSubstr("broken.zip"));
+}
+
+TEST(StyleColumns, KnowsTheStylesOfTheGameAndStepsTypes) {
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"single", 4},
+        {"Double", 8},
+        {"SOLO", 6},
+        {"couple", 8},
+        {"threepanel", 3},
+        {"pump-single", 5},
+        {"unknown", std::nullopt},
+    };
+    for (const auto& [style, columns] : cases) EXPECT_EQ(style_columns(style), columns) << style;
 }
 
 TEST_F(ChartImport, NotesBeyondTheColumnsAreReportedOnce) {

@@ -18,6 +18,9 @@ CommandLine::Action parse_action(const std::string& command) {
     if (command == "stats") {
         return CommandLine::Action::Stats;
     }
+    if (command == "diff") {
+        return CommandLine::Action::Diff;
+    }
     throw UsageError("unknown command '" + command + "'");
 }
 
@@ -46,8 +49,12 @@ CommandLine parse_command_line(std::span<const std::string> arguments) {
     const std::string& command = arguments.front();
     line.action = parse_action(command);
     const bool to_sm = line.action == CommandLine::Action::ToSm;
+    const bool diff = line.action == CommandLine::Action::Diff;
+    const std::size_t inputs = diff ? 2 : 1;
 
-    std::optional<std::string> input_path, meter, style;
+    std::vector<std::string> input_paths;
+    std::optional<std::string> meter, style;
+    std::optional<int> second_chart_number;
     for (std::size_t index = 1; index < arguments.size(); ++index) {
         const std::string& argument = arguments[index];
         const auto value = [&]() -> const std::string& {
@@ -58,7 +65,9 @@ CommandLine parse_command_line(std::span<const std::string> arguments) {
         };
         if (!to_sm && argument == "--chart") {
             line.chart_number = parse_chart_number(value());
-        } else if (line.action == CommandLine::Action::Stats && argument == "--json") {
+        } else if (diff && argument == "--chart-b") {
+            second_chart_number = parse_chart_number(value());
+        } else if ((line.action == CommandLine::Action::Stats || diff) && argument == "--json") {
             line.json = true;
         } else if (to_sm && argument == "--meter") {
             meter = value();
@@ -66,20 +75,25 @@ CommandLine parse_command_line(std::span<const std::string> arguments) {
             style = value();
         } else if (argument.size() > 1 && argument.front() == '-') {
             throw UsageError("unknown option '" + argument + "' for " + command);
-        } else if (input_path) {
-            throw UsageError(command + " takes one input file, got '" + *input_path + "' and '" + argument + "'");
+        } else if (input_paths.size() == inputs && !diff) {
+            throw UsageError(command + " takes one input file, got '" + input_paths.front() + "' and '" + argument +
+                             "'");
+        } else if (input_paths.size() == inputs) {
+            throw UsageError("diff takes two input files, got a third: '" + argument + "'");
         } else {
-            input_path = argument;
+            input_paths.push_back(argument);
         }
     }
 
-    if (!input_path) {
-        throw UsageError(command + " needs an input file");
+    if (input_paths.size() < inputs) {
+        throw UsageError(command + (diff ? " needs two input files" : " needs an input file"));
     }
     if (to_sm && (!meter || !style)) {
         throw UsageError("to-sm needs --meter and --style");
     }
-    line.input_path = *input_path;
+    line.input_path = input_paths.front();
+    if (diff) line.second_input_path = input_paths.back();
+    line.second_chart_number = second_chart_number.value_or(line.chart_number);
     line.meter = meter.value_or("");
     line.style = style.value_or("");
     return line;
@@ -90,6 +104,7 @@ std::string help_text() {
            "  qel-convert to-qel FILE.sm [--chart N]\n"
            "  qel-convert to-sm CHART.json --meter M --style S\n"
            "  qel-convert stats FILE [--chart N] [--json]\n"
+           "  qel-convert diff A B [--chart N] [--chart-b M] [--json]\n"
            "  qel-convert render FILE [--chart N] -o OUT.png|OUT.svg\n"
            "  qel-convert --help | --version\n"
            "\n"
@@ -100,11 +115,20 @@ std::string help_text() {
            "        holding that one chart, with meter M and steps type \"qel-\" followed\n"
            "        by S. A meter of digits only is taken as a number, any other as text.\n"
            "stats   Prints the figures of the first (or N-th) chart of FILE: an SM or\n"
-           "        SSC simfile, or chart data (JSON). Notes, jumps, hands, holds, rolls,\n"
-           "        mines, measures, the stream breakdown and the notes of each measure;\n"
-           "        from a simfile with #BPMS also the length in seconds and the notes\n"
-           "        per second of each measure and at the peak. One \"name: value\" line\n"
-           "        each, or with --json one JSON object.\n"
+           "        SSC simfile, chart data (JSON) or an archive as qel-edits exports it\n"
+           "        (its song.sm). Notes, jumps, hands, holds, rolls, mines, measures,\n"
+           "        the stream breakdown and the notes of each measure; from a simfile\n"
+           "        with #BPMS also the length in seconds and the notes per second of\n"
+           "        each measure and at the peak. One \"name: value\" line each, or with\n"
+           "        --json one JSON object.\n"
+           "diff    Compares the first (or N-th) chart of A with that (or the M-th)\n"
+           "        of B, each a file as stats takes it, note by note on player, beat\n"
+           "        and column: notes added (only in B), removed (only in A) and\n"
+           "        changed (another kind, or a hold or roll of another length), and\n"
+           "        the timing when both files have one. Prints a summary line, then\n"
+           "        one line per measure that differs, or with --json one JSON object.\n"
+           "        Exit status 0 when the charts are the same, 1 when they differ, 2\n"
+           "        on trouble (as diff does).\n"
            "render  Draws a chart of FILE as an image: runs qel-render, installed beside\n"
            "        qel-convert, with the arguments that follow (see qel-render --help).\n"
            "\n"
@@ -113,8 +137,9 @@ std::string help_text() {
            "\n"
            "Output goes to the standard output only when the whole conversion succeeds.\n"
            "On failure one line on the standard error stream names the file and the\n"
-           "problem, and the exit status is 1. A command line that cannot be understood\n"
-           "is reported the same way, with a pointer to --help, and exits with status 2.\n"
+           "problem, and the exit status is 1 (2 for diff). A command line that cannot\n"
+           "be understood is reported the same way, with a pointer to --help, and exits\n"
+           "with status 2.\n"
            "Warnings about notes written in a fallback form, or left out because a row\n"
            "is wider than the chart's columns, go to the standard error stream after a\n"
            "successful conversion.\n";

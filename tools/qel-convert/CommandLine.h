@@ -10,12 +10,14 @@ namespace qel::tools {
 
 // What the user asked qel-convert to do.
 struct CommandLine {
-    enum class Action { Help, Version, ToQel, ToSm, Stats, Render };
+    enum class Action { Help, Version, ToQel, ToSm, Stats, Diff, Render };
 
     Action action = Action::Help;
     std::string input_path;
-    int chart_number = 1;  // to-qel, stats: 1 is the first chart
-    bool json = false;  // stats
+    std::string second_input_path;  // diff: chart B's file
+    int chart_number = 1;  // to-qel, stats, diff: 1 is the first chart
+    int second_chart_number = 1;  // diff: chart B's (--chart-b, else --chart)
+    bool json = false;  // stats, diff
     std::string meter;  // to-sm
     std::string style;  // to-sm
     std::vector<std::string> render_arguments;  // render: every argument after "render", for qel-render

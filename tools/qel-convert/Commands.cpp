@@ -1,8 +1,9 @@
 #include "Commands.h"
 
-#include "FiguresReport.h"
 #include "RegularFileBuffer.h"
+#include "chart-input/ChartDiffReport.h"
 #include "chart-input/ChartSource.h"
+#include "chart-input/FiguresReport.h"
 
 #include "convert/QelToSm.h"
 #include "convert/SmToQel.h"
@@ -81,6 +82,31 @@ CommandOutput chart_stats(const std::string& path, int chart_number, bool json) 
         output.text = json ? figures_json(figures) : figures_text(figures);
         return output;
     });
+}
+
+CommandOutput chart_diff(const std::string& path_a, int chart_a, const std::string& path_b, int chart_b, bool json) {
+    CommandOutput output;
+    const auto read = [&output](const std::string& path, int chart_number) {
+        return naming_the_file(path, [&] {
+            const auto collect = [&output](const std::string& warning) { output.warnings.push_back(warning); };
+            return read_chart_source(path, chart_number, collect);
+        });
+    };
+    const ChartSource a = read(path_a, chart_a);
+    const ChartSource b = read(path_b, chart_b);
+    const auto timing = [](const ChartSource& source) { return source.timing ? &*source.timing : nullptr; };
+    const chartdiff::ChartDiff diff = naming_the_file(path_b, [&] {
+        try {
+            return chartdiff::compare_charts(a.notes, timing(a), b.notes, timing(b));
+        } catch (const std::invalid_argument&) {
+            // A chart the figures refuse: chart A's is named when it is at fault.
+            naming_the_file(path_a, [&] { figures::chart_figures(a.notes, timing(a)); });
+            throw;
+        }
+    });
+    output.text = json ? diff_json(diff) : diff_text(diff);
+    output.exit_status = diff.charts_differ() ? 1 : 0;
+    return output;
 }
 
 }  // namespace qel::tools

@@ -12,6 +12,7 @@ namespace qel::tools {
 struct CommandOutput {
     std::string text;
     std::vector<std::string> warnings;
+    int exit_status = 0;  // diff: 1 when the charts differ
 };
 
 // The chart data of the `chart_number`-th chart (from 1, in file order,
@@ -29,5 +30,11 @@ CommandOutput qel_file_to_sm(const std::string& path, const std::string& meter, 
 // chart data (ChartSource.h), as lines of text or one JSON object
 // (FiguresReport.h). Throws CommandError.
 CommandOutput chart_stats(const std::string& path, int chart_number, bool json);
+
+// The differences between the `chart_a`-th chart of the file `path_a` and the
+// `chart_b`-th of `path_b` (each a file as chart_stats takes it), as lines of
+// text or one JSON object (ChartDiffReport.h); exit status 1 when the charts
+// differ. Throws CommandError naming the file at fault.
+CommandOutput chart_diff(const std::string& path_a, int chart_a, const std::string& path_b, int chart_b, bool json);
 
 }  // namespace qel::tools

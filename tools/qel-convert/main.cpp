@@ -1,9 +1,11 @@
 // qel-convert: converts between SM simfiles and the service's chart data,
-// and prints the figures of a chart.
+// prints the figures of a chart and compares two charts.
 // Prints the whole result or, on failure, one line on the standard error
 // stream and nothing on the standard output (exit status 1). A command line
 // that cannot be understood exits with status 2, so that scripts can tell a
-// mistake in the call from a conversion that failed.
+// mistake in the call from a conversion that failed. `diff` exits as diff(1)
+// does: 0 when the charts are the same, 1 when they differ (the differences
+// printed), 2 on any failure.
 
 #include "CommandLine.h"
 #include "Commands.h"
@@ -29,9 +31,9 @@ std::string one_line(std::string message) {
 constexpr int conversion_failed = 1;
 constexpr int usage_failed = 2;
 
-int fail(const std::string& message) {
+int fail(const std::string& message, int status = conversion_failed) {
     std::cerr << "qel-convert: " << one_line(message) << '\n';
-    return conversion_failed;
+    return status;
 }
 
 int usage_fail(const std::string& message) {
@@ -46,6 +48,10 @@ CommandOutput run(const CommandLine& line) {
     if (line.action == CommandLine::Action::Stats) {
         return chart_stats(line.input_path, line.chart_number, line.json);
     }
+    if (line.action == CommandLine::Action::Diff) {
+        return chart_diff(line.input_path, line.chart_number, line.second_input_path, line.second_chart_number,
+                          line.json);
+    }
     return qel_file_to_sm(line.input_path, line.meter, line.style);
 }
 
@@ -53,8 +59,10 @@ CommandOutput run(const CommandLine& line) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+    int failed = conversion_failed;
     try {
         const CommandLine line = parse_command_line(arguments);
+        if (line.action == CommandLine::Action::Diff) failed = usage_failed;
         if (line.action == CommandLine::Action::Render) {
             return fail(exec_qel_render(line.render_arguments));
         }
@@ -65,15 +73,15 @@ int main(int argc, char** argv) {
         const CommandOutput output = run(line);
         std::cout << output.text << std::flush;
         if (!std::cout) {
-            return fail("cannot write the output");
+            return fail("cannot write the output", failed);
         }
         for (const std::string& warning : output.warnings) {
             std::cerr << "qel-convert: warning: " << one_line(warning) << '\n';
         }
-        return 0;
+        return output.exit_status;
     } catch (const UsageError& e) {
         return usage_fail(e.what());
     } catch (const std::exception& e) {
-        return fail(e.what());
+        return fail(e.what(), failed);
     }
 }

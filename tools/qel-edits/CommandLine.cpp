@@ -31,19 +31,34 @@ Action parse_action(const std::string& command) {
     if (command == "export") return Action::Export;
     if (command == "import") return Action::Import;
     if (command == "backup") return Action::Backup;
+    if (command == "check") return Action::Check;
     throw UsageError("unknown command '" + command + "'");
 }
 
-// The command each command-specific option belongs to.
+// The commands each command-specific option belongs to.
 struct OptionUse {
     const char* name;
     Action action;
 };
 constexpr OptionUse command_options[] = {
-    {"--json", Action::List},    {"--output", Action::Export},  {"--force", Action::Export},
-    {"--chart", Action::Import}, {"--refresh", Action::Backup}, {"--quiet", Action::Backup},
-    {"--keep", Action::Backup},  {"--dry-run", Action::Backup},
+    {"--json", Action::List},      {"--json", Action::Check},     {"--output", Action::Export},
+    {"--force", Action::Export},   {"--force", Action::Import},   {"--chart", Action::Import},
+    {"--yes", Action::Import},     {"--dry-run", Action::Import}, {"--backup", Action::Import},
+    {"--refresh", Action::Backup}, {"--quiet", Action::Backup},   {"--keep", Action::Backup},
+    {"--dry-run", Action::Backup},
 };
+
+// Whether `option` may be given to the command of `action`: a sign-in option
+// to every command, a command-specific one to the commands it belongs to.
+bool option_allowed(const std::string& option, Action action) {
+    bool specific = false;
+    for (const OptionUse& use : command_options) {
+        if (option != use.name) continue;
+        if (use.action == action) return true;
+        specific = true;
+    }
+    return !specific;
+}
 
 // Reads the options into `line` and returns the other arguments in order.
 std::vector<std::string> read_options(std::span<const std::string> arguments, CommandLine& line,
@@ -90,6 +105,12 @@ std::vector<std::string> read_options(std::span<const std::string> arguments, Co
             line.output_path = value();
         else if (argument == "--force")
             flag(line.force);
+        else if (argument == "--yes")
+            flag(line.yes);
+        else if (argument == "--dry-run")
+            flag(line.dry_run);
+        else if (argument == "--backup")
+            line.backup_folder = value();
         else if (argument == "--chart")
             line.chart_number = parse_chart_number(value());
         else if (argument == "--refresh")
@@ -148,11 +169,8 @@ CommandLine parse_command_line(std::span<const std::string> arguments) {
     if (positional.empty()) throw UsageError("no command given");
     const std::string command = positional.front();
     line.action = parse_action(command);
-    for (const std::string& option : used) {
-        for (const OptionUse& use : command_options)
-            if (option == use.name && use.action != line.action)
-                throw UsageError("option '" + option + "' is not one of " + command);
-    }
+    for (const std::string& option : used)
+        if (!option_allowed(option, line.action)) throw UsageError("option '" + option + "' is not one of " + command);
     take_operands(line, command, std::vector<std::string>(positional.begin() + 1, positional.end()));
     if (line.service_root && !std::regex_match(*line.service_root, std::regex("https://[^/?#@\\s]+")))
         throw UsageError("--service needs an https origin without a path or trailing slash, got '" +
@@ -164,8 +182,10 @@ std::string help_text() {
     return "Usage:\n"
            "  qel-edits list [--json]\n"
            "  qel-edits export ID [-o FILE] [--force]\n"
-           "  qel-edits import ID FILE [--chart N]\n"
+           "  qel-edits import ID FILE [--chart N] [--yes] [--dry-run] [--backup DIR]\n"
+           "                   [--force]\n"
            "  qel-edits backup DIR [--refresh] [--keep N] [--dry-run] [--quiet]\n"
+           "  qel-edits check DIR [--json]\n"
            "  qel-edits --help | --version\n"
            "\n"
            "Works on your edits on the data service, as the QEL Tools window does.\n"
@@ -176,18 +196,28 @@ std::string help_text() {
            "export   Saves edit ID as the window's ZIP archive, to FILE or to the name\n"
            "         the window proposes. An existing file is kept unless --force.\n"
            "import   Replaces the steps of edit ID with the first chart (or the N-th)\n"
-           "         of the SM or SSC simfile FILE. The old steps are gone for good:\n"
-           "         back up first.\n"
+           "         of the SM or SSC simfile FILE, or of the song.sm of an archive\n"
+           "         that export or backup wrote. It shows what is replaced by what and\n"
+           "         asks on a terminal (--yes: it does not); the steps it replaces are\n"
+           "         saved first as an archive in DIR/history/ (--backup DIR) or in\n"
+           "         $XDG_STATE_HOME/qel-edits/. --dry-run sends nothing. A chart whose\n"
+           "         columns differ from the edit's style, or one without notes, is\n"
+           "         sent only with --force.\n"
            "backup   Saves every edit into DIR, one archive each, with DIR/manifest.json.\n"
            "         A rerun saves only what changed (--refresh: everything) and\n"
            "         finishes a run that was stopped. An archive it replaces is kept\n"
            "         in DIR/history/ (--keep N: only the newest N of each edit).\n"
            "         --dry-run lists what it would save, keep and remove, and\n"
            "         writes nothing.\n"
+           "check    Verifies the backup in DIR without signing in: every archive\n"
+           "         the manifest lists (older versions too) is there with its size\n"
+           "         and SHA-256, its entries read back and its chart gives the chart\n"
+           "         data recorded; files the manifest does not know are listed. One\n"
+           "         line per problem; --json prints one JSON object.\n"
            "\n"
            "ID is an edit's id or, when no edit has that id, its display ID.\n"
            "\n"
-           "Sign-in, for every command:\n"
+           "Sign-in, for every command but check:\n"
            "  --account NAME    account name or e-mail (asked on the terminal if not given)\n"
            "  --password-stdin  read the password from the first line of the standard\n"
            "                    input instead of asking for it on the terminal\n"
@@ -200,7 +230,8 @@ std::string help_text() {
            "\n"
            "Exit status: 0 when done, 1 when something failed (a refused sign-in or\n"
            "import, an edit the backup could not save; one line on the standard error\n"
-           "stream each), 2 when the command line cannot be understood.\n";
+           "stream each; a problem check found), 2 when the command line cannot be\n"
+           "understood.\n";
 }
 
 std::string version_text() {

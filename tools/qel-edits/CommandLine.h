@@ -16,7 +16,7 @@ public:
 
 // What the user asked qel-edits to do.
 struct CommandLine {
-    enum class Action { Help, Version, List, Export, Import, Backup };
+    enum class Action { Help, Version, List, Export, Import, Backup, Check };
 
     Action action = Action::Help;
     // Sign-in, shared by every command.
@@ -24,19 +24,21 @@ struct CommandLine {
     bool password_stdin = false;
     std::optional<std::string> service_root;  // the production root when not given
     std::optional<std::string> ca_file;
-    // list
+    // list, check
     bool json = false;
     // export, import
     std::string edit_id;
     std::optional<std::string> output_path;  // export -o
-    bool force = false;
+    bool force = false;  // export: replace a file; import: send a chart that is refused
     std::string input_path;  // import
     int chart_number = 1;
-    // backup
+    bool yes = false;  // import: no question asked
+    bool dry_run = false;  // import: nothing sent; backup: nothing written
+    std::optional<std::string> backup_folder;  // import --backup: the replaced steps into its history
+    // backup, check
     std::string folder;
     bool refresh = false;
     bool quiet = false;
-    bool dry_run = false;
     std::optional<std::size_t> keep;  // older versions kept of each edit; all without a value
 };
 

@@ -11,5 +11,7 @@ int run_list(const CommandLine& line);
 int run_export(const CommandLine& line);
 int run_import(const CommandLine& line);
 int run_backup(const CommandLine& line);
+// Signs in to nothing: reads the backup folder only.
+int run_check(const CommandLine& line);
 
 }  // namespace qel::edits

@@ -20,6 +20,16 @@ std::string seconds_text(std::chrono::milliseconds duration) {
     return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
 }
 
+std::string count_text(std::int64_t count) {
+    const std::string digits = std::to_string(count < 0 ? -count : count);
+    std::string text = count < 0 ? "-" : "";
+    for (std::size_t index = 0; index < digits.size(); ++index) {
+        if (index > 0 && (digits.size() - index) % 3 == 0) text += ',';
+        text += digits[index];
+    }
+    return text;
+}
+
 std::string bytes_text(std::uint64_t bytes) {
     if (bytes < 1024) return std::to_string(bytes) + " B";
     const char* units[] = {"KiB", "MiB", "GiB", "TiB"};

@@ -10,6 +10,7 @@
 #include <unicode/utf8.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -114,6 +115,14 @@ std::string ask_on_terminal(const std::string& prompt, bool hidden) {
 }
 
 std::string first_line_of_stdin() { return read_line(STDIN_FILENO, "the standard input"); }
+
+bool ask_yes_no(const std::string& question) {
+    std::string answer = ask_on_terminal(question, false);
+    for (char& c : answer) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return answer == "y" || answer == "yes";
+}
+
+bool stdin_is_terminal() { return ::isatty(STDIN_FILENO) == 1; }
 
 bool stdout_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
 

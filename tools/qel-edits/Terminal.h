@@ -23,7 +23,12 @@ std::string ask_on_terminal(const std::string& prompt, bool hidden);
 // "\r\n"); the rest of the input is not read.
 std::string first_line_of_stdin();
 
+bool stdin_is_terminal();
 bool stdout_is_terminal();
+
+// Asks `question` on the terminal (ask_on_terminal): true for an answer of
+// "y" or "yes" in any case, false for anything else, an empty line included.
+bool ask_yes_no(const std::string& question);
 // Columns of the terminal on the standard output, 80 when unknown.
 std::size_t terminal_columns();
 

@@ -1,4 +1,4 @@
-// qel-edits export and import: the window's two actions on one edit.
+// qel-edits export: the window's export of one edit.
 #include "Commands.h"
 #include "Output.h"
 #include "Session.h"
@@ -6,7 +6,6 @@
 #include "service/Replies.h"
 #include "service/ReplyValues.h"
 #include "transfer/ChartExport.h"
-#include "transfer/ChartImport.h"
 #include "transfer/ExportName.h"
 
 #include <filesystem>
@@ -54,7 +53,9 @@ int run_export(const CommandLine& line) {
     if (!line.force && file_exists(path)) refuse_existing(path);
 
     // Written beside its final name, which it takes only once complete; a
-    // retry starts the archive again.
+    // retry starts the archive again. What an export that was killed left
+    // beside it goes first (never the file of an export still under way).
+    files::remove_stale_temporary_files(path.has_parent_path() ? path.parent_path() : fs::path("."));
     transfer::export_edit(
         view, path,
         {.media = transfer::MediaDownloads{session.service(), session.hooks()},
@@ -62,24 +63,6 @@ int run_export(const CommandLine& line) {
          .retry = session.retry(),
          .notice = session.notice()});
     print("Successfully exported chart to " + path.string() + ".\n");
-    return 0;
-}
-
-int run_import(const CommandLine& line) {
-    // The file is read and converted before anything is sent, as in the window.
-    const service::JsonText chart_data{transfer::chart_data_from_simfile(
-        line.input_path, line.chart_number, [](const std::string& warning) { report("warning: " + warning); })};
-    Session session(line);
-    session.sign_in(line);
-    const ordered_json id = edit_id(session, line);
-    const ordered_json reply = service::with_retries(session.retry(), session.notice(), [&] {
-        return session.service().update_edit(id, chart_data, session.credentials(), session.hooks());
-    });
-    if (!service::counts_as_success(reply)) {
-        report("Failed to import chart.");
-        return 1;
-    }
-    print("Successfully imported chart.\n");
     return 0;
 }
 

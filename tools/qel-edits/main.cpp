@@ -1,6 +1,6 @@
 // qel-edits: the user's edits on the data service from the command line:
-// list, export, import and a backup of the whole account that can be stopped
-// and run again. Exit status 0 when done, 1 when something failed, 2 when the
+// list, export, import, a backup of the whole account that can be stopped
+// and run again, and a check of that backup. Exit status 0 when done, 1 when something failed, 2 when the
 // command line cannot be understood (as qel-convert).
 #include "CommandLine.h"
 #include "Commands.h"
@@ -63,6 +63,8 @@ int run(const CommandLine& line) {
         return run_export(line);
     case CommandLine::Action::Import:
         return run_import(line);
+    case CommandLine::Action::Check:
+        return run_check(line);
     default:
         return run_backup(line);
     }

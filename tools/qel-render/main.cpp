@@ -1,4 +1,4 @@
-// qel-render: draws a chart of an SM or SSC simfile or of chart data as a PNG
+// qel-render: draws a chart of an SM or SSC simfile, chart data or an exported archive as a PNG
 // image or an SVG drawing, with no display: Qt runs on its offscreen platform.
 // On failure one line on the standard error stream and exit status 1; a
 // command line that cannot be understood exits with status 2.

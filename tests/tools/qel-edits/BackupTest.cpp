@@ -1,8 +1,9 @@
 // qel-edits backup, the real program against the demo service over TLS:
+// qel-edits backup, the real program against the demo service over TLS:
 // reruns (with older versions in the history, and as a dry run), a run
 // stopped half-way and finished by the next, retried and failed downloads,
 // a folder that takes no files, names and manifests that cannot be written
-// or read, two backups into one folder.
+// or read, two backups into one folder; the check of a backup.
 #include "QelEditsTest.h"
 #include "ZipReader.h"
 #include "backup/Sha256.h"
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <regex>
 #include <set>
 
 namespace qel::edits::test {
@@ -448,6 +450,46 @@ TEST_F(BackupTest, ArchivesAndTheManifestHaveTheModeTheUmaskGives) {
             EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask) << file;
         }
     }
+}
+
+// check reads the folder only (no sign-in, no request): a clean backup gets
+// its one-line summary and exit 0; problems one line each on the standard
+// output, a count on the standard error stream and exit 1; --json one object.
+TEST_F(BackupTest, ACheckSaysCleanOrTellsEachProblemOnALineAndInJson) {
+    const TempFolder folder;
+    fs::copy(one_go(), folder, fs::copy_options::recursive);
+    demo().clear_requests();  // of the backup made on the first call
+    ProcessEnd done = run_process(program({"check", folder.string()}, folder));
+    EXPECT_EQ(done.exit_status, 0) << done.err;
+    EXPECT_TRUE(std::regex_match(
+        done.out,
+        std::regex(R"(Checked 25 archives \([0-9.]+ [KM]iB\): each as the manifest records it, no other files\.\n)")))
+        << done.out;
+    EXPECT_EQ(done.err, "");
+
+    const std::string damaged = "Generated Song 3 - Edit 2.zip";
+    {
+        std::fstream file(folder / damaged, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(2000);
+        file.put('\x7f');
+    }
+    std::ofstream(folder / "notes.txt") << "mine\n";
+    done = run_process(program({"check", folder.string()}, folder));
+    EXPECT_EQ(done.exit_status, 1);
+    const std::string first_line = damaged + ": SHA-256 " + backup::sha256_of_file(folder / damaged).sha256 +
+                                   ", the manifest records " +
+                                   manifest_of(folder).at("edits").at(11).at("sha256").get<std::string>() + "\n";
+    EXPECT_EQ(done.out, first_line + "notes.txt: not in the manifest\n");
+    EXPECT_EQ(done.err, "qel-edits: " + folder.string() + ": 2 problems found in 25 archives\n");
+
+    done = run_process(program({"check", "--json", folder.string()}, folder));
+    EXPECT_EQ(done.exit_status, 1);
+    const ordered_json report = ordered_json::parse(done.out);
+    EXPECT_EQ(report.at("archives"), 25);
+    ASSERT_EQ(report.at("problems").size(), 2u) << done.out;
+    EXPECT_EQ(report.at("problems").at(0).at("file"), damaged);
+    EXPECT_EQ(report.at("problems").at(1), ordered_json({{"file", "notes.txt"}, {"problem", "not in the manifest"}}));
+    EXPECT_TRUE(demo().requests().empty());
 }
 
 }  // namespace

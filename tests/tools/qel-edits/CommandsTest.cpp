@@ -83,9 +83,12 @@ TEST_F(CommandsTest, ACallTheServiceSaysIsBusyInJsonIsTriedAgain) {
 
 TEST_F(CommandsTest, AnExportTakesTheWindowsProposedNameAndKeepsAnExistingFileUnlessForced) {
     const TempFolder folder;
+    // What an export that was killed left goes with the next export there.
+    const fs::path stale = folder.write(".qel-edits-K1lled.part", "part of an archive");
     ProcessEnd done = run({"export", "700003"}, folder);  // the display ID
     ASSERT_EQ(done.exit_status, 0) << done.err;
     EXPECT_EQ(done.out, "Successfully exported chart to Edit 3.zip.\n");
+    EXPECT_FALSE(fs::exists(stale));
     std::ofstream(folder / "Edit 3.zip", std::ios::trunc) << "mine";
 
     done = run({"export", "700003"}, folder);
@@ -143,7 +146,7 @@ TEST_F(CommandsTest, AnImportSendsTheChosenChartAndSaysWhetherTheServiceTookIt) 
     const TempFolder folder;
     ProcessEnd done = run({"import", "300001", simfile, "--chart", "2"}, folder);
     EXPECT_EQ(done.exit_status, 0) << done.err;
-    EXPECT_EQ(done.out, "Successfully imported chart.\n");
+    EXPECT_TRUE(done.out.ends_with("\nSuccessfully imported chart.\n")) << done.out;
     EXPECT_EQ(*demo().stored_chart_data(300001),
               ordered_json::parse(transfer::chart_data_from_simfile(simfile, 2, [](auto&&) {})));
 
@@ -152,8 +155,8 @@ TEST_F(CommandsTest, AnImportSendsTheChosenChartAndSaysWhetherTheServiceTookIt) 
     demo().set_failures(refused);
     done = run({"import", "700001", simfile}, folder);
     EXPECT_EQ(done.exit_status, 1);
-    EXPECT_EQ(done.out, "");
-    EXPECT_EQ(done.err, "qel-edits: Failed to import chart.\n");
+    EXPECT_EQ(done.out.find("Successfully"), std::string::npos) << done.out;
+    EXPECT_TRUE(done.err.ends_with("\nqel-edits: Failed to import chart.\n")) << done.err;
 
     demo().clear_requests();
     done = run({"import", "300001", "missing.sm"}, folder);
@@ -202,6 +205,9 @@ TEST_F(CommandsTest, UsageMistakesARefusedSignInHelpAndVersionHaveTheirExitStatu
         {{"backup", "a", "b"}, 2, "backup takes a folder, got also 'b'"},
         {{"backup", "a", "--keep", "-1"}, 2, "--keep needs a number of older versions from 0, got '-1'"},
         {{"list", "--keep", "2"}, 2, "option '--keep' is not one of list"},
+        {{"check"}, 2, "check needs a folder"},
+        {{"check", "a", "--refresh"}, 2, "option '--refresh' is not one of check"},
+        {{"backup", "a", "--json"}, 2, "option '--json' is not one of backup"},
         {{"list", "--password"}, 2, "unknown option '--password'"},
     };
     for (const Case& c : cases) {

@@ -10,9 +10,13 @@ void QelEditsTest::SetUpTestSuite() {
     demo::DemoOptions options;
     options.seed_edits = 25;
     demo_ = std::make_unique<DemoService>(options);
+    state_home_ = std::make_unique<TempFolder>();
 }
 
-void QelEditsTest::TearDownTestSuite() { demo_.reset(); }
+void QelEditsTest::TearDownTestSuite() {
+    demo_.reset();
+    state_home_.reset();
+}
 
 void QelEditsTest::SetUp() {
     demo_->set_failures({});
@@ -24,7 +28,9 @@ ProcessLaunch QelEditsTest::program(const std::vector<std::string>& arguments, c
     made.program = QEL_EDITS_PROGRAM;
     made.arguments = arguments;
     made.folder = folder;
-    made.environment = {"no_proxy=127.0.0.1,localhost", "NO_PROXY=127.0.0.1,localhost"};
+    // What an import saves goes to a folder of the suite, never the user's own.
+    made.environment = {"no_proxy=127.0.0.1,localhost", "NO_PROXY=127.0.0.1,localhost",
+                        "XDG_STATE_HOME=" + state_home_->path().string()};
     return made;
 }
 

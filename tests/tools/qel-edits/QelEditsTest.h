@@ -47,6 +47,7 @@ protected:
 
 private:
     static inline std::unique_ptr<DemoService> demo_;
+    static inline std::unique_ptr<TempFolder> state_home_;  // XDG_STATE_HOME of every run
 };
 
 // Everything under `folder`, recursively: path -> bytes.

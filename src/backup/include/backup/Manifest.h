@@ -31,6 +31,8 @@ struct ManifestVersion {
     // Unknown (nullopt) for an archive changed on disk by hand before it was kept.
     std::optional<std::string> chart_data_sha256;
     std::time_t saved = 0;
+    // As ManifestEntry's; "" when unknown.
+    std::string archive_chart_data_sha256;
 
     ordered_json to_json() const;
     static std::optional<ManifestVersion> from_json(const ordered_json& value);
@@ -48,6 +50,12 @@ struct ManifestEntry {
     std::uintmax_t size = 0;
     std::string sha256;  // of the archive
     std::string chart_data_sha256;
+    // Of the chart data the archive's song.sm gives back (its chart converted
+    // as an import would send it): what a check can recompute from the archive
+    // alone. It differs from `chart_data_sha256` when the service gives the
+    // notes of a row in another order than column order, which SM text does
+    // not keep. "" in manifests written before it was recorded.
+    std::string archive_chart_data_sha256;
     std::string song_sha256;  // of the song record
     ordered_json meter;
     ordered_json style;

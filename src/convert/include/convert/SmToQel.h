@@ -2,6 +2,7 @@
 
 // SM chart -> the service's chart data.
 
+#include "convert/LeftOutNotes.h"
 #include "simfile/NoteGroups.h"
 #include "simfile/SmChart.h"
 #include "simfile/WarningSink.h"
@@ -21,10 +22,24 @@ namespace qel::convert {
 // note means no note of a jump is lost.
 simfile::GroupingOptions sm_to_qel_grouping();
 
+// An SM chart converted: its chart data as compact JSON text, its number of
+// columns and what the conversion left out.
+struct ConvertedChart {
+    std::string chart_data;
+    int columns = 0;
+    LeftOutNotes left_out;
+};
+
+// One SM chart to the service's chart data, with what it left out counted
+// (ConvertedChart); otherwise as convert_sm_to_qel_text.
+ConvertedChart convert_sm_to_qel(const simfile::SmChart& chart,
+                                 const simfile::WarningSink& warn = simfile::stderr_warnings());
+
 // One SM chart to the service's chart data ("noteData", "tracks"), as compact
 // JSON text (ChartDataWriter.h), ready to be sent as it is. Throws the SM
 // reader's SimfileError for note data that cannot be read; its warnings about
-// notes it leaves out go to `warn`.
+// notes beyond the chart's columns go to `warn`. The kinds that chart data has
+// no place for are left out without a warning here (ConvertedChart counts them).
 std::string convert_sm_to_qel_text(const simfile::SmChart& chart,
                                    const simfile::WarningSink& warn = simfile::stderr_warnings());
 

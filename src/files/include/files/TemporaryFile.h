@@ -36,6 +36,7 @@ public:
 
 private:
     std::filesystem::path path_;
+    int lock_fd_ = -1;  // open, with a lock on the file, for the object's life
     bool committed_ = false;
 };
 
@@ -51,5 +52,12 @@ void remove_temporary_files(const std::filesystem::path& folder);
 // or a new file there outlasts a power cut. Throws
 // std::filesystem::filesystem_error.
 void sync_folder(const std::filesystem::path& folder);
+
+// Removes the temporary files in `folder` that no living TemporaryFile holds
+// (each holds a lock on its file, which the kernel drops when its process
+// dies), so that another process's file under way is never touched. Files
+// that cannot be opened or removed, and a folder that cannot be read, are
+// left as they are: this only tidies up.
+void remove_stale_temporary_files(const std::filesystem::path& folder);
 
 }  // namespace qel::files

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "convert/LeftOutNotes.h"
 #include "simfile/WarningSink.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace qel::transfer {
 
@@ -13,7 +17,9 @@ namespace qel::transfer {
 // naming the file when it cannot be read, and simfile::SimfileError naming
 // the file (and the line where one applies) when it cannot be parsed, holds no
 // chart, its first chart cannot be read (never another chart instead), or
-// memory runs out. Warnings about notes that are left out go to `warn`.
+// memory runs out. Warnings about notes that are left out go to `warn`: notes
+// beyond the chart's columns, and one line (LeftOutNotes::warning) for the
+// kinds that chart data has no place for.
 std::string chart_data_from_simfile(const std::filesystem::path& path,
                                     const simfile::WarningSink& warn = simfile::stderr_warnings());
 
@@ -21,5 +27,35 @@ std::string chart_data_from_simfile(const std::filesystem::path& path,
 // order, charts that cannot be read counted too) instead of the first.
 std::string chart_data_from_simfile(const std::filesystem::path& path, int chart_number,
                                     const simfile::WarningSink& warn);
+
+// A chart read and converted for an import, with what a user is shown
+// before it replaces an edit's steps.
+struct ChartToImport {
+    std::string chart_data;  // compact JSON text, sent as it is
+    int chart_number = 1;
+    std::string steps_type, difficulty, meter;  // as the chart gives them
+    int columns = 0;
+    std::int64_t notes = 0;  // chart_data_notes of the chart data
+    bool empty = false;  // the chart data holds no note at all (not even a mine)
+    convert::LeftOutNotes left_out;
+};
+
+// chart_data_from_simfile's reading of the `chart_number`-th chart, where
+// `path` may also be an archive as the export writes it (a ZIP file, told by
+// its first bytes), whose "song.sm" is read. `warn` gets only the warnings
+// about notes beyond the chart's columns; the kinds left out are counted in
+// `left_out`. Throws as chart_data_from_simfile, and archive::ZipError
+// naming the archive when its song.sm cannot be read.
+ChartToImport read_chart_to_import(const std::filesystem::path& path, int chart_number,
+                                   const simfile::WarningSink& warn);
+
+// The notes of chart data text as the chart figures count them (taps, holds;
+// no mines): the number a user is shown of an edit's chart.
+std::int64_t chart_data_notes(std::string_view chart_data_text);
+
+// The number of columns of an edit's style ("single" 4, "double" 8, and the
+// others of the dance game; any case), or of a style named as a steps type
+// ("pump-single"); nullopt for a style not known.
+std::optional<int> style_columns(std::string_view edit_style);
 
 }  // namespace qel::transfer

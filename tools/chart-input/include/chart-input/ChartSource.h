@@ -25,14 +25,21 @@ struct ChartSource {
     std::string steps_type, difficulty, meter, description;
 };
 
+// The entry of an archive (as the export writes it) that holds its simfile.
+inline constexpr std::string_view archive_simfile_entry = "song.sm";
+
+// True for the first bytes of a ZIP archive (a local header's signature).
+bool is_archive_signature(std::string_view bytes);
+
 // True for chart data: text whose first character, after a UTF-8 byte-order
 // mark and blanks, is '{'. Simfiles start with '#' or a comment.
 bool is_chart_data(std::string_view bytes);
 
-// The `chart_number`-th chart (from 1) of an SM or SSC simfile or of chart
-// data (which holds one chart and no timing). A simfile's timing is its
+// The `chart_number`-th chart (from 1) of an SM or SSC simfile, of chart
+// data (which holds one chart and no timing) or of the song.sm of an archive
+// as the export writes it (a ZIP of stored entries). A simfile's timing is its
 // #BPMS, #STOPS (or the older #FREEZES) and #OFFSET; a simfile without #BPMS
-// has none. Throws FileError, SimfileError, ChartDataError, TimingError and
+// has none. Throws FileError, ZipError, SimfileError, ChartDataError, TimingError and
 // std::invalid_argument for a chart number chart data does not have; the
 // note reader's warnings go to `warn`.
 ChartSource read_chart_source(const std::string& path, int chart_number, const simfile::WarningSink& warn);

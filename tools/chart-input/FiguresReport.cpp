@@ -1,4 +1,4 @@
-#include "FiguresReport.h"
+#include "chart-input/FiguresReport.h"
 
 #include <nlohmann/json.hpp>
 
@@ -65,7 +65,9 @@ std::string figures_text(const figures::ChartFigures& f) {
     return text;
 }
 
-std::string figures_json(const figures::ChartFigures& f) {
+std::string figures_json(const figures::ChartFigures& f) { return figures_object(f).dump() + '\n'; }
+
+nlohmann::ordered_json figures_object(const figures::ChartFigures& f) {
     nlohmann::ordered_json object = {
         {"notes", f.notes},       {"jumps", f.jumps},         {"hands", f.hands},
         {"holds", f.holds},       {"rolls", f.rolls},         {"mines", f.mines},
@@ -78,7 +80,7 @@ std::string figures_json(const figures::ChartFigures& f) {
         object["notes_per_second"] = std::move(per_second);
         object["peak_nps"] = rounded(*f.peak_nps);
     }
-    return object.dump() + '\n';
+    return object;
 }
 
 }  // namespace qel::tools

@@ -2,6 +2,8 @@
 
 #include "figures/ChartFigures.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <string>
 
 namespace qel::tools {
@@ -21,5 +23,7 @@ std::string figures_text(const figures::ChartFigures& figures);
 // "notes_per_measure" (an array), and with timing "seconds",
 // "notes_per_second" (an array) and "peak_nps".
 std::string figures_json(const figures::ChartFigures& figures);
+// The same object, for a larger one to hold.
+nlohmann::ordered_json figures_object(const figures::ChartFigures& figures);
 
 }  // namespace qel::tools

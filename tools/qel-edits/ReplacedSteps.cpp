@@ -1,0 +1,68 @@
+#include "ReplacedSteps.h"
+
+#include "backup/ArchiveNames.h"
+#include "editlist/EditRows.h"
+#include "service/Replies.h"
+#include "transfer/ChartExport.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace qel::edits {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool already_there(const fs::filesystem_error& failure) { return failure.code() == std::errc::file_exists; }
+
+}  // namespace
+
+fs::path replaced_steps_folder(const std::optional<std::string>& backup_folder) {
+    if (backup_folder) return fs::path(*backup_folder) / "history";
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && fs::path(state).is_absolute()) return fs::path(state) / "qel-edits";
+    const char* home = std::getenv("HOME");
+    if (!home || !*home)
+        throw std::runtime_error(
+            "no folder to save the steps being replaced in: HOME is not set; give one with --backup DIR");
+    return fs::path(home) / ".local" / "state" / "qel-edits";
+}
+
+std::string replaced_steps_name(const std::string& archive_name, std::time_t saved) {
+    std::tm utc{};
+    gmtime_r(&saved, &utc);
+    char time[32];
+    std::strftime(time, sizeof time, "%Y-%m-%dT%H-%M-%SZ", &utc);
+    const std::string stem =
+        archive_name.ends_with(".zip") ? archive_name.substr(0, archive_name.size() - 4) : archive_name;
+    return stem + " " + time + ".zip";
+}
+
+fs::path save_replaced_steps(Session& session, const service::TextMemberReply& view,
+                             const std::optional<std::string>& backup_folder) {
+    const fs::path folder = replaced_steps_folder(backup_folder);
+    fs::create_directories(folder);
+    const ordered_json& song = service::viewed_song(view.value());
+    const ordered_json& edit = service::viewed_edit(view.value());
+    const std::string archive_name = backup::archive_file_name(editlist::cell_text(song, "title"),
+                                                               editlist::cell_text(edit, "edit_filename"), "", false);
+    const std::string name = replaced_steps_name(archive_name, std::time(nullptr));
+    // Two saves of one edit in one second: the later one is numbered.
+    for (int copy = 1;; ++copy) {
+        const fs::path path =
+            folder / (copy == 1 ? name : name.substr(0, name.size() - 4) + " (" + std::to_string(copy) + ").zip");
+        try {
+            transfer::export_edit(view, path,
+                                  {.media = transfer::MediaDownloads{session.service(), session.hooks()},
+                                   .beside = files::TemporaryFile::Existing::keep,
+                                   .retry = session.retry(),
+                                   .notice = session.notice()});
+            return path;
+        } catch (const fs::filesystem_error& failure) {
+            if (!already_there(failure) || copy == 100) throw;
+        }
+    }
+}
+
+}  // namespace qel::edits

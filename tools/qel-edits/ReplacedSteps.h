@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Session.h"
+
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace qel::service {
+class TextMemberReply;
+}
+
+namespace qel::edits {
+
+// The folder the steps an import replaces are saved in: DIR/history/ of the
+// backup folder when one is given, else $XDG_STATE_HOME/qel-edits/
+// (~/.local/state/qel-edits/ when XDG_STATE_HOME is unset or not an absolute
+// path). Throws std::runtime_error when neither it nor HOME is set.
+std::filesystem::path replaced_steps_folder(const std::optional<std::string>& backup_folder);
+
+// "<archive name without .zip> <UTC time>.zip", e.g.
+// "Song - Edit 1 2027-01-04T05-50-12Z.zip": the archive's name as the backup
+// gives it and the time it was saved.
+std::string replaced_steps_name(const std::string& archive_name, std::time_t saved);
+
+// Saves the edit that `view` (a chart view reply) describes as the export's
+// archive, music and cover downloaded, into replaced_steps_folder (made when
+// missing) under replaced_steps_name, never over an existing file; returns
+// its path. Throws when it cannot be saved: the import then sends nothing.
+std::filesystem::path save_replaced_steps(Session& session, const service::TextMemberReply& view,
+                                          const std::optional<std::string>& backup_folder);
+
+}  // namespace qel::edits
