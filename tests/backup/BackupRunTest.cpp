@@ -6,6 +6,7 @@
 // a dry run, a lock on the folder, a name that cannot be written, an id
 // listed twice.
 #include "DemoClient.h"
+#include "backup/BackupCheck.h"
 #include "backup/BackupRun.h"
 #include "backup/FolderLock.h"
 #include "backup/Manifest.h"
@@ -438,15 +439,19 @@ TEST_F(BackupRunTest, AChangeLeftUnsettledByAStopIsSettledByTheFilesHash) {
         ASSERT_EQ(settled->history.size(), 1u);
         EXPECT_EQ(settled->history[0].sha256, before.at("sha256"));
         EXPECT_EQ(settled->sha256 == before.at("sha256"), c.moment == SaveMoment::written_ahead);
+        EXPECT_TRUE(fs::exists(folder / settled->file)) << "the older archive stays under its name until replaced";
 
         files::clear_stop_request();
+        EXPECT_TRUE(check_backup(folder).clean()) << "a check reads the change settled";
+
         Recorder next;
         const BackupSummary summary = run(folder, next);
         demo().set_chart_data(300007, kept);
         EXPECT_EQ(summary.saved, c.saved_by_next_run);
         EXPECT_EQ(summary.unchanged, edit_count - c.saved_by_next_run);
         expect_manifest_matches_folder(folder, edit_count);
-        EXPECT_EQ(entry_of(folder, 300007).at("history").size(), 1u);
+        EXPECT_EQ(entry_of(folder, 300007).at("history").size(), 1u) << "the older archive kept once";
+        EXPECT_TRUE(check_backup(folder).clean());
     }
 }
 
@@ -463,7 +468,7 @@ TEST_F(BackupRunTest, KeepLeavesTheNewestOlderVersionsOfEachEdit) {
     Recorder third;
     run(folder, third);  // the fourth steps saved, three older versions
     const ordered_json before = entry_of(folder, 300007);
-    ASSERT_EQ(before.at("history").size(), 3u);
+    ASSERT_EQ(before.at("history").size(), 3u) << before.dump();
 
     BackupSettings dry;
     dry.dry_run = true;
