@@ -1,8 +1,13 @@
 #include "ReplacedSteps.h"
 
+#include "Output.h"
 #include "backup/ArchiveNames.h"
+#include "backup/Manifest.h"
+#include "backup/OlderVersion.h"
+#include "backup/Sha256.h"
 #include "editlist/EditRows.h"
 #include "service/Replies.h"
+#include "service/ReplyValues.h"
 #include "transfer/ChartExport.h"
 
 #include <cerrno>
@@ -15,6 +20,25 @@ namespace {
 namespace fs = std::filesystem;
 
 bool already_there(const fs::filesystem_error& failure) { return failure.code() == std::errc::file_exists; }
+
+// The saved steps listed among the edit's older versions in the backup
+// folder's manifest, so that the history shows them and a check knows the
+// file. A manifest that cannot take them is told; the steps are saved all the
+// same and the import goes on.
+void list_in_backup(const fs::path& backup_folder, const fs::path& saved, const service::TextMemberReply& view) {
+    const std::string id_text = service::id_text(service::viewed_edit(view.value()).at("id"));
+    const std::string file = std::string(backup::Manifest::history_folder) + "/" + saved.filename().string();
+    try {
+        const std::string chart_data_sha256 =
+            backup::sha256_hex(ordered_json::parse(service::viewed_chart_data_text(view)).dump());
+        if (!backup::list_older_version(backup_folder, id_text, file, chart_data_sha256))
+            report("warning: " + (backup_folder / backup::Manifest::file_name).string() + " does not list edit " +
+                   id_text + ": the saved steps are not among its older versions");
+    } catch (const std::exception& failure) {
+        report("warning: the saved steps are not listed in " + (backup_folder / backup::Manifest::file_name).string() +
+               ": " + failure.what());
+    }
+}
 
 }  // namespace
 
@@ -58,6 +82,7 @@ fs::path save_replaced_steps(Session& session, const service::TextMemberReply& v
                                    .beside = files::TemporaryFile::Existing::keep,
                                    .retry = session.retry(),
                                    .notice = session.notice()});
+            if (backup_folder) list_in_backup(*backup_folder, path, view);
             return path;
         } catch (const fs::filesystem_error& failure) {
             if (!already_there(failure) || copy == 100) throw;

@@ -27,7 +27,9 @@ std::string replaced_steps_name(const std::string& archive_name, std::time_t sav
 // Saves the edit that `view` (a chart view reply) describes as the export's
 // archive, music and cover downloaded, into replaced_steps_folder (made when
 // missing) under replaced_steps_name, never over an existing file; returns
-// its path. Throws when it cannot be saved: the import then sends nothing.
+// its path. In a backup folder whose manifest lists the edit, it is listed
+// as the edit's newest older version. Throws when it cannot be saved: the
+// import then sends nothing.
 std::filesystem::path save_replaced_steps(Session& session, const service::TextMemberReply& view,
                                           const std::optional<std::string>& backup_folder);
 

@@ -492,5 +492,39 @@ TEST_F(BackupTest, ACheckSaysCleanOrTellsEachProblemOnALineAndInJson) {
     EXPECT_TRUE(demo().requests().empty());
 }
 
+// The steps an import into a backed-up edit replaces are saved in the
+// backup's history and listed as the edit's newest older version: the check
+// knows them, and the next backup keeps them beside the archive it replaces.
+TEST_F(BackupTest, StepsAnImportReplacesAreListedInTheBackupsHistory) {
+    const TempFolder folder;
+    fs::copy(one_go(), folder, fs::copy_options::recursive);
+    const ordered_json kept = *demo().stored_chart_data(300001);
+    ProcessEnd done = run(
+        {"import", "300001", QEL_FIXTURE_DIR "/two-charts.sm", "--chart", "2", "--backup", folder.string()}, folder);
+    ASSERT_EQ(done.exit_status, 0) << done.err;
+    EXPECT_EQ(done.err.find("warning"), std::string::npos) << done.err;
+    const ordered_json listed = manifest_of(folder).at("edits").at(0);
+    ASSERT_EQ(listed.at("history").size(), 1u) << listed.dump();
+    EXPECT_EQ(listed.at("history")[0].at("chart_data_sha256"), backup::sha256_hex(kept.dump()));
+    EXPECT_EQ(run_process(program({"check", folder.string()}, folder)).exit_status, 0);
+
+    // The copy's archives have other modification times: the backup writes
+    // them all again, keeping in the history only what would be lost, each
+    // archive's bytes once (the import's copy may be the very bytes of the
+    // archive the backup replaces, made in the same second).
+    const std::string replaced = listed.at("sha256").get<std::string>();
+    done = run({"backup", folder.string(), "--quiet"}, folder);
+    demo().set_chart_data(300001, kept);
+    EXPECT_EQ(done.exit_status, 0) << done.err;
+    const ordered_json after = manifest_of(folder);  // kept: the loop reads inside it
+    std::set<std::string> kept_bytes;
+    for (const ordered_json& version : after.at("edits").at(0).at("history"))
+        EXPECT_TRUE(kept_bytes.insert(version.at("sha256").get<std::string>()).second) << version.dump();
+    EXPECT_EQ(kept_bytes.count(replaced), 1u) << after.at("edits").at(0).dump();
+    EXPECT_EQ(after.at("edits").at(1).count("history"), 0u) << "only rewritten";
+    done = run_process(program({"check", folder.string()}, folder));
+    EXPECT_EQ(done.exit_status, 0) << done.out << done.err;
+}
+
 }  // namespace
 }  // namespace qel::edits::test
