@@ -182,8 +182,13 @@ private:
             for (const MoveAside& move : moves) observer_.planned("keep " + move.from + " as " + move.version.file);
             return Outcome::saved;
         }
+        // A change is written ahead when the manifest would otherwise be wrong
+        // about a file between the renames and the settling: the edit is
+        // listed, or a file goes into the history. The first archive of an
+        // edit is not listed until it is settled.
+        const bool ahead = manifest_->lists(edit.id_text) || !moves.empty();
         write_edit_archive(settings_.folder, view, media_.get(song), entry, [&](const ManifestEntry& complete) {
-            manifest_->write_ahead(edit.id_text, complete, moves);
+            if (ahead) manifest_->write_ahead(edit.id_text, complete, moves);
             at(SaveMoment::written_ahead);
         });
         at(SaveMoment::renamed);

@@ -210,7 +210,10 @@ Manifest Manifest::load(const std::filesystem::path& folder, std::string& proble
         std::optional<PendingChange> pending =
             item.is_object() && item.contains("pending") ? pending_from(item["pending"]) : std::nullopt;
         if (entry) manifest.put(std::move(*entry));
-        if (pending) manifest.put_pending(service::id_text(pending->becomes.id), std::move(*pending));
+        if (pending) {
+            const std::string id_text = service::id_text(pending->becomes.id);
+            manifest.put_pending(id_text, std::move(*pending));
+        }
     }
     manifest.settle(folder);
     return manifest;

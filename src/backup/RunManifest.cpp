@@ -4,6 +4,9 @@
 #include "files/TemporaryFile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <system_error>
@@ -33,6 +36,18 @@ std::string history_name(const std::string& file, std::time_t saved, int attempt
     std::string name = stem + " " + when;
     if (attempt > 1) name += " (" + std::to_string(attempt) + ")";
     return std::string(Manifest::history_folder) + "/" + name + fs::path(file).extension().string();
+}
+
+// Puts the archive at `from` into the history at `to`. One that a new archive
+// is about to replace gets a second name (a hard link), so that it stays
+// under its own name until the replacing rename and a stop in between leaves
+// it where the manifest lists it; on a file system without hard links, and
+// for an archive whose edit takes another name, it is moved.
+void keep_in_history(const fs::path& from, const fs::path& to, bool replaced_in_place) {
+    if (replaced_in_place && ::link(from.c_str(), to.c_str()) == 0) return;
+    if (replaced_in_place && errno == EEXIST)
+        throw fs::filesystem_error("will not replace", to, std::error_code(EEXIST, std::generic_category()));
+    fs::rename(from, to);
 }
 
 }  // namespace
@@ -82,6 +97,9 @@ std::vector<MoveAside> RunManifest::moves_aside(const std::string& id_text, cons
         version.sha256 = digest.sha256;
         version.saved = status->st_mtim.tv_sec;
         if (recorded && recorded->sha256 == digest.sha256) {
+            // Kept already: a run stopped before the new archive took this name.
+            for (const ManifestVersion& kept : recorded->history)
+                if (kept.sha256 == digest.sha256) return;
             // Only rewritten: the same chart, song, meter and style make the same archive.
             if (recorded->file == fresh.file && recorded->chart_data_sha256 == fresh.chart_data_sha256 &&
                 recorded->song_sha256 == fresh.song_sha256 && recorded->meter == fresh.meter &&
@@ -120,7 +138,7 @@ void RunManifest::write_ahead(const std::string& id_text, const ManifestEntry& f
     fs::create_directory(history);
     for (const MoveAside& move : moves) {
         history_names_.insert(move.version.file);
-        fs::rename(folder_ / move.from, folder_ / move.version.file);
+        keep_in_history(folder_ / move.from, folder_ / move.version.file, move.from == fresh.file);
     }
     files::sync_folder(history);
     files::sync_folder(folder_);

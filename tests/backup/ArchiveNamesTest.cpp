@@ -52,6 +52,7 @@ TEST(ArchiveNames, HostileTitlesAndEditNamesGiveSafeReadableNames) {
         {"tab\there", "new\nline\x1b[31m", "tab_here - new_line_[31m.zip"},
         {"C1 \xc2\x9b control", "<>:\"|?*", "C1 _ control - _______.zip"},
         {"bad \xff byte", "x", "bad _ byte - x.zip"},
+        {"evil\u202egpj.exe", "\u2066a\u2069\u200f\u061c", "evil_gpj.exe - _a___.zip"},
         {"\u6d77 \u6ce2", "\u2605", "\u6d77 \u6ce2 - \u2605.zip"},
     };
     for (const Case& c : cases) {

@@ -1,9 +1,14 @@
 // The backup's run in this process against the demo service over TLS: each
 // edit saved and reported in turn, the manifest recorded after each archive,
 // a run stopped half-way and finished by the next, failed and retried media
-// downloads, an edit renamed on the service.
+// downloads, an edit renamed on the service, the older versions kept in the
+// history and pruned, a run stopped between its renames and its manifest,
+// a dry run, a lock on the folder, a name that cannot be written, an id
+// listed twice.
 #include "DemoClient.h"
+#include "backup/BackupCheck.h"
 #include "backup/BackupRun.h"
+#include "backup/FolderLock.h"
 #include "backup/Manifest.h"
 #include "backup/Sha256.h"
 #include "files/StopRequest.h"
@@ -11,6 +16,7 @@
 #include "service/HttpsClient.h"
 #include "service/QelService.h"
 #include "service/Replies.h"
+#include "service/ReplyValues.h"
 #include "service/Uuid.h"
 
 #include "TempFolder.h"
@@ -20,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -177,6 +184,22 @@ protected:
         return run_backup(*signed_in_->service, signed_in_->credentials, settings, recorder);
     }
 
+    // The manifest's entry of edit `id`.
+    static ordered_json entry_of(const fs::path& folder, std::int64_t id) {
+        const ordered_json manifest = manifest_of(folder);
+        for (const ordered_json& entry : manifest.at("edits"))
+            if (entry.at("id") == id) return entry;
+        return {};
+    }
+
+    // Everything in the folder, by path: what a run that writes nothing leaves.
+    static std::map<std::string, std::string> contents(const fs::path& folder) {
+        std::map<std::string, std::string> all;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            all[fs::relative(entry.path(), folder).string()] = entry.is_regular_file() ? file_bytes(entry.path()) : "";
+        return all;
+    }
+
     static std::size_t requests_for(const std::string& path) {
         const auto logged = demo_->requests();
         return static_cast<std::size_t>(
@@ -324,6 +347,241 @@ TEST_F(BackupRunTest, AnEditRenamedOnTheServiceGetsItsArchiveUnderTheNewNameAndT
                             [](const std::string& event) { return event.starts_with("warning"); }),
               0);
     expect_manifest_matches_folder(folder, edit_count);
+}
+
+// New steps for one edit and an archive changed by hand: the rerun keeps both
+// older archives byte for byte in the history, listed beside the current one
+// (the hand-made one without a chart data hash), and saves the two again.
+// An older version is never listed twice or overwritten by a later run.
+TEST_F(BackupRunTest, ARerunKeepsEveryArchiveItReplacesInTheHistory) {
+    const TempFolder folder;
+    Recorder first;
+    ASSERT_EQ(run(folder, first).saved, edit_count);
+    const ordered_json changed_before = entry_of(folder, 300007);
+    const std::string changed_file = changed_before.at("file").get<std::string>();
+    const std::string changed_bytes = file_bytes(folder / changed_file);
+    const std::string by_hand_file = entry_of(folder, 300012).at("file").get<std::string>();
+    const std::string by_hand_bytes = "PK\3\4 an archive changed by hand";
+    std::ofstream(folder / by_hand_file, std::ios::binary | std::ios::trunc) << by_hand_bytes;
+
+    const ordered_json kept = *demo().stored_chart_data(300007);
+    demo().set_chart_data(300007, *demo().stored_chart_data(300001));
+    Recorder rerun;
+    const BackupSummary summary = run(folder, rerun);
+    demo().set_chart_data(300007, kept);
+    EXPECT_EQ(summary.saved, 2u);
+    EXPECT_EQ(summary.unchanged, edit_count - 2);
+    expect_manifest_matches_folder(folder, edit_count);
+
+    const ordered_json changed = entry_of(folder, 300007);
+    ASSERT_EQ(changed.at("history").size(), 1u) << changed.dump();
+    const ordered_json& older = changed.at("history")[0];
+    EXPECT_EQ(older.at("sha256"), changed_before.at("sha256"));
+    EXPECT_EQ(older.at("chart_data_sha256"), changed_before.at("chart_data_sha256"));
+    EXPECT_EQ(older.at("saved"), changed_before.at("saved"));
+    EXPECT_EQ(file_bytes(folder / older.at("file").get<std::string>()), changed_bytes);
+    EXPECT_TRUE(older.at("file").get<std::string>().starts_with("history/Generated Song 2 - Edit 2 ")) << older.dump();
+    EXPECT_NE(changed.at("chart_data_sha256"), changed_before.at("chart_data_sha256"));
+
+    const ordered_json by_hand = entry_of(folder, 300012);
+    ASSERT_EQ(by_hand.at("history").size(), 1u) << by_hand.dump();
+    EXPECT_TRUE(by_hand.at("history")[0].at("chart_data_sha256").is_null());
+    EXPECT_EQ(file_bytes(folder / by_hand.at("history")[0].at("file").get<std::string>()), by_hand_bytes);
+
+    // Back to the first steps: a second older version, the first one kept as it was.
+    Recorder back;
+    EXPECT_EQ(run(folder, back).saved, 1u);
+    const ordered_json twice = entry_of(folder, 300007);
+    ASSERT_EQ(twice.at("history").size(), 2u);
+    EXPECT_EQ(twice.at("history")[0], older);
+    EXPECT_EQ(twice.at("history")[1].at("chart_data_sha256"), changed.at("chart_data_sha256"));
+    EXPECT_EQ(twice.at("chart_data_sha256"), changed_before.at("chart_data_sha256"));
+    expect_manifest_matches_folder(folder, edit_count);
+}
+
+// A run stopped (as a kill would) after the change is written ahead, or
+// after the new archive took its name, leaves the manifest's change
+// unsettled; the next run settles it by the file's hash, keeps the older
+// archive listed in the history and leaves the folder exactly as the
+// manifest says.
+TEST_F(BackupRunTest, AChangeLeftUnsettledByAStopIsSettledByTheFilesHash) {
+    struct Case {
+        const char* name;
+        SaveMoment moment;
+        std::size_t saved_by_next_run;  // the edit stopped at, unless its archive took its name
+    };
+    const Case cases[] = {{"written ahead", SaveMoment::written_ahead, 1}, {"renamed", SaveMoment::renamed, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        files::clear_stop_request();
+        const TempFolder folder;
+        Recorder first;
+        ASSERT_EQ(run(folder, first).saved, edit_count);
+        const ordered_json before = entry_of(folder, 300007);
+
+        const ordered_json kept = *demo().stored_chart_data(300007);
+        demo().set_chart_data(300007, *demo().stored_chart_data(300001));
+        BackupSettings stopping;
+        stopping.at_moment = [&](SaveMoment moment) {
+            if (moment == c.moment) files::request_stop();
+        };
+        Recorder stopped;
+        EXPECT_THROW(run(folder, stopped, stopping), files::Stopped);
+        const ordered_json unsettled = entry_of(folder, 300007);
+        ASSERT_TRUE(unsettled.contains("pending")) << unsettled.dump();
+        EXPECT_EQ(unsettled.at("sha256"), before.at("sha256")) << "the entry stays as it was until settled";
+
+        std::string problem;
+        const Manifest loaded = Manifest::load(folder, problem);
+        const ManifestEntry* settled = loaded.find("300007");
+        ASSERT_NE(settled, nullptr);
+        EXPECT_EQ(loaded.pending("300007"), nullptr);
+        ASSERT_EQ(settled->history.size(), 1u);
+        EXPECT_EQ(settled->history[0].sha256, before.at("sha256"));
+        EXPECT_EQ(settled->sha256 == before.at("sha256"), c.moment == SaveMoment::written_ahead);
+        EXPECT_TRUE(fs::exists(folder / settled->file)) << "the older archive stays under its name until replaced";
+
+        files::clear_stop_request();
+        EXPECT_TRUE(check_backup(folder).clean()) << "a check reads the change settled";
+
+        Recorder next;
+        const BackupSummary summary = run(folder, next);
+        demo().set_chart_data(300007, kept);
+        EXPECT_EQ(summary.saved, c.saved_by_next_run);
+        EXPECT_EQ(summary.unchanged, edit_count - c.saved_by_next_run);
+        expect_manifest_matches_folder(folder, edit_count);
+        EXPECT_EQ(entry_of(folder, 300007).at("history").size(), 1u) << "the older archive kept once";
+        EXPECT_TRUE(check_backup(folder).clean());
+    }
+}
+
+// --keep N: after the run's saves only the newest N older versions of each
+// edit stay (the current archive untouched); a dry run lists what would go.
+TEST_F(BackupRunTest, KeepLeavesTheNewestOlderVersionsOfEachEdit) {
+    const TempFolder folder;
+    const ordered_json kept = *demo().stored_chart_data(300007);
+    for (const std::int64_t source : {300001, 300002, 300003}) {
+        Recorder recorder;
+        run(folder, recorder);
+        demo().set_chart_data(300007, *demo().stored_chart_data(source));
+    }
+    Recorder third;
+    run(folder, third);  // the fourth steps saved, three older versions
+    const ordered_json before = entry_of(folder, 300007);
+    ASSERT_EQ(before.at("history").size(), 3u) << before.dump();
+
+    BackupSettings dry;
+    dry.dry_run = true;
+    dry.keep = 1;
+    Recorder listing;
+    const auto folder_before = contents(folder);
+    run(folder, listing, dry);
+    EXPECT_EQ(contents(folder), folder_before);
+    const std::vector<std::string> would = {"would remove " + before.at("history")[0].at("file").get<std::string>(),
+                                            "would remove " + before.at("history")[1].at("file").get<std::string>()};
+    EXPECT_EQ(std::vector<std::string>(listing.events.end() - 2, listing.events.end()), would);
+
+    BackupSettings keep_one;
+    keep_one.keep = 1;
+    Recorder pruning;
+    const BackupSummary summary = run(folder, pruning, keep_one);
+    demo().set_chart_data(300007, kept);
+    EXPECT_EQ(summary.saved, 0u);
+    const ordered_json after = entry_of(folder, 300007);
+    ASSERT_EQ(after.at("history").size(), 1u);
+    EXPECT_EQ(after.at("history")[0], before.at("history")[2]);
+    EXPECT_EQ(after.at("sha256"), before.at("sha256"));
+    expect_manifest_matches_folder(folder, edit_count);
+}
+
+// A dry run asks for the list and the chart views only, writes nothing and
+// tells what it would save and keep in the history.
+TEST_F(BackupRunTest, ADryRunTellsWhatItWouldSaveAndKeepAndWritesNothing) {
+    const TempFolder folder;
+    Recorder first;
+    ASSERT_EQ(run(folder, first).saved, edit_count);
+    const std::string file = entry_of(folder, 300007).at("file").get<std::string>();
+    fs::remove(folder / entry_of(folder, 300012).at("file").get<std::string>());
+    const auto before = contents(folder);
+
+    const ordered_json kept = *demo().stored_chart_data(300007);
+    demo().set_chart_data(300007, *demo().stored_chart_data(300001));
+    demo().clear_requests();
+    BackupSettings dry;
+    dry.dry_run = true;
+    Recorder recorder;
+    const BackupSummary summary = run(folder, recorder, dry);
+    demo().set_chart_data(300007, kept);
+    EXPECT_EQ(summary.saved, 2u);
+    EXPECT_EQ(summary.unchanged, edit_count - 2);
+    EXPECT_EQ(contents(folder), before);
+    EXPECT_EQ(demo().count_requests(RequestKind::media), 0u);
+    EXPECT_EQ(demo().count_requests(RequestKind::chart_view), edit_count);
+    const auto said = [&](const std::string& text) {
+        return std::count(recorder.events.begin(), recorder.events.end(), text);
+    };
+    EXPECT_EQ(said("would save 700007: Generated Song 2 - Edit 2"), 1) << ::testing::PrintToString(recorder.events);
+    EXPECT_EQ(std::count_if(recorder.events.begin(), recorder.events.end(),
+                            [&](const std::string& e) { return e.starts_with("would keep " + file + " as history/"); }),
+              1);
+
+    const TempFolder empty;
+    const fs::path missing = empty / "not yet";
+    Recorder none;
+    EXPECT_EQ(run(missing, none, dry).saved, edit_count);
+    EXPECT_FALSE(fs::exists(missing));
+}
+
+// One backup into a folder at a time: the lock names the process holding it.
+TEST_F(BackupRunTest, ASecondRunIntoALockedFolderIsRefused) {
+    const TempFolder folder;
+    const std::optional<FolderLock> held = prepare_backup_folder(folder);
+    std::ofstream(folder / ".qel-edits-Ab12Cd.part") << "the first run's archive under way";
+    try {
+        prepare_backup_folder(folder);
+        ADD_FAILURE() << "a second lock was taken";
+    } catch (const BackupError& refused) {
+        EXPECT_EQ(std::string(refused.what()), "another backup into " + folder.string() + " is under way (process " +
+                                                   std::to_string(::getpid()) + "); try again when it has ended");
+    }
+    EXPECT_TRUE(fs::exists(folder / ".qel-edits-Ab12Cd.part")) << "the first run's file is left alone";
+}
+
+// A folder at one archive's name fails that edit only; a folder named like a
+// temporary file is left alone; an id listed twice is saved once and the
+// second record reported. Every edit counted as saved has its archive.
+TEST_F(BackupRunTest, ANameThatCannotBeWrittenOrAnIdListedTwiceFailsThatEditOnly) {
+    const TempFolder folder;
+    fs::create_directories(folder / "Generated Song 2 - Edit 3.zip" / "inside");
+    fs::create_directories(folder / ".qel-edits-Xy12Zw.part" / "inside");
+    ordered_json list = {
+        {"success", true}, {"songs", demo().songs()}, {"charts", demo().edits(DemoService::demo_gamer_id)}};
+    list["charts"].push_back(list["charts"][4]);
+    demo::Failures failures;
+    failures.canned["/edit/list"] = {200, "application/json", list.dump()};
+    demo().set_failures(failures);
+    Recorder recorder;
+    const BackupSummary summary = run(folder, recorder);
+    EXPECT_EQ(summary.saved, edit_count - 1);
+    ASSERT_EQ(summary.failed.size(), 2u);
+    std::set<std::string> reasons;
+    for (const FailedEdit& failed : summary.failed) reasons.insert(failed.reason);
+    EXPECT_EQ(reasons.count("the edit list has edit " + service::id_text(list["charts"][4].at("id")) +
+                            " twice; only its first record is saved"),
+              1u);
+    EXPECT_EQ(
+        std::count_if(reasons.begin(), reasons.end(),
+                      [&](const std::string& reason) {
+                          return reason.find(folder.string() + "/Generated Song 2 - Edit 3.zip: Is a directory") !=
+                                 std::string::npos;
+                      }),
+        1)
+        << ::testing::PrintToString(reasons);
+    const ordered_json manifest = manifest_of(folder);
+    EXPECT_EQ(manifest.at("edits").size(), edit_count - 1);
+    for (const ordered_json& entry : manifest.at("edits"))
+        EXPECT_TRUE(fs::is_regular_file(folder / entry.at("file").get<std::string>())) << entry.dump();
+    EXPECT_TRUE(fs::exists(folder / ".qel-edits-Xy12Zw.part" / "inside"));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // What an export's policy changes: an archive written beside its final name
 // and renamed only when complete, and one started again after a failure that
 // may pass. The archive in place is the window's (ChartTransferTest).
-#include "DemoClient.h"
+#include "ViewedEditTest.h"
 #include "service/Credentials.h"
 #include "transfer/ChartExport.h"
 
@@ -54,16 +54,12 @@ std::vector<std::string> entry_names(const fs::path& path) {
 
 const std::vector<std::string> all_entries = {"song.sm", "song.mp3", "cdtitle.png"};
 
-class ExportPolicyTest : public test_support::TempFolderTest {
+class ExportPolicyTest : public ViewedEditTest {
 protected:
-    static void SetUpTestSuite() { demo_ = std::make_unique<DemoService>(); }
-    static void TearDownTestSuite() { demo_.reset(); }
+    static void SetUpTestSuite() { start_demo(); }
 
     void SetUp() override {
-        demo_->set_failures({});
-        signed_in = std::make_unique<test_support::DemoClient>(*demo_);
-        service = signed_in->service.get();
-        view.emplace(signed_in->view_first_edit(*demo_));
+        ViewedEditTest::SetUp();
         music_path = "/" + view->value().at("song").at("music").get<std::string>();
         cover_path = "/" + view->value().at("song").at("cover").get<std::string>();
         demo_->clear_requests();
@@ -79,10 +75,6 @@ protected:
         return count;
     }
 
-    static inline std::unique_ptr<DemoService> demo_;
-    std::unique_ptr<test_support::DemoClient> signed_in;
-    service::QelService* service = nullptr;  // the signed-in client's
-    std::optional<service::TextMemberReply> view;
     std::string music_path;
     std::string cover_path;
 };

@@ -1,6 +1,6 @@
 // Exports whose music is far larger than the rest: streamed into the archive
 // or kept in media bodies first, the archive follows the same rules.
-#include "DemoClient.h"
+#include "ViewedEditTest.h"
 #include "service/Credentials.h"
 #include "transfer/ChartExport.h"
 #include "transfer/MediaDownload.h"
@@ -24,20 +24,16 @@ using demo::DemoService;
 
 constexpr std::size_t large_music_bytes = 40'000'000;
 
-class ExportStreamingTest : public test_support::TempFolderTest {
+class ExportStreamingTest : public ViewedEditTest {
 protected:
     static void SetUpTestSuite() {
         demo::DemoOptions options;
         options.music_bytes = large_music_bytes;
-        demo_ = std::make_unique<DemoService>(options);
+        start_demo(options);
     }
-    static void TearDownTestSuite() { demo_.reset(); }
 
     void SetUp() override {
-        demo_->set_failures({});
-        signed_in = std::make_unique<test_support::DemoClient>(*demo_);
-        service = signed_in->service.get();
-        view.emplace(signed_in->view_first_edit(*demo_));
+        ViewedEditTest::SetUp();
         song = view->value().at("song");
     }
 
@@ -49,10 +45,6 @@ protected:
         return names;
     }
 
-    static inline std::unique_ptr<DemoService> demo_;
-    std::unique_ptr<test_support::DemoClient> signed_in;
-    service::QelService* service = nullptr;  // the signed-in client's
-    std::optional<service::TextMemberReply> view;
     ordered_json song;
 };
 

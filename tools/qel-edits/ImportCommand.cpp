@@ -51,7 +51,7 @@ int run_import(const CommandLine& line) {
         report("nothing was imported");
         return 1;
     }
-    const std::filesystem::path saved = save_replaced_steps(session, view, line.backup_folder).path;
+    const std::filesystem::path saved = save_replaced_steps(session, view, line.backup_folder);
     print("The steps replaced are saved in " + saved.string() + ".\n");
 
     if (!update_steps(session, id, chart.chart_data)) {

@@ -1,11 +1,14 @@
 #include "ReplacedSteps.h"
 
+#include "Output.h"
 #include "backup/ArchiveNames.h"
+#include "backup/Manifest.h"
+#include "backup/OlderVersion.h"
 #include "backup/Sha256.h"
 #include "editlist/EditRows.h"
 #include "service/Replies.h"
+#include "service/ReplyValues.h"
 #include "transfer/ChartExport.h"
-#include "transfer/ChartImport.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -17,6 +20,25 @@ namespace {
 namespace fs = std::filesystem;
 
 bool already_there(const fs::filesystem_error& failure) { return failure.code() == std::errc::file_exists; }
+
+// The saved steps listed among the edit's older versions in the backup
+// folder's manifest, so that the history shows them and a check knows the
+// file. A manifest that cannot take them is told; the steps are saved all the
+// same and the import goes on.
+void list_in_backup(const fs::path& backup_folder, const fs::path& saved, const service::TextMemberReply& view) {
+    const std::string id_text = service::id_text(service::viewed_edit(view.value()).at("id"));
+    const std::string file = std::string(backup::Manifest::history_folder) + "/" + saved.filename().string();
+    try {
+        const std::string chart_data_sha256 =
+            backup::sha256_hex(ordered_json::parse(service::viewed_chart_data_text(view)).dump());
+        if (!backup::list_older_version(backup_folder, id_text, file, chart_data_sha256))
+            report("warning: " + (backup_folder / backup::Manifest::file_name).string() + " does not list edit " +
+                   id_text + ": the saved steps are not among its older versions");
+    } catch (const std::exception& failure) {
+        report("warning: the saved steps are not listed in " + (backup_folder / backup::Manifest::file_name).string() +
+               ": " + failure.what());
+    }
+}
 
 }  // namespace
 
@@ -41,16 +63,15 @@ std::string replaced_steps_name(const std::string& archive_name, std::time_t sav
     return stem + " " + time + ".zip";
 }
 
-SavedSteps save_replaced_steps(Session& session, const service::TextMemberReply& view,
-                               const std::optional<std::string>& backup_folder) {
+fs::path save_replaced_steps(Session& session, const service::TextMemberReply& view,
+                             const std::optional<std::string>& backup_folder) {
     const fs::path folder = replaced_steps_folder(backup_folder);
     fs::create_directories(folder);
     const ordered_json& song = service::viewed_song(view.value());
     const ordered_json& edit = service::viewed_edit(view.value());
     const std::string archive_name = backup::archive_file_name(editlist::cell_text(song, "title"),
                                                                editlist::cell_text(edit, "edit_filename"), "", false);
-    const std::time_t saved = std::time(nullptr);
-    const std::string name = replaced_steps_name(archive_name, saved);
+    const std::string name = replaced_steps_name(archive_name, std::time(nullptr));
     // Two saves of one edit in one second: the later one is numbered.
     for (int copy = 1;; ++copy) {
         const fs::path path =
@@ -61,32 +82,12 @@ SavedSteps save_replaced_steps(Session& session, const service::TextMemberReply&
                                    .beside = files::TemporaryFile::Existing::keep,
                                    .retry = session.retry(),
                                    .notice = session.notice()});
-            return {path, saved};
+            if (backup_folder) list_in_backup(*backup_folder, path, view);
+            return path;
         } catch (const fs::filesystem_error& failure) {
             if (!already_there(failure) || copy == 100) throw;
         }
     }
-}
-
-void record_replaced_steps(const fs::path& folder, backup::Manifest& manifest, const std::string& id_text,
-                           const SavedSteps& steps, const service::TextMemberReply& view) {
-    const backup::ManifestEntry* listed = manifest.find(id_text);
-    if (!listed) return;
-    backup::ManifestEntry entry = *listed;
-    const backup::FileDigest digest = backup::sha256_of_file(steps.path);
-    backup::ManifestVersion version;
-    version.file = std::string(backup::Manifest::history_folder) + "/" + steps.path.filename().string();
-    version.size = digest.size;
-    version.sha256 = digest.sha256;
-    // As the backup hashes them: the view's chart data as compact text, and
-    // the chart data the archive's song.sm gives back.
-    version.chart_data_sha256 = backup::sha256_hex(ordered_json::parse(service::viewed_chart_data_text(view)).dump());
-    version.archive_chart_data_sha256 =
-        backup::sha256_hex(transfer::read_chart_to_import(steps.path, 1, [](const std::string&) {}).chart_data);
-    version.saved = steps.saved;
-    entry.history.push_back(std::move(version));
-    manifest.put(std::move(entry));
-    manifest.save(folder);
 }
 
 }  // namespace qel::edits

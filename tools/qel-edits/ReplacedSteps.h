@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Session.h"
-#include "backup/Manifest.h"
 
 #include <ctime>
 #include <filesystem>
@@ -25,23 +24,13 @@ std::filesystem::path replaced_steps_folder(const std::optional<std::string>& ba
 // gives it and the time it was saved.
 std::string replaced_steps_name(const std::string& archive_name, std::time_t saved);
 
-struct SavedSteps {
-    std::filesystem::path path;
-    std::time_t saved = 0;  // the time in its name
-};
-
 // Saves the edit that `view` (a chart view reply) describes as the export's
 // archive, music and cover downloaded, into replaced_steps_folder (made when
 // missing) under replaced_steps_name, never over an existing file; returns
-// its path. Throws when it cannot be saved: the import then sends nothing.
-SavedSteps save_replaced_steps(Session& session, const service::TextMemberReply& view,
-                               const std::optional<std::string>& backup_folder);
-
-// Lists steps saved into a backup folder's history as the newest older
-// version of the edit's entry in `manifest` (loaded from `folder`, whose lock
-// the caller holds), with the hashes a check verifies, and saves the
-// manifest. An edit the manifest does not list is left as it is.
-void record_replaced_steps(const std::filesystem::path& folder, backup::Manifest& manifest, const std::string& id_text,
-                           const SavedSteps& steps, const service::TextMemberReply& view);
+// its path. In a backup folder whose manifest lists the edit, it is listed
+// as the edit's newest older version. Throws when it cannot be saved: the
+// import then sends nothing.
+std::filesystem::path save_replaced_steps(Session& session, const service::TextMemberReply& view,
+                                          const std::optional<std::string>& backup_folder);
 
 }  // namespace qel::edits

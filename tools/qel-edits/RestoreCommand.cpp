@@ -9,7 +9,6 @@
 #include "Session.h"
 #include "StepsReplacement.h"
 #include "Terminal.h"
-#include "backup/FolderLock.h"
 #include "backup/Sha256.h"
 #include "chart-input/ChartDiffReport.h"
 #include "chartdiff/ChartDiff.h"
@@ -83,16 +82,11 @@ int run_restore(const CommandLine& line) {
     if (!from_folder && line.version != 0)
         throw std::runtime_error("--version needs a backup folder; " + line.input_path + " is not one");
 
-    // The folder's lock is held to the end: no backup rewrites the manifest
-    // that the steps replaced are listed in.
-    std::optional<backup::FolderLock> lock;
-    std::optional<backup::Manifest> manifest;
     Restored restored{line.input_path, printable(line.input_path)};
     std::string edit_id = line.edit_id;
     if (from_folder) {
-        lock.emplace(line.input_path);
-        manifest = folder_manifest(line.input_path);
-        const backup::ManifestEntry& entry = backed_up_edit(line.input_path, *manifest, line.edit_id);
+        const backup::Manifest manifest = folder_manifest(line.input_path);
+        const backup::ManifestEntry& entry = backed_up_edit(line.input_path, manifest, line.edit_id);
         restored = kept_version(line.input_path, entry, line.version);
         edit_id = service::id_text(entry.id);
     }
@@ -119,10 +113,11 @@ int run_restore(const CommandLine& line) {
         report("nothing was restored");
         return 1;
     }
-    const SavedSteps saved =
+    // Into the folder's history and its manifest, as the edit's newest older
+    // version: `--version 1` undoes the restore.
+    const fs::path saved =
         save_replaced_steps(session, view, from_folder ? std::optional(line.input_path) : line.backup_folder);
-    if (manifest) record_replaced_steps(line.input_path, *manifest, service::id_text(id), saved, view);
-    print("The steps replaced are saved in " + saved.path.string() + ".\n");
+    print("The steps replaced are saved in " + saved.string() + ".\n");
 
     if (!update_steps(session, id, chart.chart_data)) {
         report("Failed to restore chart.");

@@ -1,6 +1,9 @@
 // qel-edits backup, the real program against the demo service over TLS:
-// reruns, a run stopped half-way and finished by the next, retried and
-// failed downloads, a folder that takes no files; the check of a backup.
+// qel-edits backup, the real program against the demo service over TLS:
+// reruns (with older versions in the history, and as a dry run), a run
+// stopped half-way and finished by the next, retried and failed downloads,
+// a folder that takes no files, names and manifests that cannot be written
+// or read, two backups into one folder; the check of a backup.
 #include "QelEditsTest.h"
 #include "ZipReader.h"
 #include "backup/Sha256.h"
@@ -8,6 +11,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <regex>
@@ -30,7 +34,8 @@ ordered_json manifest_of(const fs::path& folder) {
 std::set<std::string> archive_names(const fs::path& folder) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().extension() == ".zip") names.insert(entry.path().filename().string());
+        if (entry.path().extension() == ".zip" && entry.is_regular_file())
+            names.insert(entry.path().filename().string());
     return names;
 }
 
@@ -84,6 +89,19 @@ std::string summary(std::size_t saved, std::size_t unchanged, std::size_t failed
            std::to_string(failed) + ".\n";
 }
 
+// Lets the replies the demo service holds back go when it goes, however the
+// test ends.
+class ReleaseOnExit {
+public:
+    explicit ReleaseOnExit(DemoService& service) : service_(service) {}
+    ~ReleaseOnExit() { service_.release_held_replies(); }
+    ReleaseOnExit(const ReleaseOnExit&) = delete;
+    ReleaseOnExit& operator=(const ReleaseOnExit&) = delete;
+
+private:
+    DemoService& service_;
+};
+
 class BackupTest : public QelEditsTest {
 protected:
     // A backup made in one go, to compare others with.
@@ -123,10 +141,20 @@ TEST_F(BackupTest, ARerunFetchesEveryChartButOnlyTheMediaOfWhatChanged) {
     EXPECT_EQ(client_ports.size(), 1u) << "every request on one connection";
 
     // New steps for one edit, one archive gone: those two are saved again,
-    // with the media of their songs.
+    // with the media of their songs, and the edit's older archive is kept in
+    // the history. A dry run first tells so, and asks for no media.
     const ordered_json kept = *demo().stored_chart_data(300007);
     demo().set_chart_data(300007, *demo().stored_chart_data(300001));
     fs::remove(folder / "Generated Song 4 - Edit 2.zip");
+    demo().clear_requests();
+    done = run({"backup", folder.string(), "--dry-run", "--quiet"}, folder);
+    EXPECT_EQ(done.exit_status, 0) << done.err;
+    EXPECT_EQ(demo().count_requests(RequestKind::media), 0u);
+    EXPECT_NE(done.out.find("would save 700007: Generated Song 2 - Edit 2\nwould keep Generated Song 2 - Edit 2.zip "
+                            "as history/Generated Song 2 - Edit 2 "),
+              std::string::npos)
+        << done.out;
+    EXPECT_TRUE(done.out.ends_with("Would save 2, unchanged 23, failed 0.\n")) << done.out;
     demo().clear_requests();
     done = run({"backup", folder.string()}, folder);
     demo().set_chart_data(300007, kept);
@@ -136,25 +164,99 @@ TEST_F(BackupTest, ARerunFetchesEveryChartButOnlyTheMediaOfWhatChanged) {
     EXPECT_EQ(requests_for("/media/10004/music.mp3"), 1u);
     EXPECT_EQ(demo().count_requests(RequestKind::media), 4u);
     expect_complete_backup(folder);
+    EXPECT_EQ(fs::directory_iterator(folder / "history")->path().filename().string().substr(0, 27),
+              "Generated Song 2 - Edit 2 2");
+
+    // With history present and nothing changed since (the steps of 300007
+    // are back to its first, which the rerun saves): a rerun makes exactly
+    // the requests of one without history.
+    done = run({"backup", folder.string(), "--quiet"}, folder);
+    ASSERT_EQ(done.out, summary(1, 24, 0));
+    demo().clear_requests();
+    done = run({"backup", folder.string(), "--quiet"}, folder);
+    EXPECT_EQ(done.out, summary(0, 25, 0));
+    EXPECT_EQ(demo().count_requests(RequestKind::sign_in), 1u);
+    EXPECT_EQ(demo().count_requests(RequestKind::edit_list), 1u);
+    EXPECT_EQ(demo().count_requests(RequestKind::chart_view), edit_count);
+    EXPECT_EQ(demo().count_requests(RequestKind::media), 0u);
+    EXPECT_EQ(demo().requests().size(), edit_count + 2);
+    EXPECT_EQ(manifest_of(folder).at("edits")[6].at("history").size(), 2u) << manifest_of(folder).dump();
 
     done = run({"backup", folder.string(), "--refresh", "--quiet"}, folder);
     EXPECT_EQ(done.exit_status, 0) << done.err;
     EXPECT_EQ(done.out, summary(25, 0, 0));
     expect_same_archives(folder, one_go());
+    EXPECT_EQ(manifest_of(folder).at("edits")[6].at("history").size(), 2u) << "a refresh adds no older version";
 }
 
-// Lets the replies the demo service holds back go when it goes, however the
-// test ends.
-class ReleaseOnExit {
-public:
-    explicit ReleaseOnExit(DemoService& service) : service_(service) {}
-    ~ReleaseOnExit() { service_.release_held_replies(); }
-    ReleaseOnExit(const ReleaseOnExit&) = delete;
-    ReleaseOnExit& operator=(const ReleaseOnExit&) = delete;
+// A second backup into a folder while the first runs is refused, naming the
+// first's process, and touches nothing of it; the first completes.
+TEST_F(BackupTest, TwoBackupsIntoOneFolderAtOnceTheSecondIsRefused) {
+    const TempFolder folder;
+    const std::string held_view = "/chart/300004/view";
+    demo::Failures holding;
+    holding.held_paths = {held_view};
+    demo().set_failures(holding);
+    {
+        const ReleaseOnExit release(demo());
+        ChildProcess first(launch({"backup", folder.string(), "--quiet"}, folder));
+        ASSERT_TRUE(test_support::wait_until([&] { return !first.running() || requests_for(held_view) == 1; }));
+        ASSERT_TRUE(first.running());
+        const ProcessEnd second = run({"backup", folder.string()}, folder);
+        EXPECT_EQ(second.exit_status, 1);
+        EXPECT_EQ(second.err, "qel-edits: another backup into " + folder.string() + " is under way (process " +
+                                  std::to_string(first.pid()) + "); try again when it has ended\n");
+        demo().set_failures({});
+        demo().release_held_replies();
+        const ProcessEnd done = first.wait();
+        EXPECT_EQ(done.exit_status, 0) << done.err;
+        EXPECT_EQ(done.out, summary(25, 0, 0));
+    }
+    expect_complete_backup(folder);
+}
 
-private:
-    DemoService& service_;
-};
+// A folder at an archive's name fails that edit only, on every run; a
+// manifest that cannot be read stops the run before anything is saved.
+TEST_F(BackupTest, ANameThatCannotBeWrittenFailsItsEditAndAnUnreadableManifestStopsTheRun) {
+    const TempFolder folder;
+    fs::create_directories(folder / "Generated Song 2 - Edit 3.zip" / "inside");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const ProcessEnd done = run({"backup", folder.string(), "--quiet"}, folder);
+        EXPECT_EQ(done.exit_status, 1);
+        EXPECT_EQ(done.out, summary(24 * (1 - attempt), 24 * attempt, 1));
+        EXPECT_NE(done.err.find("qel-edits: failed: 700008: Generated Song 2 - Edit 3: "), std::string::npos)
+            << done.err;
+        EXPECT_EQ(manifest_of(folder).at("edits").size(), 24u);
+        expect_listed_archives_complete(folder);
+    }
+
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> spoil;
+        std::string says;
+    };
+    std::vector<Case> cases = {
+        {"a folder", [](const fs::path& manifest) { fs::create_directories(manifest / "inside"); }, "it is a folder"}};
+    if (::geteuid() != 0)  // the superuser reads a file of mode 000
+        cases.push_back({"mode 000",
+                         [](const fs::path& manifest) {
+                             std::ofstream(manifest) << "{\"edits\": []}";
+                             fs::permissions(manifest, fs::perms::none);
+                         },
+                         "Permission denied"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempFolder spoiled;
+        c.spoil(spoiled / "manifest.json");
+        demo().clear_requests();
+        const ProcessEnd done = run({"backup", spoiled.string(), "--quiet"}, spoiled);
+        EXPECT_EQ(done.exit_status, 1);
+        EXPECT_EQ(done.err, "qel-edits: cannot read " + (spoiled / "manifest.json").string() + ": " + c.says +
+                                "; nothing was saved\n");
+        EXPECT_TRUE(archive_names(spoiled).empty());
+        EXPECT_EQ(demo().count_requests(RequestKind::media), 0u);
+    }
+}
 
 // The run is stopped while it waits for the chart view of its fourth edit,
 // which the service holds back: the run saves one edit after another, so the
@@ -388,6 +490,40 @@ TEST_F(BackupTest, ACheckSaysCleanOrTellsEachProblemOnALineAndInJson) {
     EXPECT_EQ(report.at("problems").at(0).at("file"), damaged);
     EXPECT_EQ(report.at("problems").at(1), ordered_json({{"file", "notes.txt"}, {"problem", "not in the manifest"}}));
     EXPECT_TRUE(demo().requests().empty());
+}
+
+// The steps an import into a backed-up edit replaces are saved in the
+// backup's history and listed as the edit's newest older version: the check
+// knows them, and the next backup keeps them beside the archive it replaces.
+TEST_F(BackupTest, StepsAnImportReplacesAreListedInTheBackupsHistory) {
+    const TempFolder folder;
+    fs::copy(one_go(), folder, fs::copy_options::recursive);
+    const ordered_json kept = *demo().stored_chart_data(300001);
+    ProcessEnd done = run(
+        {"import", "300001", QEL_FIXTURE_DIR "/two-charts.sm", "--chart", "2", "--backup", folder.string()}, folder);
+    ASSERT_EQ(done.exit_status, 0) << done.err;
+    EXPECT_EQ(done.err.find("warning"), std::string::npos) << done.err;
+    const ordered_json listed = manifest_of(folder).at("edits").at(0);
+    ASSERT_EQ(listed.at("history").size(), 1u) << listed.dump();
+    EXPECT_EQ(listed.at("history")[0].at("chart_data_sha256"), backup::sha256_hex(kept.dump()));
+    EXPECT_EQ(run_process(program({"check", folder.string()}, folder)).exit_status, 0);
+
+    // The copy's archives have other modification times: the backup writes
+    // them all again, keeping in the history only what would be lost, each
+    // archive's bytes once (the import's copy may be the very bytes of the
+    // archive the backup replaces, made in the same second).
+    const std::string replaced = listed.at("sha256").get<std::string>();
+    done = run({"backup", folder.string(), "--quiet"}, folder);
+    demo().set_chart_data(300001, kept);
+    EXPECT_EQ(done.exit_status, 0) << done.err;
+    const ordered_json after = manifest_of(folder);  // kept: the loop reads inside it
+    std::set<std::string> kept_bytes;
+    for (const ordered_json& version : after.at("edits").at(0).at("history"))
+        EXPECT_TRUE(kept_bytes.insert(version.at("sha256").get<std::string>()).second) << version.dump();
+    EXPECT_EQ(kept_bytes.count(replaced), 1u) << after.at("edits").at(0).dump();
+    EXPECT_EQ(after.at("edits").at(1).count("history"), 0u) << "only rewritten";
+    done = run_process(program({"check", folder.string()}, folder));
+    EXPECT_EQ(done.exit_status, 0) << done.out << done.err;
 }
 
 }  // namespace

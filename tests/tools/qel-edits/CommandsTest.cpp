@@ -203,6 +203,8 @@ TEST_F(CommandsTest, UsageMistakesARefusedSignInHelpAndVersionHaveTheirExitStatu
         {{"import", "1", "a.sm", "--chart", "0"}, 2, "--chart needs a chart number from 1"},
         {{"list", "--service", "http://127.0.0.1:1"}, 2, "--service needs an https origin"},
         {{"backup", "a", "b"}, 2, "backup takes a folder, got also 'b'"},
+        {{"backup", "a", "--keep", "-1"}, 2, "--keep needs a number of older versions from 0, got '-1'"},
+        {{"list", "--keep", "2"}, 2, "option '--keep' is not one of list"},
         {{"check"}, 2, "check needs a folder"},
         {{"check", "a", "--refresh"}, 2, "option '--refresh' is not one of check"},
         {{"backup", "a", "--json"}, 2, "option '--json' is not one of backup"},

@@ -35,7 +35,7 @@ public:
 // The moments of an archive's save at which a test may stop the run (by a
 // stop request), as a kill there would.
 enum class SaveMoment {
-    written_ahead,  // the change is in the manifest, the older archive in the history
+    written_ahead,  // the change is in the manifest (when written ahead), the older archive in the history
     renamed,  // the new archive has its name; the manifest is not settled yet
 };
 
