@@ -75,7 +75,8 @@ std::string measure_runs(const std::vector<chartdiff::MeasureChange>& measures) 
 }
 
 // "notes +12, mines −3, measures 45-52"
-std::string change_text(const std::optional<chartdiff::ChartDiff>& diff, bool oldest) {
+std::string change_text(const std::optional<chartdiff::ChartDiff>& diff, bool oldest, bool only) {
+    if (only) return "the only version kept";
     if (oldest) return "the oldest kept";
     if (!diff) return "not compared";
     if (!diff->charts_differ()) return "the same notes as the version before";
@@ -96,10 +97,20 @@ std::string counted(std::int64_t count, const std::string& what) {
 
 std::string version_name(std::size_t number) { return number == 0 ? "current" : "version " + std::to_string(number); }
 
+// An id as the other commands take it, or its JSON text when it is neither a
+// text nor a whole number.
+std::string id_shown(const ordered_json& id) {
+    try {
+        return printable(service::id_text(id));
+    } catch (const std::exception&) {
+        return printable(id.dump());
+    }
+}
+
 std::string edit_title(const backup::ManifestEntry& entry) {
     const std::string name = entry.edit_name.is_string() ? entry.edit_name.get<std::string>() : entry.edit_name.dump();
-    return printable(entry.song_title + " - " + name) + " (ID " + printable(entry.id.dump()) + ", display ID " +
-           printable(entry.display_id.dump()) + ")";
+    return printable(entry.song_title + " - " + name) + " (ID " + id_shown(entry.id) + ", display ID " +
+           id_shown(entry.display_id) + ")";
 }
 
 std::string edit_text(const backup::ManifestEntry& entry, const std::vector<ReadVersion>& versions) {
@@ -114,8 +125,10 @@ std::string edit_text(const backup::ManifestEntry& entry, const std::vector<Read
             continue;
         }
         const bool oldest = index + 1 == versions.size();
-        text += counted(version.figures->notes, "note") + ", " + counted(version.figures->measures, "measure") + "; " +
-                change_text(oldest ? std::nullopt : changes(versions[index + 1], version), oldest) + "\n";
+        text +=
+            counted(version.figures->notes, "note") + ", " + counted(version.figures->measures, "measure") + "; " +
+            change_text(oldest ? std::nullopt : changes(versions[index + 1], version), oldest, versions.size() == 1) +
+            "\n";
     }
     return text;
 }

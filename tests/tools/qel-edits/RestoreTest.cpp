@@ -88,6 +88,12 @@ TEST_F(RestoreTest, AKeptVersionIsListedRestoredVerifiedAndTheRestoreUndone) {
         << done.out;
     EXPECT_TRUE(done.out.ends_with("; the oldest kept\n")) << done.out;
 
+    done = run({"history", backup.string(), "300002"}, folder);
+    EXPECT_TRUE(done.out.ends_with("; the only version kept\n")) << done.out;
+    done = run({"history", backup.string(), "123"}, folder);
+    EXPECT_EQ(done.exit_status, 1);
+    EXPECT_EQ(done.err, "qel-edits: " + backup.string() + ": no edit of ID 123 is backed up here\n");
+
     done = run({"history", backup.string(), "--json"}, folder);
     ASSERT_EQ(done.exit_status, 0) << done.err;
     const ordered_json listed = ordered_json::parse(done.out);
