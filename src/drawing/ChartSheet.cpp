@@ -1,5 +1,6 @@
 #include "drawing/ChartSheet.h"
 
+#include "DiffMarkPainter.h"
 #include "drawing/DensityGraphPainter.h"
 #include "drawing/FiguresTable.h"
 #include "drawing/NoteLegend.h"
@@ -51,9 +52,11 @@ QFont caption_font(double pixel_size, bool bold) {
 
 }  // namespace
 
-ChartSheet::ChartSheet(const ChartScene& scene, const figures::ChartFigures& figures, SheetCaption caption)
-    : scene_(scene), figures_(figures), caption_(std::move(caption)) {
-    measures_ = std::max<std::int64_t>(1, scene_.measures());
+ChartSheet::ChartSheet(const ChartScene& scene, const figures::ChartFigures& figures, SheetCaption caption,
+                       const DiffMarks* marks)
+    : scene_(scene), figures_(figures), caption_(std::move(caption)), marks_(marks) {
+    // Notes removed after B's last measure are drawn as well.
+    measures_ = std::max<std::int64_t>({1, scene_.measures(), marks_ ? marks_->removed.measures() : 0});
     for (double zoom : zooms) {
         lay_out(zoom);
         if (megapixels() <= comfortable_megapixels) break;
@@ -72,6 +75,7 @@ void ChartSheet::lay_out(double pixels_per_beat) {
     column_width_ = notefield.width() + column_gap;
     figures_height_ = FiguresTable(figure_rows(figures_)).height(figures_width) + section_gap +
                       NoteLegend(style_).height(figures_width);
+    if (marks_) figures_height_ += section_gap + DiffMarkPainter::key_height();
 
     // columns * column width = aspect * measures per column * measure height,
     // with columns = measures / measures per column, gives about the measures
@@ -119,8 +123,13 @@ void ChartSheet::paint(QPainter& painter) const {
     const double table_height =
         FiguresTable(figure_rows(figures_)).paint(painter, QRectF(figures_left, top, figures_width, figures_height_));
     const NoteLegend legend(style_);
-    legend.paint(painter,
-                 QRectF(figures_left, top + table_height + section_gap, figures_width, legend.height(figures_width)));
+    const double legend_top = top + table_height + section_gap;
+    legend.paint(painter, QRectF(figures_left, legend_top, figures_width, legend.height(figures_width)));
+    if (marks_) {
+        const double key_top = legend_top + legend.height(figures_width) + section_gap;
+        DiffMarkPainter::paint_key(painter, QRectF(figures_left, key_top, figures_width, DiffMarkPainter::key_height()),
+                                   style_);
+    }
     painter.restore();
 }
 
@@ -172,6 +181,7 @@ void ChartSheet::paint_columns(QPainter& painter) const {
     for (std::int64_t column = 0; column < column_count_; ++column) {
         const NotefieldView view = column_view(column);
         notefield.paint(painter, column_target(column, view), view);
+        if (marks_) DiffMarkPainter(*marks_, notefield).paint(painter, column_target(column, view), view);
     }
 }
 

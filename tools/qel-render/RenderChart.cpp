@@ -4,12 +4,16 @@
 #include "SheetImage.h"
 #include "chart-input/ChartSource.h"
 #include "chart-input/CommandError.h"
+#include "chartdiff/ChartDiff.h"
 #include "drawing/ChartScene.h"
+#include "drawing/DiffMarks.h"
 #include "figures/ChartFigures.h"
 
 #include <QString>
 
 #include <cmath>
+#include <filesystem>
+#include <optional>
 
 namespace qel::tools {
 
@@ -23,29 +27,67 @@ std::string size_text(const QSizeF& size) {
         .toStdString();
 }
 
+const figures::ChartTiming* timing_of(const ChartSource& source) { return source.timing ? &*source.timing : nullptr; }
+
+// Chart B's differences from chart A (read from `path_a`) as the sheet marks
+// them, laid out in B's columns and pads.
+drawing::DiffMarks diff_marks(const ChartSource& b, const std::string& path_a, const std::string& path_b, int chart_a,
+                              const simfile::WarningSink& warn, std::string& summary) {
+    const ChartSource a = naming_the_file(path_a, [&] { return read_chart_source(path_a, chart_a, warn); });
+    const chartdiff::ChartDiff diff = naming_the_file(path_b, [&] {
+        try {
+            return chartdiff::compare_charts(a.notes, timing_of(a), b.notes, timing_of(b));
+        } catch (const std::invalid_argument&) {
+            // A chart the figures refuse: chart A's is named when it is at fault.
+            naming_the_file(path_a, [&] { figures::chart_figures(a.notes, timing_of(a)); });
+            throw;
+        }
+    });
+    std::vector<chart::ChartNote> changed;
+    for (const auto* list : {&diff.kind_changed, &diff.length_changed}) {
+        for (const chartdiff::NoteChange& change : *list) changed.push_back(change.b);
+    }
+    const int pad = drawing::second_pad_column(b.steps_type, b.columns);
+    drawing::DiffMarks marks{drawing::ChartScene(diff.only_in_a, b.columns, pad),
+                             drawing::ChartScene(diff.only_in_b, b.columns, pad),
+                             drawing::ChartScene(changed, b.columns, pad),
+                             {}};
+    for (const chartdiff::MeasureChange& measure : diff.measures) marks.measures.push_back(measure.measure);
+    summary = "against " + std::filesystem::path(path_a).filename().string() + ": " +
+              std::to_string(diff.only_in_b.size()) + " added, " + std::to_string(diff.only_in_a.size()) +
+              " removed, " + std::to_string(changed.size()) + " changed";
+    return marks;
+}
+
 }  // namespace
 
 std::vector<std::string> render_chart(const RenderCommandLine& line) {
     const std::string& path = line.input_path;
+    const bool diff = !line.diff_path.empty();
+    const int chart_number = diff ? line.second_chart_number : line.chart_number;
     std::vector<std::string> warnings;
     const auto warn = [&warnings](const std::string& warning) { warnings.push_back(warning); };
-    ChartSource input = naming_the_file(path, [&] { return read_chart_source(path, line.chart_number, warn); });
-    const figures::ChartFigures figures = naming_the_file(
-        path, [&] { return figures::chart_figures(input.notes, input.timing ? &*input.timing : nullptr); });
+    ChartSource input = naming_the_file(path, [&] { return read_chart_source(path, chart_number, warn); });
+    const figures::ChartFigures figures =
+        naming_the_file(path, [&] { return figures::chart_figures(input.notes, timing_of(input)); });
     const drawing::ChartScene scene = naming_the_file(path, [&] {
         return drawing::ChartScene(input.notes, input.columns,
                                    drawing::second_pad_column(input.steps_type, input.columns));
     });
+    std::string diff_summary;
+    std::optional<drawing::DiffMarks> marks;
+    if (diff) marks = diff_marks(input, line.diff_path, path, line.chart_number, warn, diff_summary);
     input.notes = {};
-    const drawing::SheetCaption caption = sheet_caption(input, path);
-    const drawing::ChartSheet sheet(scene, figures, caption);
+    drawing::SheetCaption caption = sheet_caption(input, path);
+    if (diff) caption.details += QStringLiteral(" \u00b7 ") + QString::fromStdString(diff_summary);
+    const drawing::ChartSheet sheet(scene, figures, caption, marks ? &*marks : nullptr);
 
     const QSizeF size = sheet.size();
     if (!(size.width() * size.height() <= max_image_pixels)) {
         const std::string measures =
             std::to_string(figures.measures) + (figures.measures == 1 ? " measure" : " measures");
-        throw file_error(path, "chart " + std::to_string(line.chart_number) + " (" + measures +
-                                   ") would need an image of " + size_text(size) + ", more than the " +
+        throw file_error(path, "chart " + std::to_string(chart_number) + " (" + measures + ") would need an image of " +
+                                   size_text(size) + ", more than the " +
                                    std::to_string(static_cast<int>(max_image_pixels / 1e6)) +
                                    " megapixels qel-render draws");
     }

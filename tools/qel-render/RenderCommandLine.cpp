@@ -35,7 +35,8 @@ RenderCommandLine parse_render_command_line(std::span<const std::string> argumen
             return line;
         }
     }
-    std::optional<std::string> input_path, output_path;
+    std::optional<std::string> input_path, output_path, diff_path;
+    std::optional<int> second_chart;
     for (std::size_t index = 0; index < arguments.size(); ++index) {
         const std::string& argument = arguments[index];
         const auto value = [&]() -> const std::string& {
@@ -44,6 +45,11 @@ RenderCommandLine parse_render_command_line(std::span<const std::string> argumen
         };
         if (argument == "--chart") {
             line.chart_number = parse_chart_number(value());
+        } else if (argument == "--chart-b") {
+            second_chart = parse_chart_number(value());
+        } else if (argument == "--diff") {
+            if (diff_path) throw UsageError("--diff is given twice");
+            diff_path = value();
         } else if (argument == "-o" || argument == "--output") {
             output_path = value();
         } else if (argument.size() > 1 && argument.front() == '-') {
@@ -54,10 +60,13 @@ RenderCommandLine parse_render_command_line(std::span<const std::string> argumen
             input_path = argument;
         }
     }
-    if (!input_path) throw UsageError("no input file given");
+    if (!input_path) throw UsageError(diff_path ? "--diff needs two files, A and B" : "no input file given");
+    if (second_chart && !diff_path) throw UsageError("--chart-b is for --diff A B");
     if (!output_path) throw UsageError("no output file given (-o OUT.png or -o OUT.svg)");
     line.action = RenderCommandLine::Action::Render;
     line.input_path = *input_path;
+    line.diff_path = diff_path.value_or("");
+    line.second_chart_number = second_chart.value_or(line.chart_number);
     line.output_path = *output_path;
     line.format = format_of(*output_path);
     return line;
@@ -66,6 +75,7 @@ RenderCommandLine parse_render_command_line(std::span<const std::string> argumen
 std::string render_help_text() {
     return "Usage:\n"
            "  qel-render FILE [--chart N] -o OUT.png|OUT.svg\n"
+           "  qel-render --diff A B [--chart N] [--chart-b M] -o OUT.png|OUT.svg\n"
            "  qel-render --help | --version\n"
            "\n"
            "Draws the first chart of FILE (or its N-th chart, counting from 1) as one\n"
@@ -77,7 +87,16 @@ std::string render_help_text() {
            "the format: .png for a PNG image, .svg for an SVG drawing.\n"
            "No display is needed. The same command runs as 'qel-convert render'.\n"
            "\n"
-           "  --chart N        draw the N-th chart of FILE\n"
+           "With --diff A B the chart of B is drawn against the chart of A, compared\n"
+           "as 'qel-convert diff A B' compares them: notes only in A are drawn as\n"
+           "white outlines where they were (removed), notes only in B are framed in\n"
+           "green (added), notes in both with another kind or length in magenta\n"
+           "(changed), and every measure that differs has a white bar in the margin\n"
+           "beside its number; a key below the note legend says which mark is which.\n"
+           "\n"
+           "  --chart N        draw the N-th chart of FILE (with --diff, of A and B)\n"
+           "  --diff A         draw B against A (A comes before B)\n"
+           "  --chart-b M      with --diff, the M-th chart of B (default: N)\n"
            "  -o, --output OUT  write the image to OUT\n"
            "  -h, --help       print this help and exit\n"
            "  --version        print version information and exit\n"

@@ -11,16 +11,20 @@ struct RenderCommandLine {
     enum class Format { Png, Svg };
 
     Action action = Action::Help;
-    std::string input_path;
+    std::string input_path;  // the chart drawn (with --diff, B)
     int chart_number = 1;  // 1 is the first chart
+    // --diff A B: the chart A that input_path's chart is drawn against, and
+    // the number of B's chart (--chart-b, else --chart).
+    std::string diff_path;
+    int second_chart_number = 1;
     std::string output_path;
     Format format = Format::Png;  // from the output file's name
 };
 
 // Parses the arguments after the program name; throws UsageError. "--help"
 // (or "-h") or "--version" anywhere asks for that text, the first of them
-// winning; otherwise FILE and -o OUT are needed, and OUT must end in ".png"
-// or ".svg" (in any case).
+// winning; otherwise FILE (or --diff A B) and -o OUT are needed, and OUT
+// must end in ".png" or ".svg" (in any case).
 RenderCommandLine parse_render_command_line(std::span<const std::string> arguments);
 
 std::string render_help_text();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drawing/ChartScene.h"
+#include "drawing/DiffMarks.h"
 #include "drawing/NotefieldStyle.h"
 #include "figures/ChartFigures.h"
 
@@ -28,8 +29,11 @@ struct SheetCaption {
 // per beat) so that they stay on one page of a sane size.
 class ChartSheet {
 public:
-    // All three must outlive the sheet.
-    ChartSheet(const ChartScene& scene, const figures::ChartFigures& figures, SheetCaption caption);
+    // The scene, the figures and the marks must outlive the sheet. With
+    // `marks`, the differences from another chart are drawn over the notes
+    // and their key below the note legend.
+    ChartSheet(const ChartScene& scene, const figures::ChartFigures& figures, SheetCaption caption,
+               const DiffMarks* marks = nullptr);
 
     // The page size in pixels (may be beyond what any image can hold: check
     // megapixels() before making one).
@@ -60,6 +64,7 @@ private:
     const ChartScene& scene_;
     const figures::ChartFigures& figures_;
     SheetCaption caption_;
+    const DiffMarks* marks_;
     NotefieldStyle style_;
 
     double pixels_per_beat_ = 0;

@@ -30,6 +30,12 @@ struct NotefieldStyle {
     QColor mine_ring{226, 30, 30};
     QColor lift_fill{26, 26, 30};
     QColor fake_border{150, 150, 150};
+
+    // The marks of a chart drawn against another, apart from every rhythm's colour.
+    QColor diff_removed{255, 255, 255};
+    QColor diff_added{170, 255, 0};
+    QColor diff_changed{255, 0, 255};
+    QColor diff_measure{255, 255, 255};
 };
 
 // Which part of a chart a notefield shows, and how large: the beat at the top
