@@ -1,6 +1,7 @@
 #include "drawing/ChartSheet.h"
 #include "drawing/DensityGraphPainter.h"
 #include "drawing/FiguresTable.h"
+#include "drawing/NotefieldPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,63 @@ TEST(ChartSheetTest, AThreeMinuteChartFitsOnePageInColumnsSideBySide) {
         EXPECT_EQ(image.pixelColor(sixteenth.toPoint()), rhythm_colour(Rhythm::Sixteenth)) << "page column " << column;
         if (column > 0) {
             EXPECT_GT(quarter.x(), sheet.lane_centre(beat - 4, 0).x());
+        }
+    }
+}
+
+// Whether any pixel of `colour` lies in the box of `radius` around `centre`.
+bool colour_near(const QImage& image, QPointF centre, int radius, const QColor& colour) {
+    for (int y = -radius; y <= radius; ++y) {
+        for (int x = -radius; x <= radius; ++x) {
+            if (image.pixelColor(centre.toPoint() + QPoint(x, y)) == colour) return true;
+        }
+    }
+    return false;
+}
+
+TEST(ChartSheetTest, DifferencesAreMarkedWhereTheyAreAndNowhereElse) {
+    // B is 24 measures of stream; against A it lost a note in measure 5,
+    // gained one in measure 9 and has a mine for a tap in measure 14.
+    const std::vector<ChartNote> b = stream(24);
+    const ChartNote removed{Rational(4 * 5 + 1, 8), 2, NoteKind::Tap, 0, std::nullopt};
+    const ChartNote added{Rational(4 * 9 * 8 + 1, 8), 3, NoteKind::Tap, 0, std::nullopt};
+    const ChartNote changed{Rational(4 * 14), 0, NoteKind::Mine, 0, std::nullopt};
+    const ChartScene scene(b, 4);
+    const DiffMarks marks{ChartScene({removed}, 4), ChartScene({added}, 4), ChartScene({changed}, 4), {5, 9, 14}};
+    const qel::figures::ChartFigures figures = qel::figures::chart_figures(b, nullptr);
+    const ChartSheet sheet(scene, figures, {QStringLiteral("Title"), QStringLiteral("details")}, &marks);
+    QImage image(sheet.size().toSize(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    sheet.paint(painter);
+    painter.end();
+
+    const NotefieldStyle style;
+    const double first_lane = NotefieldPainter(scene, style).lane_left(0);
+    for (int measure = 0; measure < 24; ++measure) {
+        // The margin beside the middle of the measure, left of its number.
+        const double beat = 4.0 * measure + 2;
+        const QPointF margin = sheet.lane_centre(beat, 0) - QPointF(style.lane_width / 2 + first_lane - 3, 0);
+        const bool differs = measure == 5 || measure == 9 || measure == 14;
+        EXPECT_EQ(colour_near(image, margin, 1, style.diff_measure), differs) << "measure " << measure;
+    }
+    const auto centre = [&](const ChartNote& note) {
+        return sheet.lane_centre(
+            static_cast<double>(note.beat.numerator_i64()) / static_cast<double>(note.beat.denominator_i64()),
+            note.column);
+    };
+    const int reach = static_cast<int>(style.lane_width / 2);
+    EXPECT_TRUE(colour_near(image, centre(removed), reach, style.diff_removed));
+    EXPECT_TRUE(colour_near(image, centre(added), reach, style.diff_added));
+    EXPECT_TRUE(colour_near(image, centre(changed), reach, style.diff_changed));
+    // An unchanged note of another measure has no mark around it.
+    const ChartNote unchanged{Rational(4 * 20), 0, NoteKind::Tap, 0, std::nullopt};
+    for (const QColor& colour : {style.diff_removed, style.diff_added, style.diff_changed}) {
+        EXPECT_FALSE(colour_near(image, centre(unchanged), reach, colour)) << colour.name().toStdString();
+    }
+    // The marks stand out from every rhythm's colour.
+    for (int rhythm = 0; rhythm <= static_cast<int>(Rhythm::Finer); ++rhythm) {
+        for (const QColor& colour : {style.diff_removed, style.diff_added, style.diff_changed}) {
+            EXPECT_NE(rhythm_colour(static_cast<Rhythm>(rhythm)), colour);
         }
     }
 }

@@ -96,6 +96,19 @@ std::vector<RenderCase> all_cases() {
          .same_png_as_qel_render = true},
         {.name = "svg", .arguments = {"two-charts.sm", "-o", "{work}/chart.svg"}, .svg = "chart.svg"},
         {.name = "chart_data", .arguments = {"chart.json", "-o", "{work}/chart.png"}, .png = "chart.png"},
+        // One chart drawn against another: B's title on the drawing, either
+        // chart of a file picked.
+        {.name = "diff_svg",
+         .arguments = {"--diff", "chart.json", "two-charts.sm", "-o", "{work}/diff.svg"},
+         .svg = "diff.svg"},
+        {.name = "diff_png_of_two_charts_of_one_file",
+         .arguments = {"--diff", "two-charts.sm", "two-charts.sm", "--chart", "1", "--chart-b", "2", "-o",
+                       "{work}/diff.png"},
+         .png = "diff.png"},
+        {.name = "diff_missing_first_file",
+         .arguments = {"--diff", "nowhere.sm", "two-charts.sm", "-o", "{work}/x.png"},
+         .status = 1,
+         .err_has = {"qel-render: nowhere.sm: cannot open"}},
         // A note half a million beats in: far beyond the pixels an image may have.
         {.name = "refused",
          .files = {{"long.json", R"({"noteData":[{"version":1},{"beat":[500000,1],"track":0}],"tracks":4})"}},
@@ -131,7 +144,9 @@ std::vector<RenderCase> all_cases() {
     const std::vector<std::vector<std::string>> usage_mistakes = {{"two-charts.sm", "-o", "x.jpg"},
                                                                   {"two-charts.sm"},
                                                                   {"-o", "x.png"},
-                                                                  {"two-charts.sm", "--chart", "0", "-o", "x.png"}};
+                                                                  {"two-charts.sm", "--chart", "0", "-o", "x.png"},
+                                                                  {"--diff", "two-charts.sm", "-o", "x.png"},
+                                                                  {"two-charts.sm", "--chart-b", "2", "-o", "x.png"}};
     for (std::size_t i = 0; i < usage_mistakes.size(); ++i) {
         cases.push_back({.name = "bad_command_line_" + std::to_string(i + 1),
                          .arguments = usage_mistakes[i],
