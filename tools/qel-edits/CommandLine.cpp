@@ -35,6 +35,7 @@ Action parse_action(const std::string& command) {
     if (command == "check") return Action::Check;
     if (command == "history") return Action::History;
     if (command == "restore") return Action::Restore;
+    if (command == "diff") return Action::Diff;
     throw UsageError("unknown command '" + command + "'");
 }
 
@@ -50,7 +51,7 @@ constexpr OptionUse command_options[] = {
     {"--backup", Action::Import},  {"--refresh", Action::Backup},  {"--quiet", Action::Backup},
     {"--keep", Action::Backup},    {"--dry-run", Action::Backup},  {"--version", Action::Restore},
     {"--yes", Action::Restore},    {"--dry-run", Action::Restore}, {"--force", Action::Restore},
-    {"--backup", Action::Restore},
+    {"--backup", Action::Restore}, {"--chart", Action::Diff},      {"--json", Action::Diff},
 };
 
 // Whether `option` may be given to the command of `action`: a sign-in option
@@ -153,6 +154,11 @@ void take_operands(CommandLine& line, const std::string& command, const std::vec
         line.edit_id = operands[0];
         line.input_path = operands[1];
         break;
+    case Action::Diff:
+        wanted(2, "an edit ID and a file");
+        line.edit_id = operands[0];
+        line.input_path = operands[1];
+        break;
     case Action::Restore:
         wanted(2, "an edit ID and a backup folder or an archive");
         line.edit_id = operands[0];
@@ -212,6 +218,7 @@ std::string help_text() {
            "  qel-edits history DIR [ID] [--json]\n"
            "  qel-edits restore ID DIR [--version N] [--yes] [--dry-run] [--force]\n"
            "  qel-edits restore ID ARCHIVE [--backup DIR] [--yes] [--dry-run] [--force]\n"
+           "  qel-edits diff ID FILE [--chart N] [--json]\n"
            "  qel-edits --help | --version\n"
            "\n"
            "Works on your edits on the data service, as the QEL Tools window does.\n"
@@ -251,6 +258,11 @@ std::string help_text() {
            "         the steps it replaces are kept first as version 1 in DIR's\n"
            "         history (for an ARCHIVE, where import keeps them), then the\n"
            "         service's chart data is compared with what was sent.\n"
+           "diff     Compares the chart of edit ID (A, from its chart view) with the\n"
+           "         first chart (or the N-th) of FILE (B: a simfile, chart data or an\n"
+           "         archive) as 'qel-convert diff' does, with the same output (--json\n"
+           "         too): exit status 0 when they are the same, 1 when they differ, 2\n"
+           "         on trouble.\n"
            "\n"
            "ID is an edit's id or, when no edit has that id, its display ID.\n"
            "\n"

@@ -16,7 +16,7 @@ public:
 
 // What the user asked qel-edits to do.
 struct CommandLine {
-    enum class Action { Help, Version, List, Export, Import, Backup, Check, History, Restore };
+    enum class Action { Help, Version, List, Export, Import, Backup, Check, History, Restore, Diff };
 
     Action action = Action::Help;
     // Sign-in, shared by every command.
@@ -24,13 +24,13 @@ struct CommandLine {
     bool password_stdin = false;
     std::optional<std::string> service_root;  // the production root when not given
     std::optional<std::string> ca_file;
-    // list, check, history
+    // list, check, history, diff
     bool json = false;
     // export, import, restore; history: the edit shown ("" for every edit)
     std::string edit_id;
     std::optional<std::string> output_path;  // export -o
     bool force = false;  // export: replace a file; import: send a chart that is refused
-    std::string input_path;  // import; restore: the backup folder or the archive
+    std::string input_path;  // import, diff; restore: the backup folder or the archive
     int chart_number = 1;
     bool yes = false;  // import, restore: no question asked
     bool dry_run = false;  // import, restore: nothing sent; backup: nothing written

@@ -16,5 +16,7 @@ int run_check(const CommandLine& line);
 int run_history(const CommandLine& line);
 // Puts a version kept in a backup folder (or an archive) back on its edit.
 int run_restore(const CommandLine& line);
+// Compares the edit's chart with a file's; 0 the same, 1 they differ, 2 trouble.
+int run_diff(const CommandLine& line);
 
 }  // namespace qel::edits

@@ -69,6 +69,8 @@ int run(const CommandLine& line) {
         return run_history(line);
     case CommandLine::Action::Restore:
         return run_restore(line);
+    case CommandLine::Action::Diff:
+        return run_diff(line);
     default:
         return run_backup(line);
     }
