@@ -213,6 +213,8 @@ TEST_F(CommandsTest, UsageMistakesARefusedSignInHelpAndVersionHaveTheirExitStatu
         {{"restore", "1"}, 2, "restore needs an edit ID and a backup folder or an archive"},
         {{"history", "a", "1", "2"}, 2, "history takes a folder and an edit ID at most, got also '2'"},
         {{"history", "a", "--yes"}, 2, "option '--yes' is not one of history"},
+        {{"diff", "1"}, 2, "diff needs an edit ID and a file"},
+        {{"diff", "1", "a.sm", "--yes"}, 2, "option '--yes' is not one of diff"},
         {{"--version", "restore"}, 0, "qel-edits (QEL Tools) "},
     };
     for (const Case& c : cases) {
