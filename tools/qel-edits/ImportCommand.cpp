@@ -34,23 +34,9 @@ int run_import(const CommandLine& line) {
         return 1;
     }
     Session session(line);
-    session.sign_in(line);
-    const ordered_json id = service::edit_id(session.find_edit(line.edit_id));
-    const service::TextMemberReply view = view_chart(session, id);
-    const EditShown edit = edit_shown(view);
-    print_summary(edit, chart, chart_source(line), service::viewed_chart_data_text(view));
-    if (const std::optional<std::string> reason = refusal(edit, chart); reason && !line.force) {
-        report(*reason);
-        return 1;
-    }
-    if (line.dry_run) {
-        print("Dry run: nothing was sent.\n");
-        return 0;
-    }
-    if (!confirmed(line, edit, chart_source(line))) {
-        report("nothing was imported");
-        return 1;
-    }
+    auto prepared = prepare_replacement(session, line, line.edit_id, chart, chart_source(line), "nothing was imported");
+    if (const int* status = std::get_if<int>(&prepared)) return *status;
+    const auto& [id, view, edit] = std::get<EditToReplace>(prepared);
     const std::filesystem::path saved = save_replaced_steps(session, view, line.backup_folder);
     print("The steps replaced are saved in " + saved.string() + ".\n");
 

@@ -96,23 +96,9 @@ int run_restore(const CommandLine& line) {
     if (!chart.left_out.none()) report("warning: " + chart.left_out.warning());
 
     Session session(line);
-    session.sign_in(line);
-    const ordered_json id = service::edit_id(session.find_edit(edit_id));
-    const service::TextMemberReply view = view_chart(session, id);
-    const EditShown edit = edit_shown(view);
-    print_summary(edit, chart, restored.source, service::viewed_chart_data_text(view));
-    if (const std::optional<std::string> reason = refusal(edit, chart); reason && !line.force) {
-        report(*reason);
-        return 1;
-    }
-    if (line.dry_run) {
-        print("Dry run: nothing was sent.\n");
-        return 0;
-    }
-    if (!confirmed(line, edit, restored.source)) {
-        report("nothing was restored");
-        return 1;
-    }
+    auto prepared = prepare_replacement(session, line, edit_id, chart, restored.source, "nothing was restored");
+    if (const int* status = std::get_if<int>(&prepared)) return *status;
+    const auto& [id, view, edit] = std::get<EditToReplace>(prepared);
     // Into the folder's history and its manifest, as the edit's newest older
     // version: `--version 1` undoes the restore.
     const fs::path saved =

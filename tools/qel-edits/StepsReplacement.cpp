@@ -74,6 +74,29 @@ bool confirmed(const CommandLine& line, const EditShown& edit, const std::string
     return ask_yes_no("Replace the steps of " + edit.label + " with " + source + "? [y/N] ");
 }
 
+std::variant<EditToReplace, int> prepare_replacement(Session& session, const CommandLine& line,
+                                                     const std::string& edit_id, const transfer::ChartToImport& chart,
+                                                     const std::string& source, const std::string& not_done) {
+    session.sign_in(line);
+    const ordered_json id = service::edit_id(session.find_edit(edit_id));
+    service::TextMemberReply view = view_chart(session, id);
+    EditShown shown = edit_shown(view);
+    print_summary(shown, chart, source, service::viewed_chart_data_text(view));
+    if (const std::optional<std::string> reason = refusal(shown, chart); reason && !line.force) {
+        report(*reason);
+        return 1;
+    }
+    if (line.dry_run) {
+        print("Dry run: nothing was sent.\n");
+        return 0;
+    }
+    if (!confirmed(line, shown, source)) {
+        report(not_done);
+        return 1;
+    }
+    return EditToReplace{id, std::move(view), std::move(shown)};
+}
+
 bool update_steps(Session& session, const ordered_json& id, const std::string& chart_data) {
     const service::JsonText text{chart_data};
     const ordered_json reply = service::with_retries(session.retry(), session.notice(), [&] {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace qel::edits {
 
@@ -42,6 +43,22 @@ std::optional<std::string> refusal(const EditShown& edit, const transfer::ChartT
 // True unless a terminal was asked "Replace the steps of <edit> with
 // <source>? [y/N]" and the answer was not yes; --yes asks nothing.
 bool confirmed(const CommandLine& line, const EditShown& edit, const std::string& source);
+
+// The edit whose steps are about to be replaced.
+struct EditToReplace {
+    ordered_json id;
+    service::TextMemberReply view;  // its chart view, the steps to be replaced
+    EditShown shown;
+};
+
+// Signs in, finds edit `edit_id` (an id or display ID) and prints what is
+// replaced by what; then refuses the chart (without --force), stops at
+// --dry-run or asks on a terminal. The edit when its steps are to be replaced
+// now; otherwise the exit status, after a line saying why (`not_done`, such
+// as "nothing was imported", when the answer was no).
+std::variant<EditToReplace, int> prepare_replacement(Session& session, const CommandLine& line,
+                                                     const std::string& edit_id, const transfer::ChartToImport& chart,
+                                                     const std::string& source, const std::string& not_done);
 
 // Sends the chart data through the update call; true when the service took it.
 bool update_steps(Session& session, const ordered_json& id, const std::string& chart_data);
