@@ -15,11 +15,8 @@
 
 namespace qel::backup {
 
-// The chart data comes as the reply's text, written as the service wrote it;
-// its hash is taken of its compact form, as manifests have always held it, so
-// that an archive recorded before is still found current.
 void take_view_hashes(const service::TextMemberReply& view, ManifestEntry& entry) {
-    entry.chart_data_sha256 = sha256_hex(nlohmann::ordered_json::parse(service::viewed_chart_data_text(view)).dump());
+    entry.chart_data_sha256 = view_chart_data_sha256(view);
     entry.song_sha256 = sha256_hex(service::viewed_song(view.value()).dump());
 }
 

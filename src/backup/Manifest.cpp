@@ -4,7 +4,9 @@
 #include "files/TemporaryFile.h"
 #include "files/WriteFully.h"
 #include "service/QelService.h"
+#include "service/Replies.h"
 #include "service/ReplyValues.h"
+#include "service/TextMemberReply.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -335,6 +337,21 @@ std::optional<std::time_t> parse_utc_time_text(const std::string& text) {
     parts.tm_year -= 1900;
     parts.tm_mon -= 1;
     return timegm(&parts);
+}
+
+std::string version_file_name(const std::string& file, std::time_t saved, int attempt) {
+    const std::filesystem::path path(file);
+    std::tm parts{};
+    gmtime_r(&saved, &parts);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%dT%H-%M-%SZ", &parts);
+    std::string name = path.stem().string() + " " + when;
+    if (attempt > 1) name += " (" + std::to_string(attempt) + ")";
+    return name + path.extension().string();
+}
+
+std::string view_chart_data_sha256(const service::TextMemberReply& view) {
+    return sha256_hex(ordered_json::parse(service::viewed_chart_data_text(view)).dump());
 }
 
 }  // namespace qel::backup

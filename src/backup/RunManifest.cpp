@@ -25,17 +25,9 @@ std::optional<struct stat> regular_file(const fs::path& path) {
     return status;
 }
 
-// "history/<stem> 2026-06-12T03-22-47Z.zip": the archive's name and the time
-// it was saved, with no character that some file system refuses.
+// "history/<stem> 2026-06-12T03-22-47Z.zip"
 std::string history_name(const std::string& file, std::time_t saved, int attempt) {
-    std::string stem = fs::path(file).stem().string();
-    std::tm parts{};
-    gmtime_r(&saved, &parts);
-    char when[32];
-    std::strftime(when, sizeof when, "%Y-%m-%dT%H-%M-%SZ", &parts);
-    std::string name = stem + " " + when;
-    if (attempt > 1) name += " (" + std::to_string(attempt) + ")";
-    return std::string(Manifest::history_folder) + "/" + name + fs::path(file).extension().string();
+    return std::string(Manifest::history_folder) + "/" + version_file_name(file, saved, attempt);
 }
 
 // Puts the archive at `from` into the history at `to`. One that a new archive

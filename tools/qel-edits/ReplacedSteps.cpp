@@ -29,8 +29,7 @@ void list_in_backup(const fs::path& backup_folder, const fs::path& saved, const 
     const std::string id_text = service::id_text(service::viewed_edit(view.value()).at("id"));
     const std::string file = std::string(backup::Manifest::history_folder) + "/" + saved.filename().string();
     try {
-        const std::string chart_data_sha256 =
-            backup::sha256_hex(ordered_json::parse(service::viewed_chart_data_text(view)).dump());
+        const std::string chart_data_sha256 = backup::view_chart_data_sha256(view);
         if (!backup::list_older_version(backup_folder, id_text, file, chart_data_sha256))
             report("warning: " + (backup_folder / backup::Manifest::file_name).string() + " does not list edit " +
                    id_text + ": the saved steps are not among its older versions");
@@ -53,16 +52,6 @@ fs::path replaced_steps_folder(const std::optional<std::string>& backup_folder) 
     return fs::path(home) / ".local" / "state" / "qel-edits";
 }
 
-std::string replaced_steps_name(const std::string& archive_name, std::time_t saved) {
-    std::tm utc{};
-    gmtime_r(&saved, &utc);
-    char time[32];
-    std::strftime(time, sizeof time, "%Y-%m-%dT%H-%M-%SZ", &utc);
-    const std::string stem =
-        archive_name.ends_with(".zip") ? archive_name.substr(0, archive_name.size() - 4) : archive_name;
-    return stem + " " + time + ".zip";
-}
-
 fs::path save_replaced_steps(Session& session, const service::TextMemberReply& view,
                              const std::optional<std::string>& backup_folder) {
     const fs::path folder = replaced_steps_folder(backup_folder);
@@ -71,11 +60,10 @@ fs::path save_replaced_steps(Session& session, const service::TextMemberReply& v
     const ordered_json& edit = service::viewed_edit(view.value());
     const std::string archive_name = backup::archive_file_name(editlist::cell_text(song, "title"),
                                                                editlist::cell_text(edit, "edit_filename"), "", false);
-    const std::string name = replaced_steps_name(archive_name, std::time(nullptr));
+    const std::time_t saved = std::time(nullptr);
     // Two saves of one edit in one second: the later one is numbered.
     for (int copy = 1;; ++copy) {
-        const fs::path path =
-            folder / (copy == 1 ? name : name.substr(0, name.size() - 4) + " (" + std::to_string(copy) + ").zip");
+        const fs::path path = folder / backup::version_file_name(archive_name, saved, copy);
         try {
             transfer::export_edit(view, path,
                                   {.media = transfer::MediaDownloads{session.service(), session.hooks()},

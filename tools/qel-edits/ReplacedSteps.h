@@ -19,14 +19,10 @@ namespace qel::edits {
 // path). Throws std::runtime_error when neither it nor HOME is set.
 std::filesystem::path replaced_steps_folder(const std::optional<std::string>& backup_folder);
 
-// "<archive name without .zip> <UTC time>.zip", e.g.
-// "Song - Edit 1 2027-01-04T05-50-12Z.zip": the archive's name as the backup
-// gives it and the time it was saved.
-std::string replaced_steps_name(const std::string& archive_name, std::time_t saved);
-
 // Saves the edit that `view` (a chart view reply) describes as the export's
 // archive, music and cover downloaded, into replaced_steps_folder (made when
-// missing) under replaced_steps_name, never over an existing file; returns
+// missing) under the name an older version gets in a backup
+// (backup::version_file_name), never over an existing file; returns
 // its path. In a backup folder whose manifest lists the edit, it is listed
 // as the edit's newest older version. Throws when it cannot be saved: the
 // import then sends nothing.

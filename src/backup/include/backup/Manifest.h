@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace qel::service {
+class TextMemberReply;
+}
+
 namespace qel::backup {
 
 using nlohmann::ordered_json;
@@ -22,6 +26,16 @@ class ManifestError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The name of archive `file` saved at `saved` among the older versions in the
+// history folder: "<stem> 2026-06-12T03-22-47Z.zip", with " (N)" before the
+// extension from the second `attempt` on (two saves in one second), and no
+// character that some file system refuses.
+std::string version_file_name(const std::string& file, std::time_t saved, int attempt = 1);
+
+// A chart view's `chart_data_sha256`: the hash of its chart data's compact
+// JSON text, however the service spaced it, as manifests have always held it.
+std::string view_chart_data_sha256(const service::TextMemberReply& view);
 
 // An older version of an edit's archive, kept in the folder's history.
 struct ManifestVersion {
