@@ -1,5 +1,7 @@
 #include "archive/ZipReader.h"
 
+#include <fstream>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -164,6 +166,15 @@ std::string ZipReader::read_entry(std::string_view name) const {
     if (const ZipReaderEntry* entry = find(name)) bytes.reserve(std::min<std::uint64_t>(entry->size, file_size_));
     read_entry(name, [&bytes](std::string_view piece) { bytes.append(piece); });
     return bytes;
+}
+
+bool is_zip_file(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
+    char start[4] = {};
+    if (!std::ifstream(path, std::ios::binary).read(start, sizeof start)) return false;
+    const std::string_view signature(start, sizeof start);
+    return signature == std::string_view("PK\x03\x04", 4) || signature == std::string_view("PK\x05\x06", 4);
 }
 
 }  // namespace qel::archive

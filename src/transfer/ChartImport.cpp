@@ -9,25 +9,13 @@
 #include "simfile/SimfileReader.h"
 #include "simfile/StepsTypes.h"
 
-#include <fstream>
 #include <new>
 
 namespace qel::transfer {
 namespace {
 
-// Whether the file is a regular one that starts as a ZIP archive does (a
-// local file header). Anything else (a FIFO, a device) is left for the simfile
-// reader, which refuses it without reading.
-bool is_zip_archive(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
-    std::ifstream in(path, std::ios::binary);
-    char start[4] = {};
-    return in.read(start, sizeof start) && std::string_view(start, sizeof start) == std::string_view("PK\x03\x04", 4);
-}
-
 simfile::SmSimfile read_simfile_or_archive(const std::filesystem::path& path) {
-    if (!is_zip_archive(path)) return simfile::read_simfile_file(path);
+    if (!archive::is_zip_file(path)) return simfile::read_simfile_file(path);
     const archive::ZipReader archive(path);
     return simfile::read_simfile(archive.read_entry("song.sm"), path.string() + "/song.sm");
 }

@@ -11,7 +11,6 @@
 
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -43,29 +42,17 @@ std::vector<chart::ChartNote> joined_notes(std::vector<chart::ChartNote> notes) 
 // of an archive (as the export writes it) its song.sm. An archive is known by
 // the signature of its first local header.
 std::string chart_bytes(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_regular_file(path, error)) {
-        char signature[4] = {};
-        std::ifstream(path, std::ios::binary).read(signature, sizeof signature);
-        if (is_archive_signature(std::string_view(signature, sizeof signature))) {
-            const archive::ZipReader zip(path);
-            const archive::ZipReaderEntry* entry = zip.find(archive_simfile_entry);
-            if (entry && entry->size > files::max_file_bytes) {
-                throw std::invalid_argument("its song.sm is larger than the " +
-                                            std::to_string(files::max_file_bytes >> 20) + " MiB read");
-            }
-            return zip.read_entry(archive_simfile_entry);
-        }
+    if (!archive::is_zip_file(path)) return files::read_file_bytes(path);
+    const archive::ZipReader zip(path);
+    const archive::ZipReaderEntry* entry = zip.find(archive_simfile_entry);
+    if (entry && entry->size > files::max_file_bytes) {
+        throw std::invalid_argument("its song.sm is larger than the " + std::to_string(files::max_file_bytes >> 20) +
+                                    " MiB read");
     }
-    return files::read_file_bytes(path);
+    return zip.read_entry(archive_simfile_entry);
 }
 
 }  // namespace
-
-bool is_archive_signature(std::string_view bytes) {
-    // A first entry's local header, or the end record of an archive without entries.
-    return bytes.starts_with(std::string_view("PK\x03\x04", 4)) || bytes.starts_with(std::string_view("PK\x05\x06", 4));
-}
 
 bool is_chart_data(std::string_view bytes) {
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);

@@ -54,4 +54,9 @@ private:
     std::vector<ZipReaderEntry> entries_;
 };
 
+// Whether `path` is a regular file that starts as a ZIP archive does: with a
+// first entry's local header, or the end record of an archive without
+// entries. Anything else (a FIFO, a device, a text) is not read beyond that.
+bool is_zip_file(const std::filesystem::path& path);
+
 }  // namespace qel::archive

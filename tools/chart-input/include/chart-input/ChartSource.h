@@ -28,9 +28,6 @@ struct ChartSource {
 // The entry of an archive (as the export writes it) that holds its simfile.
 inline constexpr std::string_view archive_simfile_entry = "song.sm";
 
-// True for the first bytes of a ZIP archive (a local header's signature).
-bool is_archive_signature(std::string_view bytes);
-
 // True for chart data: text whose first character, after a UTF-8 byte-order
 // mark and blanks, is '{'. Simfiles start with '#' or a comment.
 bool is_chart_data(std::string_view bytes);
