@@ -3,10 +3,12 @@
 #include "app/ActionGuard.h"
 #include "app/LoginFrame.h"
 #include "app/MainFrame.h"
+#include "app/NoticeLine.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QShortcut>
 
 namespace qel::app {
 
@@ -14,6 +16,8 @@ ChartApp::ChartApp(AppContext context, FirstScreen first_screen) : context_(cont
     setObjectName(QStringLiteral("chart_app"));
     setWindowTitle(tr("QEL Tools"));
     resize(1024, 768);
+    // Esc takes the notice line away (the screens bind no Esc of their own).
+    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, [this] { NoticeLine::dismiss(this); });
     if (first_screen == FirstScreen::at_once) {
         show_login_frame();
         return;
@@ -37,7 +41,7 @@ void ChartApp::login_success(const QString& username, const service::Credentials
     });
     // The new screen requests and fills its list while it is being built; it
     // is placed only once that has worked, replacing the loading text.
-    const bool built = run_guarded(QStringLiteral("Opening the edit list"), [&] {
+    const bool built = run_guarded(QStringLiteral("Opening the edit list"), this, [&] {
         auto* frame = new MainFrame(this, context_, username, credentials, [this] { logout(); });
         main_frame = frame;
         setCentralWidget(frame);

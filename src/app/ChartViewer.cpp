@@ -3,6 +3,7 @@
 #include "app/DensityGraphWidget.h"
 #include "app/FiguresPanel.h"
 #include "app/NotefieldArea.h"
+#include "app/NoticeLine.h"
 
 #include <QFont>
 #include <QHBoxLayout>
@@ -92,7 +93,10 @@ void ChartViewer::add_shortcuts() {
     for (const QKeySequence& keys : {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)})
         connect(new QShortcut(keys, this), &QShortcut::activated, notefield, &NotefieldArea::zoom_in);
     connect(new QShortcut(QKeySequence::ZoomOut, this), &QShortcut::activated, notefield, &NotefieldArea::zoom_out);
-    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, &QWidget::close);
+    // Esc takes a notice line away first, and closes the viewer otherwise.
+    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, [this] {
+        if (!NoticeLine::dismiss(this)) close();
+    });
 }
 
 }  // namespace qel::app

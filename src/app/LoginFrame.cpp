@@ -53,7 +53,7 @@ LoginFrame::LoginFrame(QWidget* parent, AppContext context, SuccessCallback on_s
     setObjectName(QStringLiteral("login_frame"));
     build_widgets();
     connect(login_button, &QPushButton::clicked, this,
-            [this] { run_guarded(QStringLiteral("Login"), [this] { try_login(); }); });
+            [this] { run_guarded(QStringLiteral("Login"), this, [this] { try_login(); }); });
 }
 
 void LoginFrame::build_widgets() {

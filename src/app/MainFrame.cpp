@@ -62,7 +62,7 @@ MainFrame::MainFrame(QWidget* parent, AppContext context, const QString& usernam
     layout->addSpacing(10);
 
     connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { run_guarded(QStringLiteral("Selection"), [this] { on_tree_select(); }); });
+            [this] { run_guarded(QStringLiteral("Selection"), this, [this] { on_tree_select(); }); });
     on_tree_select();
 
     connect(tree, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) { view_chart(index.row()); });
@@ -143,7 +143,8 @@ QPushButton* MainFrame::make_button(const QString& name, const QString& text, co
     auto* button = new QPushButton(text, this);
     button->setObjectName(name);
     button->setAutoDefault(false);  // no key presses a button
-    connect(button, &QPushButton::clicked, this, [action, run = std::move(run)] { run_guarded(action, run); });
+    connect(button, &QPushButton::clicked, this,
+            [this, action, run = std::move(run)] { run_guarded(action, this, run); });
     return button;
 }
 
@@ -191,7 +192,7 @@ void MainFrame::import_chart() { run_import(*this); }
 void MainFrame::export_chart() { run_export(*this); }
 
 void MainFrame::view_chart(int row) {
-    run_guarded(QStringLiteral("View chart"), [this, row] { run_view_chart(*this, row); });
+    run_guarded(QStringLiteral("View chart"), this, [this, row] { run_view_chart(*this, row); });
 }
 
 void MainFrame::close_viewers() {

@@ -57,10 +57,20 @@ void add_media(archive::ZipWriter& zip, const std::string& name, Medium medium, 
 void write_archive(const std::filesystem::path& path, const simfile::SmSimfile& sim, const ordered_json& song,
                    const ExportPolicy& policy) {
     archive::ZipWriter zip(path, policy.write);
+    std::vector<std::string> written;
+    const auto completed = [&](std::string name) {
+        if (!policy.entries_written) return;
+        if (!name.empty()) written.push_back(std::move(name));
+        policy.entries_written(written);
+    };
     try {
+        completed({});
         zip.add_entry("song.sm", simfile::write_simfile(sim));
+        completed("song.sm");
         add_media(zip, "song.mp3", Medium::music, song, policy);
+        completed("song.mp3");
         add_media(zip, "cdtitle.png", Medium::cover, song, policy);
+        completed("cdtitle.png");
     } catch (const std::exception& failure) {
         close_after(zip, failure);
         throw;

@@ -3,6 +3,7 @@
 #include "archive/ZipReader.h"
 #include "convert/ChartDataReader.h"
 #include "convert/SmToQel.h"
+#include "editlist/CaseMapping.h"
 #include "figures/ChartFigures.h"
 #include "files/FileReading.h"
 #include "simfile/SimfileError.h"
@@ -77,6 +78,15 @@ std::int64_t chart_data_notes(std::string_view chart_data_text) {
 std::optional<int> style_columns(std::string_view edit_style) {
     if (const auto columns = simfile::steps_type_columns(edit_style)) return columns;
     return simfile::steps_type_columns("dance-" + std::string(edit_style));
+}
+
+std::optional<std::string> chart_misfit(const ChartToImport& chart, std::string_view edit_style) {
+    if (chart.empty) return "the chart has no notes";
+    const std::optional<int> columns = style_columns(edit_style);
+    if (columns && *columns != chart.columns)
+        return "the chart has " + std::to_string(chart.columns) + " columns but the edit's style " +
+               editlist::capitalised(edit_style) + " has " + std::to_string(*columns);
+    return std::nullopt;
 }
 
 }  // namespace qel::transfer

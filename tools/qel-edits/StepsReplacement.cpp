@@ -61,12 +61,9 @@ void print_summary(const EditShown& edit, const transfer::ChartToImport& chart, 
 }
 
 std::optional<std::string> refusal(const EditShown& edit, const transfer::ChartToImport& chart) {
-    if (chart.empty) return "the chart has no notes; --force sends it anyway";
-    const std::optional<int> columns = transfer::style_columns(edit.style);
-    if (columns && *columns != chart.columns)
-        return "the chart has " + std::to_string(chart.columns) + " columns but the edit's style " +
-               editlist::capitalised(edit.style) + " has " + std::to_string(*columns) + "; --force sends it anyway";
-    return std::nullopt;
+    const std::optional<std::string> misfit = transfer::chart_misfit(chart, edit.style);
+    if (!misfit) return std::nullopt;
+    return *misfit + "; --force sends it anyway";
 }
 
 bool confirmed(const CommandLine& line, const EditShown& edit, const std::string& source) {

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace qel::app {
 
 // Runs one user action (a button press, a selection change). A failure that
@@ -15,6 +17,11 @@ namespace qel::app {
 // failure: it ends the whole action quietly. Inside a guarded step of a
 // guarded action (the edit list built by the sign-in) it passes the inner
 // guard, so the outer action ends there too.
+//
+// With a window, the action also takes away the notice line that window
+// shows (the last action's, NoticeLine) when it starts, and a failure is shown
+// there too, as one line "<action_name> failed: <what>".
+bool run_guarded(const QString& action_name, QWidget* window, const std::function<void()>& action);
 bool run_guarded(const QString& action_name, const std::function<void()>& action);
 
 }  // namespace qel::app

@@ -19,7 +19,8 @@ using nlohmann::ordered_json;
 // screen at a time, filling it: a sign-in screen at start and after every
 // logout, an edit list screen after every successful sign-in. Every switch
 // builds a new screen; a screen taken out is hidden and released once control
-// is back in the event loop (deleteLater), never shown again.
+// is back in the event loop (deleteLater), never shown again. Esc takes its
+// notice line (NoticeLine) away.
 class ChartApp final : public QMainWindow {
     Q_OBJECT
 

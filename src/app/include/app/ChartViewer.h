@@ -17,7 +17,8 @@ class NotefieldArea;
 // chart (a click scrolls the notefield to that measure), the notefield and
 // the figures beside it. Its title holds the edit's name and the song's
 // title. Keys: those of the notefield (it has the focus), Ctrl+plus and
-// Ctrl+minus zoom, Esc closes the window. A closed viewer is released.
+// Ctrl+minus zoom, Esc closes the window (or first its notice line, when
+// one shows). A closed viewer is released.
 //
 // With a parent (the edit list screen) it stays a window of its own, goes
 // with its parent, and does not keep the program running once the main

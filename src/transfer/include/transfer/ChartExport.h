@@ -12,8 +12,10 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace qel::service {
 class QelService;
@@ -80,6 +82,10 @@ struct ExportPolicy {
     // told to `notice`: a retry starts the archive again from its first entry.
     std::optional<service::RetryPolicy> retry{};
     service::RetryNotice notice{};
+    // When set: told the names of the entries the archive's file holds
+    // complete, once it has been created (none yet) and after each entry, so
+    // that a caller can say what a partial archive holds.
+    std::function<void(const std::vector<std::string>& entries)> entries_written{};
 };
 
 // Writes the archive of the edit that a chart view reply describes at `path`:

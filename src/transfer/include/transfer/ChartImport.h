@@ -58,4 +58,10 @@ std::int64_t chart_data_notes(std::string_view chart_data_text);
 // ("pump-single"); nullopt for a style not known.
 std::optional<int> style_columns(std::string_view edit_style);
 
+// Why `chart` does not fit an edit of style `edit_style` (as the service
+// gives it): "the chart has no notes", or "the chart has 8 columns but the
+// edit's style Single has 4"; nullopt when it fits. A style not known fits
+// any number of columns.
+std::optional<std::string> chart_misfit(const ChartToImport& chart, std::string_view edit_style);
+
 }  // namespace qel::transfer
