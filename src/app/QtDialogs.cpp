@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QSettings>
 
@@ -73,6 +74,36 @@ QString QtDialogs::save_file(QWidget* parent, const QString& title, const QStrin
     dialog.setDefaultSuffix(default_suffix);
     dialog.selectFile(proposed_name);
     return run_file_dialog(dialog, save_folder_);
+}
+
+bool QtDialogs::confirm(QWidget* parent, const QString& title, const QString& text, const QString& details) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);  // names from files and the service are shown as they are
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    // The first lines of the details show at once; all of them on request.
+    const QStringList lines = details.split(u'\n');
+    constexpr int lines_shown = 16;
+    box.setInformativeText(lines.mid(0, lines_shown).join(u'\n'));
+    if (lines.size() > lines_shown) box.setDetailedText(details);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<int> QtDialogs::choose(QWidget* parent, const QString& title, const QString& label,
+                                     const QStringList& items) {
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    // A list rather than a drop-down: every item in sight, chosen by arrow
+    // keys or typing its first letters, Enter to take it.
+    dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
+    dialog.resize(600, 400);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const int index = static_cast<int>(items.indexOf(dialog.textValue()));
+    if (index < 0) return std::nullopt;
+    return index;
 }
 
 std::unique_ptr<Dialogs::Progress> QtDialogs::show_progress(QWidget* parent, const QString& title,

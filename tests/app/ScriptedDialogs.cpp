@@ -52,6 +52,23 @@ QString ScriptedDialogs::save_file(QWidget* /*parent*/, const QString& title, co
     return answer;
 }
 
+bool ScriptedDialogs::confirm(QWidget* /*parent*/, const QString& title, const QString& text, const QString& details) {
+    record({QStringLiteral("confirm"), title, text, {}, {}, {}, details});
+    if (confirm_answers.empty()) return false;
+    const bool answer = confirm_answers.front();
+    confirm_answers.pop_front();
+    return answer;
+}
+
+std::optional<int> ScriptedDialogs::choose(QWidget* /*parent*/, const QString& title, const QString& label,
+                                           const QStringList& items) {
+    record({QStringLiteral("choose"), title, label, {}, {}, {}, {}, items});
+    if (choice_answers.empty()) return std::nullopt;
+    const std::optional<int> answer = choice_answers.front();
+    choice_answers.pop_front();
+    return answer;
+}
+
 std::unique_ptr<Dialogs::Progress> ScriptedDialogs::show_progress(QWidget* /*parent*/, const QString& title,
                                                                   const QString& text) {
     progress_windows.push_back({QStringLiteral("progress"), title, text, {}, {}, {}});

@@ -3,10 +3,12 @@
 #include "app/Dialogs.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -14,12 +16,14 @@ namespace qel::app::test {
 
 // One dialog the program asked for.
 struct DialogCall {
-    QString kind;  // "error", "info", "open", "save"; "progress" (in `progress_windows`)
+    QString kind;  // "error", "info", "open", "save", "confirm", "choose"; "progress" (in `progress_windows`)
     QString title;
-    QString text;  // message of a box or progress window; empty for file dialogs
+    QString text;  // message of a box, question or progress window, label of a choice; empty for file dialogs
     QString filter;
     QString default_suffix;
     QString proposed_name;
+    QString details = {};  // of a question
+    QStringList items = {};  // of a choice
 };
 
 // Dialogs for tests: records every request, answers file dialogs from a queue
@@ -32,6 +36,9 @@ public:
     QString open_file(QWidget* parent, const QString& title, const QString& filter) override;
     QString save_file(QWidget* parent, const QString& title, const QString& filter, const QString& default_suffix,
                       const QString& proposed_name) override;
+    bool confirm(QWidget* parent, const QString& title, const QString& text, const QString& details) override;
+    std::optional<int> choose(QWidget* parent, const QString& title, const QString& label,
+                              const QStringList& items) override;
 
     std::unique_ptr<Progress> show_progress(QWidget* parent, const QString& title, const QString& text) override;
 
@@ -43,6 +50,8 @@ public:
     std::vector<std::pair<std::uint64_t, std::uint64_t>> progress_shown;
     bool progress_open = false;
     std::deque<QString> file_answers;
+    std::deque<bool> confirm_answers;  // an empty queue answers No
+    std::deque<std::optional<int>> choice_answers;  // an empty queue answers as a cancelled choice
     std::function<void(const DialogCall&)> while_open;  // runs before the dialog "closes"
     // Runs each time a progress window shows how far its download is.
     std::function<void(std::uint64_t received, std::uint64_t total)> on_progress;

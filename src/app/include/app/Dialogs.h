@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -30,6 +32,17 @@ public:
     // when the dialog was cancelled.
     virtual QString save_file(QWidget* parent, const QString& title, const QString& filter,
                               const QString& default_suffix, const QString& proposed_name) = 0;
+
+    // A modal question answered Yes or No, No being the answer Enter and Esc
+    // give: `text` asks it, `details` (may be empty) is shown below it, longer
+    // parts of it folded away until asked for. Returns true for Yes.
+    virtual bool confirm(QWidget* parent, const QString& title, const QString& text, const QString& details) = 0;
+
+    // A modal choice of one of `items` (at least one), the first offered, with
+    // `label` above the list. Returns the index of the chosen item, or nullopt
+    // when the dialog was cancelled.
+    virtual std::optional<int> choose(QWidget* parent, const QString& title, const QString& label,
+                                      const QStringList& items) = 0;
 
     // A small window over `parent` that shows how far a transfer has come
     // while the window waits for it; it has no cancel button. It stays open

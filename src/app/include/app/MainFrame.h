@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppContext.h"
+#include "app/SendToEditAction.h"
 #include "service/Credentials.h"
 
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QMenu;
@@ -63,6 +65,9 @@ public:
     QPushButton* export_button = nullptr;
     QLabel* empty_label = nullptr;  // only when the list is empty
     QMenu* row_menu = nullptr;  // a row's context menu
+    // The steps each "Send to edit…" of this screen replaced, newest last,
+    // for "Undo"; in memory only, gone with the screen at Logout.
+    std::vector<ReplacedSteps> replaced_steps;
 
 protected:
     void showEvent(QShowEvent* event) override;  // gives the list the focus
