@@ -10,6 +10,7 @@
 #include "app/EditTree.h"
 #include "service/QelService.h"
 #include "service/Replies.h"
+#include "service/ReplyValues.h"
 
 #include <QFont>
 #include <QHBoxLayout>
@@ -193,6 +194,16 @@ void MainFrame::export_chart() { run_export(*this); }
 
 void MainFrame::view_chart(int row) {
     run_guarded(QStringLiteral("View chart"), this, [this, row] { run_view_chart(*this, row); });
+}
+
+ChartViewer* MainFrame::edit_viewer(const ordered_json& edit_id) const {
+    const auto found = edit_viewers_.find(service::id_text(edit_id));
+    return found != edit_viewers_.end() ? found->second.data() : nullptr;
+}
+
+void MainFrame::add_edit_viewer(const ordered_json& edit_id, ChartViewer* viewer) {
+    // A closed viewer is released, and its entry then finds nothing.
+    edit_viewers_[service::id_text(edit_id)] = viewer;
 }
 
 void MainFrame::close_viewers() {

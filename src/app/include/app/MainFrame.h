@@ -6,9 +6,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -18,6 +21,7 @@ class QTreeView;
 
 namespace qel::app {
 
+class ChartViewer;
 class EditListModel;
 
 using nlohmann::ordered_json;
@@ -49,6 +53,10 @@ public:
     void view_chart(int row);
     // Closes every chart viewer opened from this screen.
     void close_viewers();
+    // The open viewer of the edit with id `edit_id`, or null. An edit has one
+    // viewer at most: opening it again raises that one.
+    ChartViewer* edit_viewer(const ordered_json& edit_id) const;
+    void add_edit_viewer(const ordered_json& edit_id, ChartViewer* viewer);
 
     AppContext context() const { return context_; }
 
@@ -84,6 +92,7 @@ private:
 
     AppContext context_;
     int menu_row_ = -1;  // the row whose context menu is open
+    std::map<std::string, QPointer<ChartViewer>> edit_viewers_;  // by the text of the edit's id
 };
 
 }  // namespace qel::app
