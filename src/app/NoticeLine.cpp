@@ -72,8 +72,10 @@ bool NoticeLine::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void NoticeLine::place() {
+    // On one line when the window is wide enough, wrapped otherwise.
     const QRect window = parentWidget()->rect();
-    const int width = std::min(sizeHint().width(), std::max(window.width() - 2 * side_room, 1));
+    const int one_line = fontMetrics().horizontalAdvance(text()) + 2 * (margin() + frameWidth()) + 2;
+    const int width = std::min(one_line, std::max(window.width() - 2 * side_room, 1));
     QRect box(0, 0, width, heightForWidth(width));
     box.moveCenter(window.center());
     setGeometry(box);
