@@ -19,14 +19,17 @@ simfile::GroupingOptions sm_to_qel_grouping() {
     return options;
 }
 
+ConvertedChart convert_notes_to_qel(std::vector<chart::ChartNote> notes, int columns) {
+    ConvertedChart converted;
+    converted.columns = columns;
+    converted.left_out = LeftOutNotes(notes);
+    converted.chart_data = write_chart_data(simfile::group_notes(std::move(notes), sm_to_qel_grouping()), columns);
+    return converted;
+}
+
 ConvertedChart convert_sm_to_qel(const simfile::SmChart& chart, const simfile::WarningSink& warn) {
     simfile::NoteData note_data = simfile::read_note_data(chart, warn);
-    ConvertedChart converted;
-    converted.columns = note_data.columns;
-    converted.left_out = LeftOutNotes(note_data.notes);
-    converted.chart_data =
-        write_chart_data(simfile::group_notes(std::move(note_data.notes), sm_to_qel_grouping()), note_data.columns);
-    return converted;
+    return convert_notes_to_qel(std::move(note_data.notes), note_data.columns);
 }
 
 std::string convert_sm_to_qel_text(const simfile::SmChart& chart, const simfile::WarningSink& warn) {

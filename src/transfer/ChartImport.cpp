@@ -11,6 +11,7 @@
 #include "simfile/StepsTypes.h"
 
 #include <new>
+#include <stdexcept>
 
 namespace qel::transfer {
 namespace {
@@ -68,6 +69,24 @@ ChartToImport read_chart_to_import(const std::filesystem::path& path, int chart_
         throw simfile::SimfileError(path.string(), 0, "not enough memory to read and convert the file");
     }
     return chart;
+}
+
+ChartToImport chart_data_to_import(std::string_view chart_data_text, const std::string& name) {
+    try {
+        convert::ChartDataNotes read = convert::read_chart_data(chart_data_text);
+        ChartToImport chart;
+        chart.empty = read.notes.empty();
+        chart.notes = chart.empty ? 0 : figures::chart_figures(read.notes, nullptr).notes;
+        convert::ConvertedChart converted = convert::convert_notes_to_qel(std::move(read.notes), read.tracks);
+        chart.columns = converted.columns;
+        chart.left_out = converted.left_out;
+        chart.chart_data = std::move(converted.chart_data);
+        return chart;
+    } catch (const std::exception& failure) {
+        // A note before beat 0, a distance too large to write, text that is
+        // not chart data: each named with the file.
+        throw std::runtime_error(name + ": " + failure.what());
+    }
 }
 
 std::int64_t chart_data_notes(std::string_view chart_data_text) {

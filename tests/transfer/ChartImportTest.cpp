@@ -123,6 +123,29 @@ TEST_F(ChartImport, AnArchiveGivesTheChartOfItsSongSm) {
                 ::testing::HasSubstr("broken.zip"));
 }
 
+// Chart data text, however spaced and ordered, is written again in the
+// import's form: the chart data of a simfile's chart comes back byte for
+// byte, pretty-printed or not. What it cannot be read for names the file.
+TEST_F(ChartImport, ChartDataTextIsWrittenAgainAsTheImportWritesIt) {
+    const ChartToImport from_simfile = read_chart_to_import(fixtures / "two-charts.sm", 1, {});
+    const std::string pretty = nlohmann::ordered_json::parse(from_simfile.chart_data).dump(2);
+    ASSERT_NE(pretty, from_simfile.chart_data);
+    for (const std::string& text : {from_simfile.chart_data, pretty}) {
+        const ChartToImport chart = chart_data_to_import(text, "chart.json");
+        EXPECT_EQ(chart.chart_data, from_simfile.chart_data);
+        EXPECT_EQ(chart.notes, from_simfile.notes);
+        EXPECT_EQ(chart.columns, 4);
+        EXPECT_FALSE(chart.empty);
+        EXPECT_TRUE(chart.left_out.none()) << "chart data holds no rolls";
+    }
+    EXPECT_TRUE(chart_data_to_import(R"({"noteData":[{"version":1}],"tracks":8})", "empty.json").empty);
+    for (const char* unreadable : {R"({"noteData":[{"version":1}],"tracks":"four"})", "[1, 2", "#TITLE:x;"}) {
+        SCOPED_TRACE(unreadable);
+        EXPECT_THAT(test_support::message_of<std::runtime_error>([&] { chart_data_to_import(unreadable, "bad.json"); }),
+                    ::testing::StartsWith("bad.json: "));
+    }
+}
+
 TEST(StyleColumns, KnowsTheStylesOfTheGameAndStepsTypes) {
     const std::pair<const char*, std::optional<int>> cases[] = {
         {"single", 4},

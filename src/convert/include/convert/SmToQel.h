@@ -2,12 +2,14 @@
 
 // SM chart -> the service's chart data.
 
+#include "chart/ChartNote.h"
 #include "convert/LeftOutNotes.h"
 #include "simfile/NoteGroups.h"
 #include "simfile/SmChart.h"
 #include "simfile/WarningSink.h"
 
 #include <string>
+#include <vector>
 
 namespace qel::convert {
 
@@ -29,6 +31,12 @@ struct ConvertedChart {
     int columns = 0;
     LeftOutNotes left_out;
 };
+
+// Notes as the readers give them (hold and roll heads and their tails as
+// notes of their own, every kind) to the service's chart data, as an SM
+// chart's notes are converted: through sm_to_qel_grouping, what it leaves out
+// counted.
+ConvertedChart convert_notes_to_qel(std::vector<chart::ChartNote> notes, int columns);
 
 // One SM chart to the service's chart data, with what it left out counted
 // (ConvertedChart); otherwise as convert_sm_to_qel_text.

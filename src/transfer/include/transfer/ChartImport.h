@@ -49,6 +49,13 @@ struct ChartToImport {
 ChartToImport read_chart_to_import(const std::filesystem::path& path, int chart_number,
                                    const simfile::WarningSink& warn);
 
+// The chart of chart data text (a chart data file's bytes; `name` names it in
+// errors) for an import: its notes read and written again as the import
+// writes chart data, so that what is sent has the import's form whatever the
+// text's spacing and member order. No steps type, difficulty or meter. Throws
+// std::runtime_error "<name>: <reason>" for chart data that cannot be read.
+ChartToImport chart_data_to_import(std::string_view chart_data_text, const std::string& name);
+
 // The notes of chart data text as the chart figures count them (taps, holds;
 // no mines): the number a user is shown of an edit's chart.
 std::int64_t chart_data_notes(std::string_view chart_data_text);
