@@ -150,6 +150,9 @@ TEST(DensityGraphTest, OneBarPerMeasureStreamStandsOutAndAPositionMapsToItsMeasu
     EXPECT_EQ(graph.measure_at(target, 1000), 3);
     EXPECT_DOUBLE_EQ(graph.beat_at(target, 100), 4);
     EXPECT_DOUBLE_EQ(graph.x_of_beat(target, 12), 300);
+    // Without the timing, the text under the pointer counts the measure's notes.
+    EXPECT_EQ(graph.measure_text(1, nullptr), QString("Measure 1, 16 notes"));
+    EXPECT_EQ(graph.measure_text(2, nullptr), QString("Measure 2, 0 notes"));
 }
 
 TEST(FiguresTableTest, RowsInTheOrderAuthorsReadThem) {
