@@ -78,7 +78,7 @@ CommandOutput chart_stats(const std::string& path, int chart_number, bool json) 
         const auto collect = [&output](const std::string& warning) { output.warnings.push_back(warning); };
         const ChartSource source = read_chart_source(path, chart_number, collect);
         const figures::ChartFigures figures =
-            figures::chart_figures(source.notes, source.timing ? &*source.timing : nullptr);
+            figures::chart_figures(source.notes, source.timing ? &*source.timing : nullptr, chart_layout(source));
         output.text = json ? figures_json(figures) : figures_text(figures);
         return output;
     });

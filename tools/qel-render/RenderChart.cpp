@@ -68,8 +68,8 @@ std::vector<std::string> render_chart(const RenderCommandLine& line) {
     std::vector<std::string> warnings;
     const auto warn = [&warnings](const std::string& warning) { warnings.push_back(warning); };
     ChartSource input = naming_the_file(path, [&] { return read_chart_source(path, chart_number, warn); });
-    const figures::ChartFigures figures =
-        naming_the_file(path, [&] { return figures::chart_figures(input.notes, timing_of(input)); });
+    const figures::ChartFigures figures = naming_the_file(
+        path, [&] { return figures::chart_figures(input.notes, timing_of(input), chart_layout(input)); });
     const drawing::ChartScene scene = naming_the_file(path, [&] {
         return drawing::ChartScene(input.notes, input.columns,
                                    drawing::second_pad_column(input.steps_type, input.columns));
