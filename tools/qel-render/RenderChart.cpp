@@ -36,10 +36,11 @@ drawing::DiffMarks diff_marks(const ChartSource& b, const std::string& path_a, c
     const ChartSource a = naming_the_file(path_a, [&] { return read_chart_source(path_a, chart_a, warn); });
     const chartdiff::ChartDiff diff = naming_the_file(path_b, [&] {
         try {
-            return chartdiff::compare_charts(a.notes, timing_of(a), b.notes, timing_of(b));
+            return chartdiff::compare_charts(a.notes, timing_of(a), b.notes, timing_of(b), chart_layout(a),
+                                             chart_layout(b));
         } catch (const std::invalid_argument&) {
             // A chart the figures refuse: chart A's is named when it is at fault.
-            naming_the_file(path_a, [&] { figures::chart_figures(a.notes, timing_of(a)); });
+            naming_the_file(path_a, [&] { figures::chart_figures(a.notes, timing_of(a), chart_layout(a)); });
             throw;
         }
     });
