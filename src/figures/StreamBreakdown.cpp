@@ -84,7 +84,8 @@ std::string total_stream_text(int stream, int breaks) {
     return std::to_string(stream) + "/" + std::to_string(stream + breaks) + " (" + percent + "%)";
 }
 
-// The density class of a measure: 0 a break, 16, 20, 24 or 32 for its notes.
+// The density class of a measure: 32, 24, 20 or 16 for the least rows of its
+// class, 0 for a break.
 int density_class(int rows) {
     for (const int cls : {32, 24, 20, 16}) {
         if (rows >= cls) return cls;

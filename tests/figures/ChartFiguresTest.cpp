@@ -254,6 +254,8 @@ TEST(ChartFiguresTest, RefusesNotesBeforeBeatZeroAndChartsBeyondTheMeasureLimit)
         std::invalid_argument);
     chart::ChartNote far{chart::Rational(4 * max_figure_measures), 0, chart::NoteKind::Tap, 0, std::nullopt};
     EXPECT_THROW(chart_figures({far}, nullptr), std::invalid_argument);
+    // A note text of that many measures (commas) is refused the same way.
+    EXPECT_THROW(chart_figures({}, nullptr, ChartLayout{0, max_figure_measures + 1}), std::invalid_argument);
 }
 
 }  // namespace
