@@ -160,7 +160,7 @@ TEST_F(NotefieldColumnsTest, ZoomedOutTheMeasuresLieInColumnsAndTheLastOneIsReac
     EXPECT_TRUE(measure_drawn(static_cast<int>(last_first)));
 }
 
-TEST_F(NotefieldColumnsTest, KeysTheDensityGraphAndCtrlWheelLandOnTheRightMeasure) {
+TEST_F(NotefieldColumnsTest, KeysTheWheelTheDensityGraphAndCtrlWheelLandOnTheRightMeasure) {
     const auto [first, end] = shown_measures();
     const double page = end - first;
     const struct {
@@ -178,6 +178,12 @@ TEST_F(NotefieldColumnsTest, KeysTheDensityGraphAndCtrlWheelLandOnTheRightMeasur
         EXPECT_EQ(shown_measures().first, step.first_measure);
         EXPECT_TRUE(measure_drawn(static_cast<int>(step.first_measure)));
     }
+    // A notch of the wheel: as many measures as the wheel scrolls lines.
+    const QPointF middle = notefield().viewport()->rect().center();
+    QWheelEvent notch(middle, notefield().viewport()->mapToGlobal(middle), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(notefield().viewport(), &notch);
+    EXPECT_EQ(shown_measures().first, QApplication::wheelScrollLines());
 
     // A click at the middle of a measure's place on the density graph shows
     // that measure first, or, near the end, among the last ones.
