@@ -16,8 +16,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -109,6 +111,71 @@ TEST(QtDialogs, InformationBoxShowsTitleAndText) {
     EXPECT_EQ(box.title, QString("Success"));
     EXPECT_EQ(box.text, QString("Successfully exported chart."));
     EXPECT_EQ(box.icon, QMessageBox::Information);
+}
+
+// Runs `act` on the modal dialog of type T once it is open (it ends the
+// dialog itself).
+template <typename T>
+std::unique_ptr<EventLoopPoll> when_open_do(std::function<void(T&)> act) {
+    return std::make_unique<EventLoopPoll>(
+        std::string("a modal ") + T::staticMetaObject.className(),
+        [act] {
+            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible()) return false;
+            act(*dialog);
+            return true;
+        },
+        &reject_open_dialog);
+}
+
+// The question says No to Enter and Esc, Yes only to its Yes button; its
+// details show their first lines, all of them on request.
+TEST(QtDialogs, QuestionAnswersNoUnlessYesIsChosen) {
+    QtDialogs dialogs;
+    QStringList lines;
+    for (int i = 0; i < 30; ++i) lines << QStringLiteral("measure %1: 1 added, 0 removed, 0 changed").arg(i);
+    const QString details = lines.join(u'\n');
+    const struct {
+        const char* name;
+        std::function<void(QMessageBox&)> answer;
+        bool expected;
+    } cases[] = {
+        {"Enter", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, false},
+        {"Esc", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, false},
+        {"Yes", [](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text, informative, detailed;
+        const auto watch = when_open_do<QMessageBox>([&](QMessageBox& box) {
+            text = box.text();
+            informative = box.informativeText();
+            detailed = box.detailedText();
+            c.answer(box);
+        });
+        EXPECT_EQ(dialogs.confirm(nullptr, "Send to edit", "Replace the steps?", details), c.expected);
+        EXPECT_EQ(text, "Replace the steps?");
+        EXPECT_EQ(informative, lines.mid(0, 16).join(u'\n'));
+        EXPECT_EQ(detailed, details);
+    }
+}
+
+TEST(QtDialogs, ChoiceGivesTheIndexOfTheItemChosenOrNothing) {
+    QtDialogs dialogs;
+    const QStringList items = {"5001: Ocean - Waves (Single, difficulty 9)",
+                               "5002: Ocean - Doubles (Double, difficulty 11)"};
+    QString label;
+    auto watch = when_open_do<QInputDialog>([&](QInputDialog& dialog) {
+        label = dialog.labelText();
+        auto* list = dialog.findChild<QListView*>();
+        ASSERT_NE(list, nullptr) << "a list, every item in sight";
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialogs.choose(nullptr, "Send to edit", "Replace the steps of:", items), std::optional<int>(1));
+    EXPECT_EQ(label, "Replace the steps of:");
+    watch = when_open_do<QInputDialog>([](QInputDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    EXPECT_EQ(dialogs.choose(nullptr, "Send to edit", "Replace the steps of:", items), std::nullopt);
 }
 
 TEST(QtDialogs, FileDialogsCarryTitleFilterSuffixAndProposedName) {
