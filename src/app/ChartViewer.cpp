@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <array>
 #include <utility>
 
 namespace qel::app {
@@ -30,12 +31,8 @@ QLabel* make_label(const QString& name, const QString& text, QWidget* parent) {
 ChartViewer::ChartViewer(ViewedChart chart, QWidget* parent) : QWidget(parent, Qt::Window), chart_(std::move(chart)) {
     setObjectName(QStringLiteral("chart_viewer"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(tr("%1 - %2").arg(chart_.edit_name, chart_.song_title));
     resize(960, 720);
-
-    density_graph = new DensityGraphWidget(chart_.figures, chart_.timing ? &*chart_.timing : nullptr, this);
-    notefield = new NotefieldArea(chart_.scene, this);
-    figures_panel = new FiguresPanel(chart_.figures, this);
+    build_chart_widgets();
 
     auto* body = new QHBoxLayout;
     body->setSpacing(10);
@@ -49,28 +46,65 @@ ChartViewer::ChartViewer(ViewedChart chart, QWidget* parent) : QWidget(parent, Q
     layout->addWidget(density_graph);
     layout->addLayout(body, 1);
 
+    add_shortcuts();
+    notefield->setFocus(Qt::OtherFocusReason);
+}
+
+void ChartViewer::build_chart_widgets() {
+    density_graph = new DensityGraphWidget(chart_.figures, chart_.timing ? &*chart_.timing : nullptr, this);
+    notefield = new NotefieldArea(chart_.scene, this);
+    figures_panel = new FiguresPanel(chart_.figures, this);
     connect(notefield, &NotefieldArea::view_changed, density_graph,
             [this] { density_graph->set_visible_beats(notefield->visible_beats()); });
     connect(density_graph, &DensityGraphWidget::measure_chosen, notefield,
             [this](int measure) { notefield->scroll_to_beat(4.0 * measure); });
     density_graph->set_visible_beats(notefield->visible_beats());
-    add_shortcuts();
-    notefield->setFocus(Qt::OtherFocusReason);
+}
+
+void ChartViewer::reload(ViewedChart chart) {
+    // The old widgets draw from the old chart until they are gone.
+    const ViewedChart shown_before = std::exchange(chart_, std::move(chart));
+    const std::array<QWidget*, 3> old_widgets{density_graph, notefield, figures_panel};
+    auto* old_field = notefield;
+    const bool had_focus = old_field->hasFocus();
+    build_chart_widgets();
+    const std::array<QWidget*, 3> new_widgets{density_graph, notefield, figures_panel};
+    for (std::size_t i = 0; i < old_widgets.size(); ++i) {
+        delete layout()->replaceWidget(old_widgets[i], new_widgets[i], Qt::FindChildrenRecursively);
+        new_widgets[i]->show();
+    }
+    layout()->activate();  // the new notefield's size, before it scrolls
+    // The zoom steps are fixed: step to the old one, then to the old place.
+    for (double before = -1;
+         notefield->pixels_per_beat() < old_field->pixels_per_beat() && notefield->pixels_per_beat() != before;) {
+        before = notefield->pixels_per_beat();
+        notefield->zoom_in();
+    }
+    for (double before = -1;
+         notefield->pixels_per_beat() > old_field->pixels_per_beat() && notefield->pixels_per_beat() != before;) {
+        before = notefield->pixels_per_beat();
+        notefield->zoom_out();
+    }
+    notefield->scroll_to_beat(old_field->visible_beats().first);
+    for (QWidget* old_widget : old_widgets) delete old_widget;
+    fill_caption();
+    if (had_focus) notefield->setFocus(Qt::OtherFocusReason);
 }
 
 QLayout* ChartViewer::build_caption() {
-    title_label = make_label(QStringLiteral("title_label"), chart_.song_title, this);
+    title_label = make_label(QStringLiteral("title_label"), {}, this);
     QFont title_font = title_label->font();
     title_font.setPointSizeF(title_font.pointSizeF() * 1.5);
     title_font.setBold(true);
     title_label->setFont(title_font);
-    artist_label = make_label(QStringLiteral("artist_label"), chart_.artist, this);
-    edit_label = make_label(QStringLiteral("edit_label"), chart_.edit_name, this);
+    artist_label = make_label(QStringLiteral("artist_label"), {}, this);
+    edit_label = make_label(QStringLiteral("edit_label"), {}, this);
     QFont edit_font = edit_label->font();
     edit_font.setBold(true);
     edit_label->setFont(edit_font);
-    style_label = make_label(QStringLiteral("style_label"), chart_.style, this);
-    meter_label = make_label(QStringLiteral("meter_label"), tr("Difficulty %1").arg(chart_.meter), this);
+    style_label = make_label(QStringLiteral("style_label"), {}, this);
+    meter_label = make_label(QStringLiteral("meter_label"), {}, this);
+    fill_caption();
 
     auto* edit_row = new QHBoxLayout;
     edit_row->setSpacing(16);
@@ -88,11 +122,21 @@ QLayout* ChartViewer::build_caption() {
     return caption;
 }
 
+void ChartViewer::fill_caption() {
+    setWindowTitle(tr("%1 - %2").arg(chart_.edit_name, chart_.song_title));
+    title_label->setText(chart_.song_title);
+    artist_label->setText(chart_.artist);
+    edit_label->setText(chart_.edit_name);
+    style_label->setText(chart_.style);
+    meter_label->setText(tr("Difficulty %1").arg(chart_.meter));
+}
+
 void ChartViewer::add_shortcuts() {
     // Ctrl+= as well as Ctrl++: on many keyboards "+" needs Shift.
+    // The notefield is looked up at each press: a reload brings another one.
     for (const QKeySequence& keys : {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)})
-        connect(new QShortcut(keys, this), &QShortcut::activated, notefield, &NotefieldArea::zoom_in);
-    connect(new QShortcut(QKeySequence::ZoomOut, this), &QShortcut::activated, notefield, &NotefieldArea::zoom_out);
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { notefield->zoom_in(); });
+    connect(new QShortcut(QKeySequence::ZoomOut, this), &QShortcut::activated, this, [this] { notefield->zoom_out(); });
     // Esc takes a notice line away first, and closes the viewer otherwise.
     connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, [this] {
         if (!NoticeLine::dismiss(this)) close();

@@ -1,5 +1,7 @@
 #include "ImportAction.h"
 
+#include "ViewChartAction.h"
+
 #include "app/BusyWait.h"
 #include "app/Dialogs.h"
 #include "app/MainFrame.h"
@@ -71,6 +73,7 @@ void run_import(MainFrame& frame) {
                          });
     if (service::counts_as_success(reply)) {
         context.dialogs.show_info(&frame, MainFrame::tr("Success"), MainFrame::tr("Successfully imported chart."));
+        reload_edit_viewer(frame, edit_id);
     } else {
         context.dialogs.show_error(&frame, MainFrame::tr("Error"), MainFrame::tr("Failed to import chart."));
     }

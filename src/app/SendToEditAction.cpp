@@ -1,5 +1,7 @@
 #include "app/SendToEditAction.h"
 
+#include "ViewChartAction.h"
+
 #include "app/BusyWait.h"
 #include "app/Dialogs.h"
 #include "app/EditListModel.h"
@@ -131,6 +133,7 @@ void SendToEditAction::send(QWidget* over) {
     context.dialogs.show_info(
         over, MainFrame::tr("Success"),
         MainFrame::tr("Successfully sent the chart to %1. Undo sends its steps back.").arg(label));
+    reload_edit_viewer(frame_, edit_id);
 }
 
 void SendToEditAction::undo(MainFrame& frame, QWidget* over) {
@@ -144,9 +147,11 @@ void SendToEditAction::undo(MainFrame& frame, QWidget* over) {
         return;
     }
     const QString label = last.edit_label;
+    const ordered_json edit_id = last.edit_id;
     frame.replaced_steps.pop_back();
     context.dialogs.show_info(over, MainFrame::tr("Success"),
                               MainFrame::tr("The steps of %1 are back as they were.").arg(label));
+    reload_edit_viewer(frame, edit_id);
 }
 
 bool SendToEditAction::can_undo(const MainFrame& frame) { return !frame.replaced_steps.empty(); }

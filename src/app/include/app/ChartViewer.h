@@ -30,6 +30,9 @@ public:
     ChartViewer(ViewedChart chart, QWidget* parent);
 
     const ViewedChart& chart() const { return chart_; }
+    // Shows `chart` (the same edit's, asked for again) in place of the chart
+    // shown, at the same zoom and from the same beat on.
+    void reload(ViewedChart chart);
 
     QLabel* title_label = nullptr;
     QLabel* artist_label = nullptr;
@@ -42,9 +45,12 @@ public:
 
 private:
     QLayout* build_caption();
+    void fill_caption();
+    // The density graph, the notefield and the figures panel of chart_.
+    void build_chart_widgets();
     void add_shortcuts();
 
-    const ViewedChart chart_;  // the widgets draw from it
+    ViewedChart chart_;  // the widgets draw from it
 };
 
 }  // namespace qel::app
