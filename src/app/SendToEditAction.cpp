@@ -7,14 +7,20 @@
 #include "app/EditListModel.h"
 #include "app/MainFrame.h"
 #include "chart-input/ChartDiffReport.h"
+#include "chart-input/ChartSource.h"
 #include "chartdiff/ChartDiff.h"
 #include "convert/ChartDataReader.h"
+#include "files/FileReading.h"
 #include "service/QelService.h"
 #include "service/Replies.h"
 #include "service/ReplyRecord.h"
 #include "service/ReplyValues.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
+
+#include <filesystem>
 
 #include <optional>
 #include <stdexcept>
@@ -84,6 +90,17 @@ ordered_json send_chart_data(MainFrame& frame, QWidget* over, const ordered_json
 
 SendToEditAction::SendToEditAction(MainFrame& frame, transfer::ChartToImport chart, QString source)
     : frame_(frame), chart_(std::move(chart)), source_(std::move(source)) {}
+
+SendToEditAction SendToEditAction::of_file(MainFrame& frame, const QString& path, int chart_number) {
+    const std::filesystem::path file = QFile::encodeName(path).toStdString();
+    const QString source = MainFrame::tr("chart %1 of %2").arg(chart_number).arg(QFileInfo(path).fileName());
+    const std::string bytes = files::read_file_bytes(file);
+    if (tools::is_chart_data(bytes)) {
+        if (chart_number != 1) throw std::invalid_argument(file.string() + ": chart data holds one chart");
+        return {frame, transfer::chart_data_to_import(bytes, file.string()), source};
+    }
+    return {frame, transfer::read_chart_to_import(file, chart_number, simfile::stderr_warnings()), source};
+}
 
 QString SendToEditAction::edit_label(int row) const {
     return MainFrame::tr("%1 - %2").arg(cell(frame_, row, song), cell(frame_, row, edit_name));

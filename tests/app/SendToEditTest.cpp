@@ -14,6 +14,7 @@
 #include <QTreeView>
 
 #include "EditListProbe.h"
+#include "TempFolder.h"
 
 #include <filesystem>
 
@@ -116,6 +117,41 @@ TEST_F(SendToEdit, YesSendsTheImportsBodyAndUndoSendsTheOldStepsBack) {
     const auto all_updates = app.requests_to("//edit/update/101");
     ASSERT_EQ(all_updates.size(), 3u);
     EXPECT_EQ(all_updates[2].body, updates[0].body);
+}
+
+// A chart of a file is sent as the import reads it: the chosen chart of a
+// simfile, or chart data written again in the import's form.
+TEST_F(SendToEdit, AChartOfAFileIsReadAsTheImportReadsIt) {
+    const test_support::TempFolder dir;
+    const ordered_json edit_102 = *app.demo.stored_chart_data(102);
+    const fs::path chart_data_file = dir.write("steps.json", edit_102.dump(2));
+    const struct {
+        fs::path path;
+        int chart;
+        std::string source;
+        std::string expected_chart_data;
+    } cases[] = {
+        {simfile_fixture, 2, "chart 2 of two-charts.sm",
+         transfer::read_chart_to_import(simfile_fixture, 2, {}).chart_data},
+        {chart_data_file, 1, "chart 1 of steps.json", transfer::chart_data_to_import(edit_102.dump(), "").chart_data},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        app.dialogs.calls.clear();
+        app.dialogs.choice_answers.push_back(0);
+        app.dialogs.confirm_answers.push_back(true);
+        SendToEditAction::of_file(frame(), QString::fromStdString(c.path.string()), c.chart).send(&frame());
+        ASSERT_NE(call_of("confirm"), nullptr);
+        EXPECT_THAT(call_of("confirm")->text.toStdString(), HasSubstr(" with " + c.source + " ("));
+        EXPECT_EQ(app.requests_to("//edit/update/101").back().json().at("chart_data"),
+                  ordered_json::parse(c.expected_chart_data));
+    }
+    try {
+        SendToEditAction::of_file(frame(), QString::fromStdString((dir / "gone.sm").string()), 1);
+        ADD_FAILURE() << "no failure for a file that is not there";
+    } catch (const std::exception& failure) {
+        EXPECT_THAT(failure.what(), HasSubstr("gone.sm"));
+    }
 }
 
 // Undo after Logout has nothing to send back: the steps went with the screen.

@@ -41,6 +41,13 @@ public:
     // of song.sm").
     SendToEditAction(MainFrame& frame, transfer::ChartToImport chart, QString source);
 
+    // The chart numbered `chart_number` (from 1) of the file at `path`, read
+    // as the import reads it (a simfile or an archive as the export writes
+    // it) or, for chart data, written again in the import's form; `source`
+    // is "chart 2 of song.sm". The reader's warnings go to the standard
+    // error stream; a file that cannot be read throws naming it.
+    static SendToEditAction of_file(MainFrame& frame, const QString& path, int chart_number);
+
     // "Send to edit…". A cancelled choice and a No end it with nothing sent.
     void send(QWidget* over);
 
