@@ -69,8 +69,8 @@ std::vector<std::size_t> beat_order(const std::vector<chart::ChartNote>& notes) 
 }
 
 // Counts the notes of each kind, per measure and per row; a row is one beat
-// of one player.
-void count_notes(const std::vector<chart::ChartNote>& notes, ChartFigures& figures) {
+// of one player. A note `timing` (may be null) does not judge is not hit.
+void count_notes(const std::vector<chart::ChartNote>& notes, const ChartTiming* timing, ChartFigures& figures) {
     std::array<int, 2> row{};  // notes hit on the current beat, per player
     const auto end_row = [&] {
         for (int player = 0; player < 2; ++player) {
@@ -97,7 +97,7 @@ void count_notes(const std::vector<chart::ChartNote>& notes, ChartFigures& figur
         figures.holds += note.kind == NoteKind::HoldHead ? 1 : 0;
         figures.rolls += note.kind == NoteKind::RollHead ? 1 : 0;
         figures.mines += note.kind == NoteKind::Mine ? 1 : 0;
-        if (is_hit(note.kind)) {
+        if (is_hit(note.kind) && (timing == nullptr || timing->judged(note.beat))) {
             ++figures.notes;
             ++figures.notes_per_measure[static_cast<std::size_t>(measure)];
             ++row[player];
@@ -107,14 +107,15 @@ void count_notes(const std::vector<chart::ChartNote>& notes, ChartFigures& figur
 }
 
 // Notes per second of each measure: its notes over the seconds from its first
-// beat to the next measure's, stops and BPM changes inside it included; 0 for
-// a measure that takes no time (inside a warp).
+// beat to the next measure's, stops, delays and BPM changes inside it (and on
+// its first beat) included; 0 for a measure that takes no time (inside a
+// warp).
 void add_seconds(const std::optional<Rational>& last, const ChartTiming& timing, ChartFigures& figures) {
     figures.seconds = last ? timing.seconds_at(*last) : 0.0;
     figures.notes_per_second.reserve(figures.notes_per_measure.size());
-    Rational start = timing.exact_seconds_at(0);
+    Rational start = timing.exact_arrival_seconds(0);
     for (int measure = 0; measure < figures.measures; ++measure) {
-        Rational end = timing.exact_seconds_at(Rational(4) * Rational(measure + 1));
+        Rational end = timing.exact_arrival_seconds(Rational(4) * Rational(measure + 1));
         const double seconds = to_double(end - start);
         const int count = figures.notes_per_measure[static_cast<std::size_t>(measure)];
         figures.notes_per_second.push_back(seconds > 0 ? count / seconds : 0.0);
@@ -135,7 +136,7 @@ ChartFigures chart_figures(const std::vector<chart::ChartNote>& notes, const Cha
         figures.measures = measure_count(*last);
     }
     figures.notes_per_measure.assign(static_cast<std::size_t>(figures.measures), 0);
-    count_notes(notes, figures);
+    count_notes(notes, timing, figures);
     figures.breakdown = stream_breakdown(figures.notes_per_measure);
     if (timing != nullptr) add_seconds(last, *timing, figures);
     return figures;
