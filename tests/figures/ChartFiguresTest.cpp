@@ -164,6 +164,34 @@ INSTANTIATE_TEST_SUITE_P(
                     {0, 0, 0, 0, {0, 0}, {0, 0}, 0, {}, "", 0.0, {}}}),
     [](const testing::TestParamInfo<FiguresCase>& info) { return std::string(info.param.name); });
 
+TEST(ChartFiguresTest, NotesTheGameDoesNotHitAreNotCountedButTheChartRunsToItsLastNote) {
+    // 60 BPM. The warp passes over beats 4 and 5 (a tap and a jump), the fake
+    // segment holds the jump on beat 9; the chart ends with the fake note on
+    // beat 15, 2 s later for the delay on beat 12.
+    TimingTags tags;
+    tags.bpms = "0=60";
+    tags.delays = "12=2";
+    tags.warps = "4=2";
+    tags.fakes = "9=1";
+    const ChartTiming timing = ChartTiming::from_ssc(tags, "0.83");
+    const ChartFigures figures = chart_figures(read_notes("dance-single",
+                                                          "1000\n1100\n1000\n1000\n,\n"
+                                                          "1000\n1100\n1000\n1000\n,\n"
+                                                          "1000\n1100\n0000\n0000\n,\n"
+                                                          "0000\n0000\nM000\n000F\n"),
+                                               &timing);
+    EXPECT_EQ(figures.notes, 8);
+    EXPECT_EQ(figures.jumps[0], 1);
+    EXPECT_EQ(figures.mines, 1);
+    EXPECT_EQ(figures.measures, 4);
+    EXPECT_EQ(figures.notes_per_measure, (std::vector<int>{5, 2, 1, 0}));
+    EXPECT_EQ(figures.seconds, 15.0);
+    // Measure 1 takes 2 s (the warp takes none), measure 3 6 s (the delay on
+    // its first beat included).
+    EXPECT_EQ(figures.notes_per_second, (std::vector<double>{1.25, 1.0, 0.25, 0.0}));
+    EXPECT_EQ(figures.peak_nps, 1.25);
+}
+
 TEST(ChartFiguresTest, TellsTheSecondPlayerApart) {
     EXPECT_FALSE(chart_figures(read_notes("dance-routine", "11000000\n"), nullptr).second_player);
     EXPECT_TRUE(chart_figures(read_notes("dance-routine", "00000000\n&\nM0000000\n"), nullptr).second_player);
