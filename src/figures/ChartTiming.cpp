@@ -222,63 +222,78 @@ ChartTiming ChartTiming::from_song_record(const nlohmann::ordered_json& song) {
                      NegativeTiming::Warp, names.bpms);
 }
 
+// The beats from 0 on where something happens, in order: beat 0, BPM
+// changes, stops, delays, and the starts and ends of warps.
+std::vector<Rational> ChartTiming::event_beats() const {
+    std::vector<Rational> beats = {0};
+    for (const BpmChange& change : bpms_) beats.push_back(change.beat);
+    for (const TimingStop& stop : stops_) beats.push_back(stop.beat);
+    for (const TimingStop& delay : delays_) beats.push_back(delay.beat);
+    for (const BeatSegment& warp : warps_) {
+        beats.push_back(warp.beat);
+        beats.push_back(warp.beat + warp.length);
+    }
+    std::erase_if(beats, [](const Rational& beat) { return beat.is_negative(); });
+    std::sort(beats.begin(), beats.end());
+    beats.erase(std::unique(beats.begin(), beats.end()), beats.end());
+    return beats;
+}
+
 // Walks the beats where something happens in order, from beat 0, keeping the
 // time (`time`, running backwards in an SM warp) and the latest time reached
-// (`reached`): a beat whose time is earlier than that was passed over.
+// (`reached`): a beat whose time is earlier than that was passed over, and
+// so was one the chart jumps back from (the first beat of an SM warp),
+// unless it rests there with a stop or a delay.
 void ChartTiming::build_pieces() {
     auto first_in_effect = bpms_.begin();
     for (auto change = bpms_.begin(); change != bpms_.end() && change->beat <= 0; ++change) {
         first_in_effect = change;
     }
     seconds_per_beat_before_zero_ = Rational(60) / first_in_effect->bpm;
-
+    Rational seconds_per_beat = seconds_per_beat_before_zero_;
     Rational time = -offset_;
     for (const TimingStop& stop : stops_) time += stop.beat.is_negative() ? stop.seconds : 0;
     for (const TimingStop& delay : delays_) time += delay.beat.is_negative() ? delay.seconds : 0;
-    std::optional<Rational> warp_end;  // while warping
-    std::vector<Rational> beats = {0};
-    for (const BpmChange& change : bpms_) beats.push_back(change.beat);
-    for (const TimingStop& stop : stops_) beats.push_back(stop.beat);
-    for (const TimingStop& delay : delays_) beats.push_back(delay.beat);
-    for (const BeatSegment& warp : warps_) {
-        Rational end = warp.beat + warp.length;
-        if (warp.beat.is_negative() && end > 0) warp_end = std::max(warp_end.value_or(end), end);
-        beats.push_back(warp.beat);
-        beats.push_back(std::move(end));
-    }
-    std::erase_if(beats, [](const Rational& beat) { return beat.is_negative(); });
-    std::sort(beats.begin(), beats.end());
-    beats.erase(std::unique(beats.begin(), beats.end()), beats.end());
-
-    const auto first_from = [](const auto& entries, auto starts) {
-        return std::find_if(entries.begin(), entries.end(), starts);
-    };
-    auto change = first_from(bpms_, [](const BpmChange& c) { return c.beat > 0; });
-    auto stop = first_from(stops_, [](const TimingStop& s) { return !s.beat.is_negative(); });
-    auto delay = first_from(delays_, [](const TimingStop& d) { return !d.beat.is_negative(); });
-    auto warp = first_from(warps_, [](const BeatSegment& w) { return !w.beat.is_negative(); });
-    Rational seconds_per_beat = seconds_per_beat_before_zero_;
     Rational reached = time;
-    for (const Rational& beat : beats) {
-        if (!pieces_.empty()) {
-            const Piece& last = pieces_.back();
-            time = last.start_value + (beat - last.beat) * last.seconds_per_beat;
-        }
+    std::optional<Rational> warp_end;  // while warping
+    for (const BeatSegment& warp : warps_) {
+        const Rational end = warp.beat + warp.length;
+        if (warp.beat.is_negative() && end > 0) warp_end = std::max(warp_end.value_or(end), end);
+    }
+
+    const auto at = [](auto& next, const auto& entries, const Rational& beat) {
+        while (next != entries.end() && next->beat < beat) ++next;
+        return next != entries.end() && next->beat == beat ? &*next : nullptr;
+    };
+    auto change = bpms_.begin();
+    auto stop = stops_.begin();
+    auto delay = delays_.begin();
+    auto warp = warps_.begin();
+    for (const Rational& beat : event_beats()) {
+        if (!pieces_.empty())
+            time = pieces_.back().start_value + (beat - pieces_.back().beat) * pieces_.back().seconds_per_beat;
         if (warp_end && *warp_end <= beat) warp_end.reset();
-        if (change != bpms_.end() && change->beat == beat) seconds_per_beat = Rational(60) / (change++)->bpm;
+        const BpmChange* bpm = beat > 0 ? at(change, bpms_, beat) : nullptr;
+        if (bpm != nullptr) seconds_per_beat = Rational(60) / bpm->bpm;
         Rational arrival = std::max(reached, time);
-        if (delay != delays_.end() && delay->beat == beat) time += (delay++)->seconds;
-        const bool passed_over = time < reached;
+        const TimingStop* delayed = at(delay, delays_, beat);
+        if (delayed != nullptr) time += delayed->seconds;
+        bool passed_over = time < reached;
         reached = std::max(reached, time);
         Rational notes_time = reached;
-        if (stop != stops_.end() && stop->beat == beat) time += (stop++)->seconds;
+        const TimingStop* stopped = at(stop, stops_, beat);
+        if (stopped != nullptr) time += stopped->seconds;
         reached = std::max(reached, time);
-        if (warp != warps_.end() && warp->beat == beat) {
-            const Rational end = beat + (warp++)->length;
+        if (const BeatSegment* warp_start = at(warp, warps_, beat)) {
+            const Rational end = beat + warp_start->length;
             warp_end = std::max(warp_end.value_or(end), end);
         }
-        pieces_.push_back({beat, std::move(arrival), std::move(notes_time), passed_over, time,
-                           warp_end ? Rational(0) : seconds_per_beat, reached});
+        Rational span = warp_end ? Rational(0) : seconds_per_beat;
+        const bool jumps_back = (stopped != nullptr && stopped->seconds.is_negative()) || span.is_negative();
+        const bool rests = delayed != nullptr || (stopped != nullptr && !stopped->seconds.is_negative());
+        passed_over = passed_over || (jumps_back && !rests);
+        pieces_.push_back(
+            {beat, std::move(arrival), std::move(notes_time), passed_over, time, std::move(span), reached});
     }
 }
 

@@ -125,12 +125,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Timing{"0=120,2=240", "1=0.5,4=1", "-1"},
                     {5, 0, 0, 0, {0, 0}, {0, 0}, 2, {4, 1}, "", 3.0, {2.0, 0.5}}},
         // A negative BPM warps: beats 4-6 run back 2 s, which beats 6-8 make
-        // up, so measure 1 takes no time (0 notes per second).
+        // up, so measure 1 takes no time (0 notes per second) and its note,
+        // on the warp's first beat, is not hit.
         FiguresCase{"warp",
                     "dance-single",
                     "1000\n0000\n0000\n0000\n,\n0100\n0000\n0000\n0000\n,\n0010\n0000\n0000\n0000\n,\n0001\n",
                     Timing{"0=60,4=-60,6=60", "", "0"},
-                    {4, 0, 0, 0, {0, 0}, {0, 0}, 4, {1, 1, 1, 1}, "", 8.0, {0.25, 0.0, 0.25, 0.25}}},
+                    {3, 0, 0, 0, {0, 0}, {0, 0}, 4, {1, 0, 1, 1}, "", 8.0, {0.25, 0.0, 0.25, 0.25}}},
         // Stream (16 notes or more) in measures 1-2, 4-6 and 11: the break of
         // one measure is written like the long one; the leading and trailing
         // measures are not written.

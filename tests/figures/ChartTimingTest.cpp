@@ -137,18 +137,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ChartTimingTest, AnSmWarpPassesOverTheBeatsItJumps) {
     // At 60 BPM a BPM of -60 from beat 4 to 6 runs back 2 s, which beats
-    // 6-8 make up: the notes of beats 4 and 8 are hit, those between not.
+    // 6-8 make up: the notes from beat 4, where the warp starts, up to beat 8
+    // are not hit.
     const ChartTiming timing = ChartTiming::from_sm("0=60,4=-60,6=60", "", "");
     for (const auto& [beat, judged] : std::vector<std::pair<Rational, bool>>{
-             {4, true}, {Rational(9, 2), false}, {6, false}, {7, false}, {8, true}}) {
+             {Rational(7, 2), true}, {4, false}, {Rational(9, 2), false}, {6, false}, {7, false}, {8, true}}) {
         EXPECT_EQ(timing.judged(beat), judged) << beat;
-        EXPECT_EQ(timing.exact_seconds_at(beat), 4) << beat;
+        EXPECT_EQ(timing.exact_seconds_at(beat), beat < 4 ? beat : Rational(4)) << beat;
     }
-    // A negative stop: its own beat's notes come before it.
+    // A negative stop: its beat's notes sound before it, but are not hit.
     const ChartTiming stop = ChartTiming::from_sm("0=60", "4=-2", "");
-    EXPECT_TRUE(stop.judged(4));
-    EXPECT_FALSE(stop.judged(5));
-    EXPECT_TRUE(stop.judged(6));
+    EXPECT_EQ(std::vector<bool>({stop.judged(4), stop.judged(5), stop.judged(6)}),
+              std::vector<bool>({false, false, true}));
+    // Where the chart rests first, with a stop or a delay, they are hit.
+    EXPECT_TRUE(ChartTiming::from_sm("0=60,4=-60,6=60", "4=1", "").judged(4));
+    TimingTags delayed;
+    delayed.bpms = "0=60";
+    delayed.stops = "4=-2";
+    delayed.delays = "4=1";
+    EXPECT_TRUE(ChartTiming::from_sm(delayed).judged(4));
+    EXPECT_FALSE(ChartTiming::from_sm(delayed).judged(5));
 }
 
 TEST(ChartTimingTest, ListsWhatIsInEffect) {

@@ -78,7 +78,8 @@ bool ssc_version_from_0_70(std::string_view version);
 // later entry at the same beat replaces an earlier one. A negative BPM or stop
 // is a warp or is left out (NegativeTiming): as a warp, the beats it passes
 // over take no time until the music has caught up with where it began
-// (seconds_at never goes back in time) and their notes are not hit.
+// (seconds_at never goes back in time), and their notes are not hit, from
+// the beat it starts on (unless that beat has a stop or delay that rests).
 class ChartTiming {
 public:
     // `entries.bpms` needs at least one BPM that is kept. Throws TimingError
@@ -148,6 +149,7 @@ private:
         chart::Rational reached;
     };
 
+    std::vector<chart::Rational> event_beats() const;
     void build_pieces();
     // The piece of the last beat at or before `beat` >= 0.
     const Piece& piece_at(const chart::Rational& beat) const;
