@@ -239,6 +239,24 @@ std::vector<Rational> ChartTiming::event_beats() const {
     return beats;
 }
 
+// The time at beat 0: -offset, later by the stops and delays before it.
+Rational ChartTiming::beat_zero_seconds() const {
+    Rational time = -offset_;
+    for (const TimingStop& stop : stops_) time += stop.beat.is_negative() ? stop.seconds : 0;
+    for (const TimingStop& delay : delays_) time += delay.beat.is_negative() ? delay.seconds : 0;
+    return time;
+}
+
+// The end of the warps that start before beat 0 and reach past it.
+std::optional<Rational> ChartTiming::warp_end_after_zero() const {
+    std::optional<Rational> warp_end;
+    for (const BeatSegment& warp : warps_) {
+        const Rational end = warp.beat + warp.length;
+        if (warp.beat.is_negative() && end > 0) warp_end = std::max(warp_end.value_or(end), end);
+    }
+    return warp_end;
+}
+
 // Walks the beats where something happens in order, from beat 0, keeping the
 // time (`time`, running backwards in an SM warp) and the latest time reached
 // (`reached`): a beat whose time is earlier than that was passed over, and
@@ -251,16 +269,9 @@ void ChartTiming::build_pieces() {
     }
     seconds_per_beat_before_zero_ = Rational(60) / first_in_effect->bpm;
     Rational seconds_per_beat = seconds_per_beat_before_zero_;
-    Rational time = -offset_;
-    for (const TimingStop& stop : stops_) time += stop.beat.is_negative() ? stop.seconds : 0;
-    for (const TimingStop& delay : delays_) time += delay.beat.is_negative() ? delay.seconds : 0;
+    Rational time = beat_zero_seconds();
     Rational reached = time;
-    std::optional<Rational> warp_end;  // while warping
-    for (const BeatSegment& warp : warps_) {
-        const Rational end = warp.beat + warp.length;
-        if (warp.beat.is_negative() && end > 0) warp_end = std::max(warp_end.value_or(end), end);
-    }
-
+    std::optional<Rational> warp_end = warp_end_after_zero();  // while warping
     const auto at = [](auto& next, const auto& entries, const Rational& beat) {
         while (next != entries.end() && next->beat < beat) ++next;
         return next != entries.end() && next->beat == beat ? &*next : nullptr;
@@ -292,6 +303,7 @@ void ChartTiming::build_pieces() {
         const bool jumps_back = (stopped != nullptr && stopped->seconds.is_negative()) || span.is_negative();
         const bool rests = delayed != nullptr || (stopped != nullptr && !stopped->seconds.is_negative());
         passed_over = passed_over || (jumps_back && !rests);
+        sm_warps_ = sm_warps_ || jumps_back;
         pieces_.push_back(
             {beat, std::move(arrival), std::move(notes_time), passed_over, time, std::move(span), reached});
     }
@@ -334,7 +346,7 @@ bool ChartTiming::in_warp(const Rational& beat) const {
 
 bool ChartTiming::judged(const Rational& beat) const {
     if (is_covered(faked_, beat) || in_warp(beat)) return false;
-    if (beat.is_negative()) return true;
+    if (!sm_warps_ || beat.is_negative()) return true;
     const Piece& piece = piece_at(beat);
     if (piece.beat == beat) return !piece.notes_passed_over;
     return piece.start_value + (beat - piece.beat) * piece.seconds_per_beat >= piece.reached;

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -150,6 +151,8 @@ private:
     };
 
     std::vector<chart::Rational> event_beats() const;
+    chart::Rational beat_zero_seconds() const;
+    std::optional<chart::Rational> warp_end_after_zero() const;
     void build_pieces();
     // The piece of the last beat at or before `beat` >= 0.
     const Piece& piece_at(const chart::Rational& beat) const;
@@ -164,6 +167,7 @@ private:
     chart::Rational seconds_per_beat_before_zero_;
     std::vector<Piece> pieces_;
     std::vector<BeatSegment> warped_, faked_;  // the beats covered, as disjoint segments in order
+    bool sm_warps_ = false;  // the time runs back somewhere (a negative BPM or stop)
 };
 
 }  // namespace qel::figures
