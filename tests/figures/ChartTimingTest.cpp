@@ -117,6 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         // of its beat are hit.
         SscCase{"stop_inside_a_warp", tags("0=60", "3=1", "", "2=4", ""), "0.83", 3, 2, true},
         SscCase{"after_a_stop_inside_a_warp", tags("0=60", "3=1", "", "2=4", ""), "0.83", 4, 3, false},
+        SscCase{"stop_on_a_warp_start", tags("0=60", "2=1", "", "2=2", ""), "0.83", 2, 2, true},
+        SscCase{"after_a_stop_on_a_warp_start", tags("0=60", "2=1", "", "2=2", ""), "0.83", 4, 3, true},
         SscCase{"delay_on_a_warp_start", tags("0=60", "", "2=1", "2=2", ""), "0.83", 2, 3, true},
         SscCase{"after_a_delay_on_a_warp_start", tags("0=60", "", "2=1", "2=2", ""), "0.83", 3, 3, false},
         // A warp ends before the BPM change on its end beat: beat 5 is half
