@@ -14,6 +14,7 @@ constexpr int per_row = 3;
 constexpr double row_height = 22;
 constexpr double sample_width = 22;
 constexpr double note_height = 6;
+constexpr double shape_size = 17;
 constexpr double text_pixel_size = 12;
 const QColor text_colour{200, 200, 210};
 
@@ -48,7 +49,7 @@ std::vector<Entry> entries() {
 
 }  // namespace
 
-NoteLegend::NoteLegend(const NotefieldStyle& style) : style_(style) {}
+NoteLegend::NoteLegend(const NotefieldStyle& style, ColumnShape shape) : style_(style), shape_(shape) {}
 
 double NoteLegend::height(double) const {
     const auto rows = (entries().size() + per_row - 1) / per_row;
@@ -59,7 +60,7 @@ void NoteLegend::paint(QPainter& painter, const QRectF& target) const {
     painter.save();
     NotefieldStyle style = style_;
     style.lane_width = sample_width;
-    const NotePainter notes(style, note_height);
+    const NotePainter notes(style, note_height, shape_size);
     QFont font = painter.font();
     font.setPixelSize(static_cast<int>(text_pixel_size));
     painter.setFont(font);
@@ -74,7 +75,8 @@ void NoteLegend::paint(QPainter& painter, const QRectF& target) const {
         if (note.kind == chart::NoteKind::HoldHead || note.kind == chart::NoteKind::RollHead) {
             notes.body(painter, note, left, middle - 2, middle + row_height / 2, top, top + row_height);
         }
-        notes.head(painter, note, left, note.kind == chart::NoteKind::Mine ? middle : middle - 2);
+        const bool bar = shape_.shape == NoteShape::Bar;
+        notes.head(painter, note, left, note.kind == chart::NoteKind::Mine || !bar ? middle : middle - 2, shape_);
         painter.setPen(text_colour);
         painter.drawText(QRectF(left + sample_width + 6, top, cell_width - sample_width - 6, row_height),
                          Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(list[index].name));

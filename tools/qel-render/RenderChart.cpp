@@ -47,10 +47,10 @@ drawing::DiffMarks diff_marks(const ChartSource& b, const std::string& path_a, c
     for (const auto* list : {&diff.kind_changed, &diff.length_changed}) {
         for (const chartdiff::NoteChange& change : *list) changed.push_back(change.b);
     }
-    const int pad = drawing::second_pad_column(b.steps_type, b.columns);
-    drawing::DiffMarks marks{drawing::ChartScene(diff.only_in_a, b.columns, pad),
-                             drawing::ChartScene(diff.only_in_b, b.columns, pad),
-                             drawing::ChartScene(changed, b.columns, pad),
+    const drawing::ColumnLayout layout = drawing::column_layout(b.steps_type, b.columns);
+    drawing::DiffMarks marks{drawing::ChartScene(diff.only_in_a, layout),
+                             drawing::ChartScene(diff.only_in_b, layout),
+                             drawing::ChartScene(changed, layout),
                              {}};
     for (const chartdiff::MeasureChange& measure : diff.measures) marks.measures.push_back(measure.measure);
     summary = "against " + std::filesystem::path(path_a).filename().string() + ": " +
@@ -71,8 +71,7 @@ std::vector<std::string> render_chart(const RenderCommandLine& line) {
     const figures::ChartFigures figures =
         naming_the_file(path, [&] { return figures::chart_figures(input.notes, timing_of(input)); });
     const drawing::ChartScene scene = naming_the_file(path, [&] {
-        return drawing::ChartScene(input.notes, input.columns,
-                                   drawing::second_pad_column(input.steps_type, input.columns));
+        return drawing::ChartScene(input.notes, drawing::column_layout(input.steps_type, input.columns));
     });
     std::string diff_summary;
     std::optional<drawing::DiffMarks> marks;
@@ -80,7 +79,7 @@ std::vector<std::string> render_chart(const RenderCommandLine& line) {
     input.notes = {};
     drawing::SheetCaption caption = sheet_caption(input, path);
     if (diff) caption.details += QStringLiteral(" \u00b7 ") + QString::fromStdString(diff_summary);
-    const drawing::ChartSheet sheet(scene, figures, caption, marks ? &*marks : nullptr);
+    const drawing::ChartSheet sheet(scene, figures, caption, marks ? &*marks : nullptr, timing_of(input));
 
     const QSizeF size = sheet.size();
     if (!(size.width() * size.height() <= max_image_pixels)) {

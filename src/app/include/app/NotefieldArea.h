@@ -20,8 +20,9 @@ class NotefieldArea final : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
-    // `scene` must outlive the area.
-    NotefieldArea(const drawing::ChartScene& scene, QWidget* parent);
+    // `scene` and `timing` (may be null: no time ruler, no BPM changes and
+    // stops marked) must outlive the area.
+    NotefieldArea(const drawing::ChartScene& scene, QWidget* parent, const figures::ChartTiming* timing = nullptr);
 
     // The zoom: the height of one beat in pixels.
     double pixels_per_beat() const { return pixels_per_beat_; }

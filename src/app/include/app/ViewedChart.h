@@ -2,8 +2,11 @@
 
 #include "drawing/ChartScene.h"
 #include "figures/ChartFigures.h"
+#include "figures/ChartTiming.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace qel::service {
 class TextMemberReply;
@@ -12,7 +15,8 @@ class TextMemberReply;
 namespace qel::app {
 
 // What the chart viewer shows of one edit, read once from a chart view reply:
-// the texts of its caption, its notes prepared for drawing and its figures.
+// the texts of its caption, its notes prepared for drawing, its figures and
+// its timing when the song record gives one.
 struct ViewedChart {
     QString song_title;  // the title, " (subtitle)" after it when there is one
     QString artist;
@@ -21,6 +25,7 @@ struct ViewedChart {
     QString meter;
     drawing::ChartScene scene;
     figures::ChartFigures figures;
+    std::optional<figures::ChartTiming> timing;
 };
 
 // Reads the reply's "chart" (the edit record), "song" (its song record) and
