@@ -50,7 +50,7 @@ QString TimingMarks::time_text(long long measure) const {
     // Kept to a range that a long long holds (a chart of tiny BPMs may last longer).
     const auto whole = static_cast<long long>(std::min(std::floor(std::abs(seconds)), 1e15));
     return QStringLiteral("%1%2:%3")
-        .arg(seconds < 0 ? QStringLiteral("-") : QString())
+        .arg(seconds < 0 && whole > 0 ? QStringLiteral("-") : QString())
         .arg(whole / 60)
         .arg(whole % 60, 2, 10, QLatin1Char('0'));
 }

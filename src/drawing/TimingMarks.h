@@ -28,8 +28,9 @@ public:
     // The marks whose beat lies in [from, to), in beat order (a BPM change
     // before a stop at the same beat).
     std::span<const TimingMark> between(double from, double to) const;
-    // When `measure` (of four beats, from 0) starts in the music, as m:ss
-    // ("1:05", "-0:01" before the music starts).
+    // When `measure` (of four beats, from 0) starts in the music, in whole
+    // seconds towards 0, as m:ss ("1:05"; "-0:01" a second or more before
+    // the music starts, "0:00" less than a second before).
     QString time_text(long long measure) const;
 
 private:

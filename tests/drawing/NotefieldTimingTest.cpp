@@ -24,10 +24,11 @@ using namespace qel::drawing;
 
 constexpr double pixels_per_beat = 32;
 
-// 120 BPM, 180 from beat 8, a stop of half a second at beat 12: measure 2
-// starts at 4 s, measure 3 at 5.33 s, measure 4 at 7.17 s.
+// 120 BPM, 180 from beat 8, a stop of half a second at beat 12, beat 0 a
+// hundredth of a second before the music starts: measure 2 starts at 3.99 s,
+// measure 3 at 5.32 s, measure 4 at 7.16 s.
 const ChartTiming& timing() {
-    static const ChartTiming timing = ChartTiming::from_sm("0=120,8=180", "12=0.5", "0");
+    static const ChartTiming timing = ChartTiming::from_sm("0=120,8=180", "12=0.5", "0.01");
     return timing;
 }
 
@@ -94,12 +95,12 @@ TEST_F(NotefieldTimingTest, BpmChangesAndStopsAreMarkedAtTheirBeatsWithTheirValu
 
 TEST_F(NotefieldTimingTest, TheTimeRulerGivesEachNumberedMeasuresStart) {
     const QImage image = paint(timed_);
-    // The ruler's text at measures 2 and 4 is what "0:04" and "0:07" look
-    // like there, drawn alone on the background.
+    // The ruler's text at a measure is what its time (whole seconds towards
+    // 0) looks like there, drawn alone on the background.
     const struct {
         int measure;
         const char* text;
-    } cases[] = {{0, "0:00"}, {2, "0:04"}, {3, "0:05"}, {4, "0:07"}};
+    } cases[] = {{0, "0:00"}, {2, "0:03"}, {3, "0:05"}, {4, "0:07"}};
     for (const auto& c : cases) {
         const QRect box(static_cast<int>(style_.number_margin), y_of(4.0 * c.measure) + 1,
                         static_cast<int>(style_.ruler_margin) - 2, static_cast<int>(style_.number_pixel_size * 1.5));
