@@ -11,10 +11,11 @@ namespace qel::drawing {
 // A key to the notefield's colours and shapes, drawn as the notefield draws
 // them in `shape` (a bar, or an arrow or panel of the chart's layout): a note
 // of each rhythm with its name ("4th" ... "finer"), then a hold, a roll, a
-// mine, a lift, a fake and a second player's note. Three to a row.
+// mine, a lift, a fake and a second player's note; with `timing`, the marks
+// of a BPM change ("BPM") and a stop. Three to a row.
 class NoteLegend {
 public:
-    explicit NoteLegend(const NotefieldStyle& style, ColumnShape shape = {});
+    explicit NoteLegend(const NotefieldStyle& style, ColumnShape shape = {}, bool timing = false);
 
     // The height the legend takes in a box `width` pixels wide.
     double height(double width) const;
@@ -23,6 +24,7 @@ public:
 private:
     const NotefieldStyle& style_;
     ColumnShape shape_;
+    bool timing_;
 };
 
 }  // namespace qel::drawing
