@@ -20,6 +20,8 @@ const QPolygonF& unit_arrow() {
     return arrow;
 }
 
+constexpr std::size_t max_sprites = 4096;
+
 // Frames are kept to whole quarter pixels, so that similar looks share an image.
 std::uint16_t quarters(double width) {
     return static_cast<std::uint16_t>(std::clamp(std::round(width * 4), 0.0, 64.0));
@@ -83,6 +85,9 @@ const QImage& NoteSprites::sprite(const Key& key, double device_ratio) {
     }
     auto found = sprites_.find(key);
     if (found != sprites_.end()) return found->second;
+    // A few hundred looks at most at one zoom; zooming through every level
+    // adds more, so the cache starts again rather than grow without end.
+    if (sprites_.size() >= max_sprites) sprites_.clear();
 
     // One pixel of room on each side for the antialiased edge.
     const int side = key.size_pixels + 2;
