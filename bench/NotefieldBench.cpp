@@ -44,7 +44,7 @@ const drawing::ChartScene& generated_scene() {
 }
 
 const drawing::ChartScene& generated_arrows() {
-    static const drawing::ChartScene scene(generated_notes(), drawing::column_layout("dance-single", 4));
+    static const drawing::ChartScene scene(generated_notes(), drawing::pad_layout("dance-single", 4));
     return scene;
 }
 

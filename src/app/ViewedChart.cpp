@@ -47,7 +47,7 @@ ViewedChart read_viewed_chart(const service::TextMemberReply& reply) {
     viewed.timing = song_timing(song);
     viewed.figures = figures::chart_figures(data.notes, viewed.timing ? &*viewed.timing : nullptr);
     // The service's styles are drawn as the steps type the export writes.
-    viewed.scene = drawing::ChartScene(data.notes, drawing::column_layout("qel-" + style, data.tracks));
+    viewed.scene = drawing::ChartScene(data.notes, drawing::pad_layout("qel-" + style, data.tracks));
     return viewed;
 }
 

@@ -74,7 +74,7 @@ void ChartSheet::lay_out(double pixels_per_beat) {
     const NotefieldPainter notefield(scene_, style_, timing_);
     column_width_ = notefield.width() + column_gap;
     figures_height_ = FiguresTable(figure_rows(figures_)).height(figures_width) + section_gap +
-                      NoteLegend(style_, scene_.layout().shape(0), timing_ != nullptr).height(figures_width);
+                      NoteLegend(style_, scene_.pad_layout().shape(0), timing_ != nullptr).height(figures_width);
     if (marks_) figures_height_ += section_gap + DiffMarkPainter::key_height();
 
     // columns * column width = aspect * measures per column * measure height,
@@ -122,7 +122,7 @@ void ChartSheet::paint(QPainter& painter) const {
     const double figures_left = margin + columns_width + section_gap;
     const double table_height =
         FiguresTable(figure_rows(figures_)).paint(painter, QRectF(figures_left, top, figures_width, figures_height_));
-    const NoteLegend legend(style_, scene_.layout().shape(0), timing_ != nullptr);
+    const NoteLegend legend(style_, scene_.pad_layout().shape(0), timing_ != nullptr);
     const double legend_top = top + table_height + section_gap;
     legend.paint(painter, QRectF(figures_left, legend_top, figures_width, legend.height(figures_width)));
     if (marks_) {

@@ -2,8 +2,8 @@
 
 #include "NoteSprites.h"
 #include "drawing/ChartScene.h"
-#include "drawing/ColumnLayout.h"
 #include "drawing/NotefieldStyle.h"
+#include "drawing/PadLayout.h"
 
 #include <QPainter>
 

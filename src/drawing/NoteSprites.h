@@ -1,6 +1,6 @@
 #pragma once
 
-#include "drawing/ColumnLayout.h"
+#include "drawing/PadLayout.h"
 
 #include <QColor>
 #include <QImage>

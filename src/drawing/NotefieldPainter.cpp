@@ -90,7 +90,7 @@ double NotefieldPainter::shape_size(double pixels_per_beat) const {
 }
 
 double NotefieldPainter::head_height(double pixels_per_beat) const {
-    return scene_.layout().has_shapes() ? shape_size(pixels_per_beat) : note_height(pixels_per_beat);
+    return scene_.pad_layout().has_shapes() ? shape_size(pixels_per_beat) : note_height(pixels_per_beat);
 }
 
 void NotefieldPainter::paint(QPainter& painter, const QRectF& target, const NotefieldView& view) const {
@@ -181,7 +181,7 @@ void NotefieldPainter::paint_notes(QPainter& painter, const QRectF& target, cons
     });
     const double first = std::max(from - reach, view.from_beat);
     const double last = std::min(to + reach, view.to_beat);
-    const ColumnLayout& layout = scene_.layout();
+    const PadLayout& layout = scene_.pad_layout();
     for (const SceneNote& note : scene_.notes_between(first, last)) {
         notes.head(painter, note, target.left() + lane_left(note.column), view.y_of(target.top(), note.beat),
                    layout.shape(note.column));

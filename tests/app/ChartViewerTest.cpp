@@ -136,7 +136,7 @@ TEST_F(ChartViewerTest, DoubleClickOpensTheEditsChartWithItsCaptionAndFigures) {
     // style's arrows.
     EXPECT_TRUE(viewer->chart().timing.has_value());
     const qel::drawing::ColumnShape left{qel::drawing::NoteShape::Arrow, qel::drawing::Direction::Left};
-    EXPECT_EQ(viewer->chart().scene.layout().shape(0), left);
+    EXPECT_EQ(viewer->chart().scene.pad_layout().shape(0), left);
     EXPECT_TRUE(viewer->figures_panel->isVisible());
     EXPECT_TRUE(viewer->density_graph->isVisible());
     EXPECT_TRUE(viewer->notefield->hasFocus());
@@ -217,7 +217,7 @@ TEST_F(ChartViewerTest, ViewChartInTheRowsContextMenuOpensThatRow) {
     EXPECT_EQ(viewer->windowTitle(), QString("Ocean Doubles - Ocean (Remix)"));
     EXPECT_EQ(viewer->chart().scene.second_pad_column(), 4);  // a double chart: two pads of four
     const qel::drawing::ColumnShape right{qel::drawing::NoteShape::Arrow, qel::drawing::Direction::Right};
-    EXPECT_EQ(viewer->chart().scene.layout().shape(7), right);
+    EXPECT_EQ(viewer->chart().scene.pad_layout().shape(7), right);
 }
 
 TEST_F(ChartViewerTest, LogoutAndClosingTheWindowCloseEveryViewer) {

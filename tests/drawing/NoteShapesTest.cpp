@@ -2,8 +2,8 @@
 // arrow's point on the side its column names, the pump's five panels apart,
 // the kinds of notes told apart in an arrow.
 #include "drawing/ChartScene.h"
-#include "drawing/ColumnLayout.h"
 #include "drawing/NotefieldPainter.h"
+#include "drawing/PadLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -98,12 +98,12 @@ TEST(NoteShapesTest, ArrowsPointTheWayTheirColumnsGo) {
     };
     for (const auto& c : cases) {
         const int columns = static_cast<int>(c.directions.size());
-        const ChartScene scene(row_of(columns), column_layout(c.steps_type, columns));
+        const ChartScene scene(row_of(columns), pad_layout(c.steps_type, columns));
         const NotefieldStyle style;
         const NotefieldPainter painter(scene, style);
         const QImage image = paint(painter);
         for (int column = 0; column < columns; ++column) {
-            if (scene.layout().shape(column).shape == NoteShape::Centre) continue;
+            if (scene.pad_layout().shape(column).shape == NoteShape::Centre) continue;
             const std::string name = std::string(c.steps_type) + " column " + std::to_string(column);
             expect_arrow(HeadReader(image, painter, column), c.directions[static_cast<std::size_t>(column)],
                          rhythm_colour(Rhythm::Quarter), name);
@@ -112,7 +112,7 @@ TEST(NoteShapesTest, ArrowsPointTheWayTheirColumnsGo) {
 }
 
 TEST(NoteShapesTest, ThePumpsFivePanelsAreDrawnApart) {
-    const ChartScene scene(row_of(10), column_layout("pump-double", 10));
+    const ChartScene scene(row_of(10), pad_layout("pump-double", 10));
     const NotefieldStyle style;
     const NotefieldPainter painter(scene, style);
     const QImage image = paint(painter);
@@ -158,7 +158,7 @@ TEST(NoteShapesTest, KindsAndPlayersAreToldApartInArrows) {
         {NoteKind::Mine, 0, style.mine_fill, style.mine_fill},
     };
     for (const auto& c : cases) {
-        const ChartScene scene(row_of(4, c.kind, c.player), column_layout("dance-single", 4));
+        const ChartScene scene(row_of(4, c.kind, c.player), pad_layout("dance-single", 4));
         const NotefieldPainter painter(scene, style);
         const QImage image = paint(painter);
         const HeadReader head(image, painter, 2);  // up
@@ -173,7 +173,7 @@ TEST(NoteShapesTest, KindsAndPlayersAreToldApartInArrows) {
         EXPECT_TRUE(framed) << name;
     }
     // A fake is faint: lighter than the lane behind it, darker than a tap.
-    const ChartScene fakes(row_of(4, NoteKind::Fake), column_layout("dance-single", 4));
+    const ChartScene fakes(row_of(4, NoteKind::Fake), pad_layout("dance-single", 4));
     const NotefieldPainter painter(fakes, style);
     const QColor fake = HeadReader(paint(painter), painter, 2).at(0, 0);
     EXPECT_GT(fake.red(), style.lane_even.red() + 30);

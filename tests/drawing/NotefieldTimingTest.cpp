@@ -2,8 +2,8 @@
 // changes and stops marked at their beats with their values, the time ruler
 // beside the measure numbers; without the timing neither.
 #include "drawing/ChartScene.h"
-#include "drawing/ColumnLayout.h"
 #include "drawing/NotefieldPainter.h"
+#include "drawing/PadLayout.h"
 #include "figures/ChartTiming.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ class NotefieldTimingTest : public testing::Test {
 protected:
     NotefieldTimingTest()
         : scene_(std::vector<ChartNote>{{Rational(19), 0, NoteKind::Tap, 0, std::nullopt}},
-                 column_layout("dance-single", 4)),
+                 pad_layout("dance-single", 4)),
           timed_(scene_, style_, &timing()),
           untimed_(scene_, style_) {}
 

@@ -47,7 +47,7 @@ drawing::DiffMarks diff_marks(const ChartSource& b, const std::string& path_a, c
     for (const auto* list : {&diff.kind_changed, &diff.length_changed}) {
         for (const chartdiff::NoteChange& change : *list) changed.push_back(change.b);
     }
-    const drawing::ColumnLayout layout = drawing::column_layout(b.steps_type, b.columns);
+    const drawing::PadLayout layout = drawing::pad_layout(b.steps_type, b.columns);
     drawing::DiffMarks marks{drawing::ChartScene(diff.only_in_a, layout),
                              drawing::ChartScene(diff.only_in_b, layout),
                              drawing::ChartScene(changed, layout),
@@ -70,9 +70,8 @@ std::vector<std::string> render_chart(const RenderCommandLine& line) {
     ChartSource input = naming_the_file(path, [&] { return read_chart_source(path, chart_number, warn); });
     const figures::ChartFigures figures =
         naming_the_file(path, [&] { return figures::chart_figures(input.notes, timing_of(input)); });
-    const drawing::ChartScene scene = naming_the_file(path, [&] {
-        return drawing::ChartScene(input.notes, drawing::column_layout(input.steps_type, input.columns));
-    });
+    const drawing::ChartScene scene = naming_the_file(
+        path, [&] { return drawing::ChartScene(input.notes, drawing::pad_layout(input.steps_type, input.columns)); });
     std::string diff_summary;
     std::optional<drawing::DiffMarks> marks;
     if (diff) marks = diff_marks(input, line.diff_path, path, line.chart_number, warn, diff_summary);

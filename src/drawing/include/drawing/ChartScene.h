@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chart/ChartNote.h"
-#include "drawing/ColumnLayout.h"
+#include "drawing/PadLayout.h"
 #include "drawing/Rhythm.h"
 
 #include <algorithm>
@@ -43,12 +43,12 @@ public:
     // notes_outside_columns).
     ChartScene(const std::vector<chart::ChartNote>& notes, int columns, int second_pad_column = 0);
     // The same, in a layout's columns and pads, each column drawn in its
-    // shape (column_layout gives the layout of a steps type).
-    ChartScene(const std::vector<chart::ChartNote>& notes, ColumnLayout layout);
+    // shape (pad_layout gives the layout of a steps type).
+    ChartScene(const std::vector<chart::ChartNote>& notes, PadLayout layout);
 
-    const ColumnLayout& layout() const { return layout_; }
-    int columns() const { return layout_.columns(); }
-    int second_pad_column() const { return layout_.second_pad_column(); }
+    const PadLayout& pad_layout() const { return pad_layout_; }
+    int columns() const { return pad_layout_.columns(); }
+    int second_pad_column() const { return pad_layout_.second_pad_column(); }
     // The notes sorted by beat (then by column).
     const std::vector<SceneNote>& notes() const { return notes_; }
     // The last beat that holds a note or the end of a body; 0 without notes.
@@ -68,7 +68,7 @@ private:
     std::vector<SceneNote> notes_;
     std::vector<std::uint32_t> bodies_;  // indices of notes with a body, by head
     std::vector<double> bodies_max_tail_;  // the latest tail among bodies_[0..i]
-    ColumnLayout layout_;
+    PadLayout pad_layout_;
     double last_beat_ = 0;
     std::int64_t measures_ = 0;
     std::size_t outside_columns_ = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "drawing/ColumnLayout.h"
 #include "drawing/NotefieldStyle.h"
+#include "drawing/PadLayout.h"
 
 #include <QPainter>
 #include <QRectF>

@@ -1,4 +1,4 @@
-#include "drawing/ColumnLayout.h"
+#include "drawing/PadLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ using namespace qel::drawing;
 // The layout as one letter per column: L D U R for arrows, 1 3 7 9 for the
 // diagonals (as on a keypad), C for a centre panel, - for a bar; | where the
 // second pad starts.
-std::string letters(const ColumnLayout& layout) {
+std::string letters(const PadLayout& layout) {
     static const char arrows[] = {'U', '9', 'R', '3', 'D', '1', 'L', '7'};
     std::string text;
     for (int column = 0; column < layout.columns(); ++column) {
@@ -25,7 +25,7 @@ std::string letters(const ColumnLayout& layout) {
     return text;
 }
 
-TEST(ColumnLayoutTest, EachStyleIsDrawnAsItsPadsShowIt) {
+TEST(PadLayoutTest, EachStyleIsDrawnAsItsPadsShowIt) {
     const struct {
         const char* steps_type;
         int columns;
@@ -52,21 +52,21 @@ TEST(ColumnLayoutTest, EachStyleIsDrawnAsItsPadsShowIt) {
         {"", 4, "----"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(letters(column_layout(c.steps_type, c.columns)), c.layout) << c.steps_type << ", " << c.columns;
+        EXPECT_EQ(letters(pad_layout(c.steps_type, c.columns)), c.layout) << c.steps_type << ", " << c.columns;
     }
-    EXPECT_FALSE(column_layout("kb7-single", 7).has_shapes());
-    EXPECT_TRUE(column_layout("pump-single", 5).has_shapes());
+    EXPECT_FALSE(pad_layout("kb7-single", 7).has_shapes());
+    EXPECT_TRUE(pad_layout("pump-single", 5).has_shapes());
 }
 
-TEST(ColumnLayoutTest, ABarLayoutKeepsItsPadsAndClaimsNoMemoryPerColumn) {
+TEST(PadLayoutTest, ABarLayoutKeepsItsPadsAndClaimsNoMemoryPerColumn) {
     // Chart data may claim any number of columns.
-    const ColumnLayout layout(2'000'000'000, 1'000'000'000);
+    const PadLayout layout(2'000'000'000, 1'000'000'000);
     EXPECT_EQ(layout.columns(), 2'000'000'000);
     EXPECT_EQ(layout.second_pad_column(), 1'000'000'000);
     EXPECT_EQ(layout.shape(1'999'999'999).shape, NoteShape::Bar);
-    EXPECT_EQ(ColumnLayout(4, 4).second_pad_column(), 0);  // no room for a second pad
-    EXPECT_EQ(ColumnLayout(4, -1).second_pad_column(), 0);
-    EXPECT_EQ(column_layout("dance-single", 4).shape(-1).shape, NoteShape::Bar);
+    EXPECT_EQ(PadLayout(4, 4).second_pad_column(), 0);  // no room for a second pad
+    EXPECT_EQ(PadLayout(4, -1).second_pad_column(), 0);
+    EXPECT_EQ(pad_layout("dance-single", 4).shape(-1).shape, NoteShape::Bar);
 }
 
 }  // namespace

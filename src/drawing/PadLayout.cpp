@@ -1,4 +1,4 @@
-#include "drawing/ColumnLayout.h"
+#include "drawing/PadLayout.h"
 
 #include "drawing/ChartScene.h"
 
@@ -59,26 +59,26 @@ std::vector<ColumnShape> known_shapes(const std::string& name, int columns, int 
 
 }  // namespace
 
-ColumnLayout::ColumnLayout(int columns, int second_pad_column)
+PadLayout::PadLayout(int columns, int second_pad_column)
     : columns_(std::max(columns, 0)),
       second_pad_column_(second_pad_column > 0 && second_pad_column < columns ? second_pad_column : 0) {}
 
-ColumnLayout::ColumnLayout(std::vector<ColumnShape> shapes, int second_pad_column)
-    : ColumnLayout(static_cast<int>(shapes.size()), second_pad_column) {
+PadLayout::PadLayout(std::vector<ColumnShape> shapes, int second_pad_column)
+    : PadLayout(static_cast<int>(shapes.size()), second_pad_column) {
     shapes_ = std::move(shapes);
 }
 
-ColumnShape ColumnLayout::shape(int column) const {
+ColumnShape PadLayout::shape(int column) const {
     if (column < 0 || static_cast<std::size_t>(column) >= shapes_.size()) return {};
     return shapes_[static_cast<std::size_t>(column)];
 }
 
-ColumnLayout column_layout(std::string_view steps_type, int columns) {
+PadLayout pad_layout(std::string_view steps_type, int columns) {
     const std::string name = lower_case(steps_type);
     const int second_pad = second_pad_column(name, columns);
     std::vector<ColumnShape> shapes = known_shapes(name, columns, second_pad);
-    if (shapes.empty()) return ColumnLayout(columns, second_pad);
-    return ColumnLayout(std::move(shapes), second_pad);
+    if (shapes.empty()) return PadLayout(columns, second_pad);
+    return PadLayout(std::move(shapes), second_pad);
 }
 
 }  // namespace qel::drawing

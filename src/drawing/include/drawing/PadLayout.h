@@ -22,17 +22,17 @@ struct ColumnShape {
     friend bool operator==(const ColumnShape&, const ColumnShape&) = default;
 };
 
-// The columns of a chart as the notefield lays them out: their number, where
+// The columns of a chart as its pads lay them out: their number, where
 // a second pad starts, and each column's shape.
-class ColumnLayout {
+class PadLayout {
 public:
-    ColumnLayout() = default;
+    PadLayout() = default;
     // `columns` columns drawn as bars. `second_pad_column`: the first column
     // of a second pad, or 0 (also for a value outside (0, columns)) when the
     // chart is played on one pad.
-    ColumnLayout(int columns, int second_pad_column);
+    PadLayout(int columns, int second_pad_column);
     // One column per shape.
-    ColumnLayout(std::vector<ColumnShape> shapes, int second_pad_column);
+    PadLayout(std::vector<ColumnShape> shapes, int second_pad_column);
 
     int columns() const { return columns_; }
     int second_pad_column() const { return second_pad_column_; }
@@ -55,6 +55,6 @@ private:
 // double), and the dance layouts for the service's "qel-" styles. Any other
 // steps type, or a column count that does not fit its style, is drawn as
 // bars; two pads as second_pad_column tells.
-ColumnLayout column_layout(std::string_view steps_type, int columns);
+PadLayout pad_layout(std::string_view steps_type, int columns);
 
 }  // namespace qel::drawing
