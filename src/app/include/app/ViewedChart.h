@@ -25,7 +25,7 @@ struct ViewedChart {
     QString meter;
     drawing::ChartScene scene;
     figures::ChartFigures figures;
-    std::optional<figures::ChartTiming> timing;
+    std::optional<figures::ChartTiming> timing;  // when the song record gives it
 };
 
 // Reads the reply's "chart" (the edit record), "song" (its song record) and
