@@ -159,7 +159,7 @@ void NotefieldPainter::paint_lines(QPainter& painter, const QRectF& target, cons
         measures.append(QLineF(left, y, right, y));
         if (measure % number_every != 0 || static_cast<double>(measure) * 4 >= to) continue;
         // Below its line, so that the first measure's number stays inside.
-        const QRectF box(target.left(), y, style_.number_margin - 5, style_.number_pixel_size * 1.5);
+        const QRectF box(target.left(), y, lanes_left() - 5, style_.number_pixel_size * 1.5);
         painter.drawText(box, Qt::AlignRight | Qt::AlignTop, QString::number(measure));
     }
     painter.setPen(QPen(style_.measure_line, 1));
@@ -220,20 +220,21 @@ void NotefieldPainter::paint_timing_marks(QPainter& painter, const QRectF& targe
 
 void NotefieldPainter::paint_time_ruler(QPainter& painter, const QRectF& target, const NotefieldView& view, double from,
                                         double to) const {
-    // At the numbered measures, beside their numbers.
-    const long long every = measure_spacing(style_, view.pixels_per_beat).number_every;
+    // Below the numbers of the numbered measures that leave room for a
+    // second line (a power of two of them, so numbered measures still).
+    const double measure_pixels = 4 * view.pixels_per_beat;
+    const double line_height = style_.number_pixel_size * 1.2;
+    const long long every = std::max(measure_spacing(style_, view.pixels_per_beat).number_every,
+                                     spacing(measure_pixels, line_height + style_.timing_pixel_size + 4));
     const long long first = (static_cast<long long>(std::ceil(from / 4)) + every - 1) / every * every;
     QFont font = painter.font();
     font.setPixelSize(static_cast<int>(style_.timing_pixel_size));
     painter.setFont(font);
     painter.setPen(style_.ruler_text);
     for (long long measure = first; static_cast<double>(measure) * 4 < to; measure += every) {
-        // On the line of the measure's number, a pixel lower: the smaller
-        // text stands on the same base.
-        const double y = view.y_of(target.top(), static_cast<double>(measure) * 4) + 1;
-        const QRectF box(target.left() + style_.number_margin, y, style_.ruler_margin - 2,
-                         style_.number_pixel_size * 1.5);
-        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, timing_marks_->time_text(measure));
+        const double y = view.y_of(target.top(), static_cast<double>(measure) * 4) + line_height;
+        const QRectF box(target.left(), y, lanes_left() - 5, style_.timing_pixel_size * 1.5);
+        painter.drawText(box, Qt::AlignRight | Qt::AlignTop, timing_marks_->time_text(measure));
     }
 }
 

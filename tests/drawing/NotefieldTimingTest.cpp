@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -102,8 +103,9 @@ TEST_F(NotefieldTimingTest, TheTimeRulerGivesEachNumberedMeasuresStart) {
         const char* text;
     } cases[] = {{0, "0:00"}, {2, "0:03"}, {3, "0:05"}, {4, "0:07"}};
     for (const auto& c : cases) {
-        const QRect box(static_cast<int>(style_.number_margin), y_of(4.0 * c.measure) + 1,
-                        static_cast<int>(style_.ruler_margin) - 2, static_cast<int>(style_.number_pixel_size * 1.5));
+        // Below the measure's number, right-aligned with it.
+        const QRectF box(0, view().y_of(0, 4.0 * c.measure) + style_.number_pixel_size * 1.2, timed_.lane_left(0) - 5,
+                         style_.timing_pixel_size * 1.5);
         QImage expected(image.size(), QImage::Format_RGB32);
         expected.fill(style_.background);
         {
@@ -112,10 +114,13 @@ TEST_F(NotefieldTimingTest, TheTimeRulerGivesEachNumberedMeasuresStart) {
             font.setPixelSize(static_cast<int>(style_.timing_pixel_size));
             painter.setFont(font);
             painter.setPen(style_.ruler_text);
-            painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, QString::fromLatin1(c.text));
+            painter.drawText(box, Qt::AlignRight | Qt::AlignTop, QString::fromLatin1(c.text));
         }
-        EXPECT_GT(drawn_pixels(expected, box, style_.background), 10) << c.text;
-        EXPECT_EQ(image.copy(box), expected.copy(box)) << "measure " << c.measure << " should say " << c.text;
+        // The whole box's pixels, the measure's number above it left out.
+        const QRect pixels(0, static_cast<int>(std::ceil(box.top())), static_cast<int>(box.width()),
+                           static_cast<int>(box.height()));
+        EXPECT_GT(drawn_pixels(expected, pixels, style_.background), 10) << c.text;
+        EXPECT_EQ(image.copy(pixels), expected.copy(pixels)) << "measure " << c.measure << " should say " << c.text;
     }
 }
 

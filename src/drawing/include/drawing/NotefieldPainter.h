@@ -18,7 +18,7 @@ class TimingMarks;
 // measure numbers (from 0, as the figures count measures), then one lane per
 // column (the two pads of a double chart apart, with a divider between them),
 // the notes in their columns' shapes. With the chart's timing, a time ruler
-// (m:ss at each numbered measure) stands right of the numbers and the BPM
+// (m:ss below the number of a numbered measure) widens the margin and the BPM
 // changes and stops are marked at their beats, their values in a margin
 // right of the lanes. Beats run downwards. Painting costs only what lies
 // inside the target: the notes come from the scene's sorted lists by binary

@@ -12,9 +12,10 @@ struct NotefieldStyle {
     double number_margin = 34;  // left of the lanes: measure numbers
     double pad_gap = 10;  // between the lanes of two pads
     double number_pixel_size = 11;
-    // With a chart's timing: right of the numbers the time ruler, right of
-    // the lanes the values of the BPM changes and stops.
-    double ruler_margin = 34;
+    // With a chart's timing: below the numbers the time ruler, in a margin
+    // wider by ruler_margin; right of the lanes the values of the BPM changes
+    // and stops.
+    double ruler_margin = 8;
     double timing_margin = 44;
     double timing_pixel_size = 10;
 
