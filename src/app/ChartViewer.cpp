@@ -52,7 +52,7 @@ ChartViewer::ChartViewer(ViewedChart chart, QWidget* parent) : QWidget(parent, Q
 
 void ChartViewer::build_chart_widgets() {
     density_graph = new DensityGraphWidget(chart_.figures, chart_.timing ? &*chart_.timing : nullptr, this);
-    notefield = new NotefieldArea(chart_.scene, this);
+    notefield = new NotefieldArea(chart_.scene, this, chart_.timing ? &*chart_.timing : nullptr);
     figures_panel = new FiguresPanel(chart_.figures, this);
     connect(notefield, &NotefieldArea::view_changed, density_graph,
             [this] { density_graph->set_visible_beats(notefield->visible_beats()); });
