@@ -1,0 +1,112 @@
+// The foot placement beyond the worked cases: rows no placement of the model
+// can step, the players of couple and routine charts, steps types without a
+// placement, and what is not a step.
+
+#include "footplacement/FootPlacement.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qel::footplacement {
+namespace {
+
+using chart::ChartNote;
+using chart::NoteKind;
+using chart::Rational;
+
+// 120 BPM from beat 0: half a second a beat.
+const figures::ChartTiming steady({{0, 120}}, {}, 0);
+
+ChartNote tap(Rational beat, int column, int player = 0) { return {beat, column, NoteKind::Tap, player, {}}; }
+
+ChartNote hold(Rational beat, int column, Rational tail) { return {beat, column, NoteKind::HoldHead, 0, tail}; }
+
+std::vector<std::string> feet_of(const PlayerPlacement& placement) {
+    std::vector<std::string> feet;
+    for (const PlacedRow& row : placement.rows) feet.push_back(row.feet);
+    return feet;
+}
+
+// Holds on the outer panels of both pads, then a tap no bracket reaches from
+// either: the model has no placement for that row. Ours places it, costed
+// as impossible, flags only that row, and places the rows after it as usual.
+TEST(FootPlacement, DoublesRowNoBracketReachesIsPlacedAndFlagged) {
+    const std::vector<ChartNote> notes = {
+        hold(0, 0, 4), hold(0, 7, 4), tap(1, 3), tap(5, 3), tap(Rational(11, 2), 4), tap(6, 3),
+    };
+    const ChartPlacement placement = place_feet({notes, "dance-double", steady, {}});
+    ASSERT_EQ(placement.players.size(), 1U);
+    const PlayerPlacement& feet = placement.players.front();
+    EXPECT_EQ(feet_of(feet), (std::vector<std::string>{"L......R", "...L....", "...L....", "....R...", "...L...."}));
+    EXPECT_EQ(feet.impossible_beats, (std::vector<Rational>{1}));
+    EXPECT_FALSE(feet.placed_within_model());
+}
+
+// Five arrows at once are more than four foot parts: four are placed, the
+// row is flagged, and no part lands twice.
+TEST(FootPlacement, RowOfMoreArrowsThanPartsIsPlacedAndFlagged) {
+    std::vector<ChartNote> notes = {tap(0, 3), tap(0, 4)};
+    for (const int column : {0, 1, 2, 3, 4}) notes.push_back(tap(2, column));
+    const ChartPlacement placement = place_feet({notes, "dance-double", steady, {}});
+    const PlayerPlacement& feet = placement.players.front();
+    ASSERT_EQ(feet.rows.size(), 2U);
+    const std::string& row = feet.rows[1].feet;
+    EXPECT_EQ(std::count(row.begin(), row.end(), '.'), 4) << row;
+    for (const char part : {'L', 'l', 'R', 'r'}) EXPECT_EQ(std::count(row.begin(), row.end(), part), 1) << row;
+    EXPECT_EQ(feet.impossible_beats, (std::vector<Rational>{2}));
+}
+
+// Couple charts split their columns, routine charts their players; each
+// half is placed on its own (the same pattern gives the same feet).
+TEST(FootPlacement, CoupleAndRoutineChartsArePlacedPerPlayer) {
+    std::vector<ChartNote> couple, routine;
+    const int pattern[] = {0, 1, 3, 1, 0};
+    for (int i = 0; i < 5; ++i) {
+        couple.push_back(tap(Rational(i, 4), pattern[i]));
+        couple.push_back(tap(Rational(i, 4) + 8, pattern[i] + 4));
+        routine.push_back(tap(Rational(i, 4), pattern[i] + 4, 0));
+        routine.push_back(tap(Rational(i, 4) + 8, pattern[i] + 4, 1));
+    }
+    const std::vector<std::string> crossover = {"L...", ".R..", "...L", ".R..", "L..."};
+    const ChartPlacement couples = place_feet({couple, "dance-couple", steady, {}});
+    ASSERT_EQ(couples.players.size(), 2U);
+    for (const PlayerPlacement& player : couples.players) {
+        EXPECT_EQ(feet_of(player), crossover);
+        EXPECT_EQ(player.counts.crossovers, 2);
+    }
+    const ChartPlacement routines = place_feet({routine, "dance-routine", steady, {}});
+    ASSERT_EQ(routines.players.size(), 2U);
+    EXPECT_EQ(feet_of(routines.players[0]), feet_of(routines.players[1]));
+    EXPECT_EQ(routines.players[0].rows.size(), 5U);
+    EXPECT_EQ(routines.players[1].rows.front().beat, 8);
+}
+
+TEST(FootPlacement, OtherStepsTypesHaveNoneAndSaySo) {
+    const std::vector<ChartNote> notes = {tap(0, 0), tap(1, 4)};
+    for (const char* type : {"pump-single", "dance-solo", "kb7-single"}) {
+        const ChartPlacement placement = place_feet({notes, type, steady, {}});
+        EXPECT_TRUE(placement.players.empty());
+        EXPECT_EQ(placement.none_reason, std::string("foot placement: none for ") + type);
+    }
+}
+
+// Mines, fakes and the notes of beats that are not judged are no steps; a
+// mine still belongs to the next row and makes the foot standing there move.
+TEST(FootPlacement, OnlyJudgedTapsHeadsAndLiftsAreSteps) {
+    const std::vector<ChartNote> notes = {
+        tap(0, 0), {Rational(1, 2), 2, NoteKind::Fake, 0, {}}, {1, 3, NoteKind::Lift, 0, {}},
+        tap(2, 1), {Rational(5, 2), 1, NoteKind::Mine, 0, {}}, tap(3, 2),
+        tap(3, 1),  // a jump the judge refuses below
+        tap(4, 1),
+    };
+    const auto judged = [](const Rational& beat) { return beat != 3; };
+    const ChartPlacement placement = place_feet({notes, "dance-single", steady, judged});
+    const PlayerPlacement& feet = placement.players.front();
+    EXPECT_EQ(feet_of(feet), (std::vector<std::string>{"L...", "...R", ".L..", ".R.."}));
+    EXPECT_EQ(feet.counts.footswitches, 1);  // the mine on Down moves the left foot off it
+}
+
+}  // namespace
+}  // namespace qel::footplacement
