@@ -19,10 +19,10 @@ struct Node {
 };
 
 // How a state of a row was reached: the previous row's state and the
-// candidate.
+// candidate (a row has a few dozen states and candidates at most).
 struct BackPointer {
-    std::uint32_t previous = 0;
-    std::uint32_t candidate = 0;
+    std::uint16_t previous = 0;
+    std::uint16_t candidate = 0;
 };
 
 // For the ambiguous rows: costs this close are as cheap (the same terms
@@ -44,6 +44,9 @@ public:
         std::vector<Node> current;
         offsets_.reserve(rows_.size() + 1);
         lists_.reserve(rows_.size());
+        // Rows have about 10 to 15 states; reserving more than is used costs
+        // address space only, while growing copies every back-pointer.
+        back_.reserve(rows_.size() * 24);
         for (std::size_t row = 0; row < rows_.size(); ++row) {
             const CandidateList& list = candidates_.of(rows_[row].stepped, rows_[row].held);
             if (!list.within_model) path.impossible_rows.push_back(row);
@@ -63,9 +66,9 @@ private:
         current.clear();
         const std::size_t first = back_.size();
         const double dt = row_dt(rows_, row);
-        for (std::uint32_t p = 0; p < previous.size(); ++p) {
+        for (std::uint16_t p = 0; p < previous.size(); ++p) {
             const Node& from = previous[p];
-            for (std::uint32_t c = 0; c < list.candidates.size(); ++c) {
+            for (std::uint16_t c = 0; c < list.candidates.size(); ++c) {
                 const Candidate& candidate = list.candidates[c];
                 const FootState state = step_into(from.state, candidate);
                 const double cost =
@@ -92,7 +95,7 @@ private:
         for (std::size_t i = 1; i < last.size(); ++i) {
             if (last[i].cost < last[at].cost) at = i;
         }
-        std::vector<std::uint32_t> chosen(rows_.size());
+        std::vector<std::uint16_t> chosen(rows_.size());
         for (std::size_t row = rows_.size(); row-- > 0;) {
             const BackPointer& back = back_[offsets_[row] + at];
             chosen[row] = back.candidate;

@@ -31,6 +31,7 @@ struct TimedNote {
 std::vector<std::size_t> selected_notes(const std::vector<chart::ChartNote>& notes, const NoteSelection& selection,
                                         const std::function<bool(const chart::Rational&)>& judged) {
     std::vector<std::size_t> chosen;
+    chosen.reserve(notes.size());
     for (std::size_t i = 0; i < notes.size(); ++i) {
         const chart::ChartNote& note = notes[i];
         const int column = note.column - selection.first_column;
@@ -100,9 +101,11 @@ std::vector<StepRow> step_rows(const std::vector<chart::ChartNote>& notes, const
                                const figures::ChartTiming& timing,
                                const std::function<bool(const chart::Rational&)>& judged) {
     std::vector<TimedNote> steps, mines;
+    steps.reserve(notes.size());
     timed_notes(notes, selected_notes(notes, selection, judged), selection, timing, steps, mines);
 
     std::vector<StepRow> rows;
+    rows.reserve(steps.size());
     std::vector<std::size_t> step_row(steps.size());
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const TimedNote& step = steps[i];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace qel::footplacement {
 
@@ -56,13 +57,10 @@ double bracket_cost(const Transition& s, const PadLayout& layout) {
     return cost;
 }
 
-// The unit vector from the left foot to the right foot; both must be placed.
-PanelPosition facing_vector(const FootState& state, const PadLayout& layout) {
+// From the left foot to the right foot; both must be placed.
+PanelPosition stance(const FootState& state, const PadLayout& layout) {
     const PanelPosition left = state.position(0, layout), right = state.position(1, layout);
-    const double dx = right.x - left.x, dy = right.y - left.y;
-    const double length = std::hypot(dx, dy);
-    if (length == 0) return {1, 0};
-    return {dx / length, dy / length};
+    return {right.x - left.x, right.y - left.y};
 }
 
 // Crossed over, or a lone foot on the other foot's side of the pad's centre.
@@ -72,18 +70,60 @@ bool starts_crossed(const FootState& state, const PadLayout& layout) {
     return state.placed(1) && state.position(1, layout).x < 0;
 }
 
+// Facing away from the screen: the x part of the unit vector from the left
+// foot to the right foot, below 0.
+double turned_away_cost(const FootState& state, const PadLayout& layout) {
+    const PanelPosition v = stance(state, layout);
+    if (v.x >= 0) return 0;
+    return std::pow(-v.x / std::sqrt(v.x * v.x + v.y * v.y), 7.2) * 200 * weight::facing;
+}
+
+// turned_away_cost of every placement of both feet, by their parts' columns
+// (-1 to 7 each): a row's states repeat the same few placements.
+class FacingTable {
+public:
+    explicit FacingTable(const PadLayout& layout) : costs_(index({7, 7, 7, 7}) + 1, 0.0) {
+        FootState state;
+        for (int lh = 0; lh < layout.columns(); ++lh) {
+            for (int lt = -1; lt < layout.columns(); ++lt) {
+                for (int rh = 0; rh < layout.columns(); ++rh) {
+                    for (int rt = -1; rt < layout.columns(); ++rt) {
+                        state.column = {static_cast<std::int8_t>(lh), static_cast<std::int8_t>(lt),
+                                        static_cast<std::int8_t>(rh), static_cast<std::int8_t>(rt)};
+                        costs_[index(state.column)] = turned_away_cost(state, layout);
+                    }
+                }
+            }
+        }
+    }
+
+    double of(const FootState& state) const { return costs_[index(state.column)]; }
+
+private:
+    static std::size_t index(const std::array<std::int8_t, part_count>& column) {
+        std::size_t at = 0;
+        for (const std::int8_t c : column) at = at * 9 + static_cast<std::size_t>(c + 1);
+        return at;
+    }
+
+    std::vector<double> costs_;
+};
+
+const FacingTable& facing_table(const PadLayout& layout) {
+    static const FacingTable single(PadLayout::single()), doubles(PadLayout::double_pad());
+    return layout.columns() == PadLayout::single().columns() ? single : doubles;
+}
+
+// Facing away, and a spin: turned at least 90 degrees both before and after,
+// through the back (180 degrees), so that the foot in front changes.
 double facing_cost(const Transition& s, const PadLayout& layout) {
-    if (!s.after.placed(0) || !s.after.placed(1))
-        return s.first_row && starts_crossed(s.after, layout) ? weight::start_crossed : 0;
-    const PanelPosition now = facing_vector(s.after, layout);
-    double cost = now.x < 0 ? std::pow(-now.x, 7.2) * 200 * weight::facing : 0;
-    if (s.first_row && starts_crossed(s.after, layout)) cost += weight::start_crossed;
+    const double start = s.first_row && starts_crossed(s.after, layout) ? weight::start_crossed : 0;
+    if (!s.after.placed(0) || !s.after.placed(1)) return start;
+    const double cost = start + facing_table(layout).of(s.after);
     if (!s.before.placed(0) || !s.before.placed(1)) return cost;
-    // Turned at least 90 degrees both times, through the back (180 degrees):
-    // the foot in front changes.
-    const PanelPosition was = facing_vector(s.before, layout);
-    if (was.x <= 0 && now.x <= 0 && ((was.y > 0 && now.y < 0) || (was.y < 0 && now.y > 0))) cost += weight::spin;
-    return cost;
+    const PanelPosition was = stance(s.before, layout), now = stance(s.after, layout);
+    const bool spin = was.x <= 0 && now.x <= 0 && ((was.y > 0 && now.y < 0) || (was.y < 0 && now.y > 0));
+    return spin ? cost + weight::spin : cost;
 }
 
 double repeat_cost(const Transition& s, int foot) {
