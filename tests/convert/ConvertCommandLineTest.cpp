@@ -261,7 +261,7 @@ std::vector<CliCase> all_cases() {
         {.name = "help",
          .arguments = {"--help"},
          .out_has = {"to-qel FILE.sm [--chart N]", "to-sm CHART.json --meter M --style S",
-                     "stats FILE [--chart N] [--json]", "diff A B [--chart N] [--chart-b M] [--json]"}},
+                     "stats FILE [--chart N] [--json] [--feet]", "diff A B [--chart N] [--chart-b M] [--json]"}},
         // GNU style: program, package and version on the first line, to stdout.
         {.name = "version", .arguments = {"--version"}, .out_matches = version_pattern},
         {.name = "version_after_a_command",
@@ -358,12 +358,34 @@ std::vector<CliCase> all_cases() {
                 "seconds:           1.500\n"
                 "peak nps:          1.500\n"
                 "notes per measure: 3\n"
-                "notes per second:  1.500\n"},
+                "notes per second:  1.500\n"
+                "crossovers:           0\n"
+                "footswitches:         0\n"
+                "sideswitches:         0\n"
+                "jacks:                0\n"
+                "doublesteps:          0\n"
+                "brackets:             0\n"
+                "holdswitches:         0\n"
+                "candles:              0 left, 0 right\n"
+                "unmarked doublesteps: 0\n"
+                "missed footswitches:  0\n"
+                "ambiguous:            0\n"
+                "impossible rows:      0\n"},
+        // Chart 1 again with the feet: left, the right on the hold head,
+        // the left on Up while the right holds Down.
+        {.name = "stats_feet_json",
+         .arguments = {"stats", "two-charts.sm", "--json", "--feet"},
+         .out = R"({"notes":3,"jumps":[0,0],"hands":[0,0],"holds":1,"rolls":0,"mines":0,"measures":1,)"
+                R"("breakdown":"","notes_per_measure":[3],"seconds":1.5,"notes_per_second":[1.5],"peak_nps":1.5,)"
+                R"("tech":{"crossovers":0,"footswitches":0,"sideswitches":0,"jacks":0,"doublesteps":0,"brackets":0,)"
+                R"("holdswitches":0,"candles":[0,0],"unmarked_doublesteps":0,"missed_footswitches":0,"ambiguous":0,)"
+                R"("impossible_rows":0},"feet":"L... .R.. ..L.","row_beats":"0 1 3"})"
+                "\n"},
         {.name = "stats_json",
          .arguments = {"stats", "two-charts.sm", "--json", "--chart", "2"},
          .out = R"({"notes":1,"jumps":[0,0],"hands":[0,0],"holds":0,"rolls":0,"mines":1,"measures":1,)"
                 R"("breakdown":"","notes_per_measure":[1],"seconds":1.0,"notes_per_second":[0.5],)"
-                R"("peak_nps":0.5})"
+                R"("peak_nps":0.5,"tech":null})"
                 "\n"},
         // Chart data has no timing: no figures in seconds. It has a second
         // player, so jumps and hands are given per player.
@@ -377,11 +399,12 @@ std::vector<CliCase> all_cases() {
                 "mines:             1\n"
                 "measures:          1\n"
                 "breakdown:         none\n"
-                "notes per measure: 3\n"},
+                "notes per measure: 3\n"
+                "foot placement: none without timing\n"},
         {.name = "stats_chart_data_json",
          .arguments = {"stats", "chart.json", "--json"},
          .out = R"({"notes":3,"jumps":[0,0],"hands":[0,0],"holds":1,"rolls":0,"mines":1,"measures":1,)"
-                R"("breakdown":"","notes_per_measure":[3]})"
+                R"("breakdown":"","notes_per_measure":[3],"tech":null})"
                 "\n"},
         {.name = "stats_bad_timing",
          .files = {{"bad-bpms.sm",
