@@ -19,10 +19,12 @@ struct Node {
 };
 
 // How a state of a row was reached: the previous row's state and the
-// candidate (a row has a few dozen states and candidates at most).
+// candidate, in 32 bits. A row has at most 1,680 candidates (four parts on
+// four of eight columns), and its states are its candidates times the places
+// the foot not in the row can be (fewer than 150).
 struct BackPointer {
-    std::uint16_t previous = 0;
-    std::uint16_t candidate = 0;
+    std::uint32_t previous : 20;
+    std::uint32_t candidate : 12;
 };
 
 // For the ambiguous rows: costs this close are as cheap (the same terms
@@ -66,9 +68,9 @@ private:
         current.clear();
         const std::size_t first = back_.size();
         const double dt = row_dt(rows_, row);
-        for (std::uint16_t p = 0; p < previous.size(); ++p) {
+        for (std::uint32_t p = 0; p < previous.size(); ++p) {
             const Node& from = previous[p];
-            for (std::uint16_t c = 0; c < list.candidates.size(); ++c) {
+            for (std::uint32_t c = 0; c < list.candidates.size(); ++c) {
                 const Candidate& candidate = list.candidates[c];
                 const FootState state = step_into(from.state, candidate);
                 const double cost =
@@ -95,7 +97,7 @@ private:
         for (std::size_t i = 1; i < last.size(); ++i) {
             if (last[i].cost < last[at].cost) at = i;
         }
-        std::vector<std::uint16_t> chosen(rows_.size());
+        std::vector<std::uint32_t> chosen(rows_.size());
         for (std::size_t row = rows_.size(); row-- > 0;) {
             const BackPointer& back = back_[offsets_[row] + at];
             chosen[row] = back.candidate;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,29 @@ TEST(FootPlacement, CoupleAndRoutineChartsArePlacedPerPlayer) {
     EXPECT_EQ(feet_of(routines.players[0]), feet_of(routines.players[1]));
     EXPECT_EQ(routines.players[0].rows.size(), 5U);
     EXPECT_EQ(routines.players[1].rows.front().beat, 8);
+}
+
+// A hold reaches the placement as its head's tail_beat, as a Tail note of
+// its own, or both: the same rows either way. Down is held from beat 0 to
+// beat 3 while Left and Right alternate, then Right: the Right at beat 3 is
+// a step of its own (the tail still holds), the one at 4 is after it.
+TEST(FootPlacement, HoldsGivenByTailBeatOrTailNoteGiveTheSameRows) {
+    const std::vector<ChartNote> taps = {tap(1, 0), tap(2, 3), tap(3, 0), tap(4, 3)};
+    const ChartNote tail{3, 1, NoteKind::Tail, 0, {}};
+    const ChartNote head_alone{0, 1, NoteKind::HoldHead, 0, {}};
+    const std::vector<std::vector<ChartNote>> forms = {
+        {hold(0, 1, 3)},
+        {head_alone, tail},
+        {hold(0, 1, 3), tail},
+    };
+    for (const auto& form : forms) {
+        std::vector<ChartNote> notes = form;
+        notes.insert(notes.end(), taps.begin(), taps.end());
+        std::stable_sort(notes.begin(), notes.end(), [](const auto& a, const auto& b) { return a.beat < b.beat; });
+        const PlayerPlacement feet = place_feet({notes, "dance-single", steady, {}}).players.front();
+        EXPECT_EQ(feet_of(feet), (std::vector<std::string>{".R..", "L...", "...L", "L...", "...R"}));
+        EXPECT_EQ(feet.counts.crossovers, 1);
+    }
 }
 
 TEST(FootPlacement, OtherStepsTypesHaveNoneAndSaySo) {
