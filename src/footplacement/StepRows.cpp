@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
-#include <numeric>
 #include <optional>
 
 namespace qel::footplacement {
@@ -18,113 +18,119 @@ bool is_step(NoteKind kind) {
 
 bool is_head(NoteKind kind) { return kind == NoteKind::HoldHead || kind == NoteKind::RollHead; }
 
-// A step or mine of the selection, in the selection's columns.
-struct TimedNote {
-    std::size_t note = 0;
+// A hold or roll of the selection: the row of its head and when it ends.
+struct Hold {
+    std::size_t head_row = 0;
     int column = 0;
-    double seconds = 0;
-    double tail_seconds = std::numeric_limits<double>::quiet_NaN();  // heads joined to a tail
+    double tail_seconds = std::numeric_limits<double>::quiet_NaN();  // NaN: no tail (a tap)
 };
 
-// The selected notes that matter (steps, mines, tails) by beat, the order in
-// which seconds never go down.
-std::vector<std::size_t> selected_notes(const std::vector<chart::ChartNote>& notes, const NoteSelection& selection,
-                                        const std::function<bool(const chart::Rational&)>& judged) {
-    std::vector<std::size_t> chosen;
-    chosen.reserve(notes.size());
-    for (std::size_t i = 0; i < notes.size(); ++i) {
-        const chart::ChartNote& note = notes[i];
-        const int column = note.column - selection.first_column;
-        if (column < 0 || column >= selection.columns) continue;
-        if (selection.player >= 0 && note.player != selection.player) continue;
-        if (!is_step(note.kind) && note.kind != NoteKind::Mine && note.kind != NoteKind::Tail) continue;
-        if (note.kind != NoteKind::Tail && judged && !judged(note.beat)) continue;
-        chosen.push_back(i);
-    }
-    std::stable_sort(chosen.begin(), chosen.end(),
-                     [&](std::size_t a, std::size_t b) { return notes[a].beat < notes[b].beat; });
-    return chosen;
-}
+// Builds the rows note by note, in order of beat (the order in which seconds
+// never go down).
+class RowBuilder {
+public:
+    RowBuilder(const NoteSelection& selection, const figures::ChartTiming& timing)
+        : timing_(timing), open_hold_(static_cast<std::size_t>(selection.columns)) {}
 
-// Steps and mines with their times; heads get the time of their tail (their
-// own tail_beat, else the next Tail on their column).
-void timed_notes(const std::vector<chart::ChartNote>& notes, const std::vector<std::size_t>& chosen,
-                 const NoteSelection& selection, const figures::ChartTiming& timing, std::vector<TimedNote>& steps,
-                 std::vector<TimedNote>& mines) {
-    std::vector<std::optional<std::size_t>> open_head(static_cast<std::size_t>(selection.columns));
-    const chart::Rational* last_beat = nullptr;
-    double last_seconds = 0;
-    for (const std::size_t index : chosen) {
-        const chart::ChartNote& note = notes[index];
-        if (!last_beat || *last_beat != note.beat) {
-            last_seconds = timing.seconds_at(note.beat);
-            last_beat = &note.beat;
+    void add(const chart::ChartNote& note, int column) {
+        if (!last_beat_ || *last_beat_ != note.beat) {
+            seconds_ = timing_.seconds_at(note.beat);
+            last_beat_ = &note.beat;
         }
-        const auto column = static_cast<std::size_t>(note.column - selection.first_column);
+        auto& open = open_hold_[static_cast<std::size_t>(column)];
         if (note.kind == NoteKind::Tail) {
-            if (open_head[column]) steps[*open_head[column]].tail_seconds = last_seconds;
-            open_head[column].reset();
-            continue;
+            if (open) holds_[*open].tail_seconds = seconds_;
+            open.reset();
+            return;
         }
-        TimedNote timed{index, static_cast<int>(column), last_seconds};
+        const auto bit = static_cast<std::uint8_t>(1U << column);
         if (note.kind == NoteKind::Mine) {
-            mines.push_back(timed);
-            continue;
+            if (!rows_.empty() && seconds_ <= rows_.back().seconds + row_tolerance_seconds) {
+                rows_.back().mines |= bit;
+            } else {
+                pending_mines_ |= bit;
+            }
+            return;
         }
-        open_head[column].reset();
-        if (is_head(note.kind) && note.tail_beat) {
-            timed.tail_seconds = timing.seconds_at(*note.tail_beat);
-        } else if (is_head(note.kind)) {
-            open_head[column] = steps.size();
+        if (rows_.empty() || seconds_ > rows_.back().seconds + row_tolerance_seconds) {
+            rows_.push_back(StepRow{note.beat, seconds_});
+            rows_.back().mines = pending_mines_;
+            pending_mines_ = 0;
         }
-        steps.push_back(timed);
+        rows_.back().stepped |= bit;
+        open.reset();
+        if (!is_head(note.kind)) return;
+        Hold hold{rows_.size() - 1, column};
+        if (note.tail_beat) {
+            hold.tail_seconds = timing_.seconds_at(*note.tail_beat);
+        } else {
+            open = holds_.size();
+        }
+        holds_.push_back(hold);
     }
-}
 
-// Marks the rows after its head in which a hold is down, and the rows after
-// a row in which it was down and did not end.
-void mark_hold(std::vector<StepRow>& rows, std::size_t head_row, int column, double tail_seconds) {
-    const auto bit = static_cast<std::uint8_t>(1U << column);
-    for (std::size_t row = head_row + 1; row < rows.size(); ++row) {
-        if (rows[row - 1].seconds + row_tolerance_seconds >= tail_seconds) break;
-        rows[row].hold_allows_doublestep = true;
-        if (rows[row].seconds > tail_seconds + row_tolerance_seconds) break;
-        if (rows[row].stepped & bit) break;  // a step on the column ends the hold here
-        rows[row].held |= bit;
-        if (row == head_row + 1) rows[row].fresh_holds |= bit;
+    std::vector<StepRow> finish() {
+        for (const Hold& hold : holds_) {
+            if (!std::isnan(hold.tail_seconds)) mark_hold(hold);
+        }
+        return std::move(rows_);
     }
-}
+
+    void reserve(std::size_t notes) { rows_.reserve(notes); }
+
+private:
+    // Marks the rows after its head in which a hold is down, and the rows
+    // after a row in which it was down and did not end.
+    void mark_hold(const Hold& hold) {
+        const auto bit = static_cast<std::uint8_t>(1U << hold.column);
+        for (std::size_t row = hold.head_row + 1; row < rows_.size(); ++row) {
+            if (rows_[row - 1].seconds + row_tolerance_seconds >= hold.tail_seconds) break;
+            rows_[row].hold_allows_doublestep = true;
+            if (rows_[row].seconds > hold.tail_seconds + row_tolerance_seconds) break;
+            if (rows_[row].stepped & bit) break;  // a step on the column ends the hold here
+            rows_[row].held |= bit;
+            if (row == hold.head_row + 1) rows_[row].fresh_holds |= bit;
+        }
+    }
+
+    const figures::ChartTiming& timing_;
+    std::vector<StepRow> rows_;
+    std::vector<Hold> holds_;
+    std::vector<std::optional<std::size_t>> open_hold_;  // per column: a head waiting for its Tail
+    std::uint8_t pending_mines_ = 0;  // mines after the last row
+    const chart::Rational* last_beat_ = nullptr;
+    double seconds_ = 0;
+};
 
 }  // namespace
 
 std::vector<StepRow> step_rows(const std::vector<chart::ChartNote>& notes, const NoteSelection& selection,
                                const figures::ChartTiming& timing,
                                const std::function<bool(const chart::Rational&)>& judged) {
-    std::vector<TimedNote> steps, mines;
-    steps.reserve(notes.size());
-    timed_notes(notes, selected_notes(notes, selection, judged), selection, timing, steps, mines);
-
-    std::vector<StepRow> rows;
-    rows.reserve(steps.size());
-    std::vector<std::size_t> step_row(steps.size());
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        const TimedNote& step = steps[i];
-        if (rows.empty() || step.seconds > rows.back().seconds + row_tolerance_seconds) {
-            rows.push_back(StepRow{notes[step.note].beat, step.seconds});
+    const auto column_of = [&](const chart::ChartNote& note) -> std::optional<int> {
+        const int column = note.column - selection.first_column;
+        if (column < 0 || column >= selection.columns) return std::nullopt;
+        if (selection.player >= 0 && note.player != selection.player) return std::nullopt;
+        if (!is_step(note.kind) && note.kind != NoteKind::Mine && note.kind != NoteKind::Tail) return std::nullopt;
+        if (note.kind != NoteKind::Tail && judged && !judged(note.beat)) return std::nullopt;
+        return column;
+    };
+    RowBuilder builder(selection, timing);
+    builder.reserve(notes.size());
+    const auto by_beat = [](const chart::ChartNote& a, const chart::ChartNote& b) { return a.beat < b.beat; };
+    if (std::is_sorted(notes.begin(), notes.end(), by_beat)) {
+        for (const chart::ChartNote& note : notes) {
+            if (const auto column = column_of(note)) builder.add(note, *column);
         }
-        rows.back().stepped |= static_cast<std::uint8_t>(1U << step.column);
-        step_row[i] = rows.size() - 1;
+        return builder.finish();
     }
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        if (!std::isnan(steps[i].tail_seconds)) mark_hold(rows, step_row[i], steps[i].column, steps[i].tail_seconds);
+    std::vector<std::uint32_t> order(notes.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](auto a, auto b) { return by_beat(notes[a], notes[b]); });
+    for (const std::uint32_t i : order) {
+        if (const auto column = column_of(notes[i])) builder.add(notes[i], *column);
     }
-    for (const TimedNote& mine : mines) {
-        const auto row = std::lower_bound(rows.begin(), rows.end(), mine.seconds, [](const StepRow& r, double s) {
-            return r.seconds + row_tolerance_seconds < s;
-        });
-        if (row != rows.end()) row->mines |= static_cast<std::uint8_t>(1U << mine.column);
-    }
-    return rows;
+    return builder.finish();
 }
 
 }  // namespace qel::footplacement
