@@ -107,6 +107,29 @@ TEST(FootPlacement, HoldsGivenByTailBeatOrTailNoteGiveTheSameRows) {
     }
 }
 
+// The flagged rows come by beat. The right foot holds Right while the left
+// taps Left twice with a mine on Down between: a jack in a row with mines
+// that no other foot can take. A lone Down after a jump either foot takes as
+// cheaply.
+TEST(FootPlacement, FlaggedRowsAreGivenByTheirBeats) {
+    const std::vector<ChartNote> jack = {
+        hold(0, 3, 4),
+        tap(1, 0),
+        {Rational(3, 2), 1, NoteKind::Mine, 0, {}},
+        tap(2, 0),
+    };
+    const PlayerPlacement jacked = place_feet({jack, "dance-single", steady, {}}).players.front();
+    EXPECT_EQ(feet_of(jacked), (std::vector<std::string>{"...R", "L...", "L..."}));
+    EXPECT_EQ(jacked.missed_footswitch_beats, (std::vector<Rational>{2}));
+    EXPECT_EQ(jacked.counts.jacks, 1);
+    EXPECT_TRUE(jacked.ambiguous_beats.empty());
+
+    const std::vector<ChartNote> jump = {tap(0, 0), tap(0, 3), tap(1, 1), tap(2, 0)};
+    const PlayerPlacement after_jump = place_feet({jump, "dance-single", steady, {}}).players.front();
+    EXPECT_EQ(after_jump.ambiguous_beats, (std::vector<Rational>{1}));
+    EXPECT_TRUE(after_jump.missed_footswitch_beats.empty());
+}
+
 TEST(FootPlacement, OtherStepsTypesHaveNoneAndSaySo) {
     const std::vector<ChartNote> notes = {tap(0, 0), tap(1, 4)};
     for (const char* type : {"pump-single", "dance-solo", "kb7-single"}) {
