@@ -21,7 +21,14 @@ bool stepped_bracket(const FootState& state, int foot) {
     return state.part_moved(heel_of(foot)) && state.part_moved(toe_of(foot));
 }
 
-double mine_cost(const Transition& s) { return (s.candidate.occupied & s.row.mines) ? weight::mine : 0; }
+// A part standing on a panel whose mine came since the previous row.
+double mine_cost(const Transition& s) {
+    unsigned standing = 0;
+    for (int foot = 0; foot < 2; ++foot) {
+        if (!s.after.is_lifted(foot)) standing |= s.after.foot_columns(foot);
+    }
+    return (standing & s.row.mines) ? weight::mine : 0;
+}
 
 // A held column taken over by the other foot: by how far the foot that held
 // it now is from it.

@@ -52,8 +52,9 @@ double transition_cost(const Transition& step, const PadLayout& layout);
 enum class Repeat { None, Jack, Doublestep };
 Repeat repeated_step(const FootState& before, const FootState& after, int foot);
 
-// The foot that stood on a column the foot now stepping there took from it,
-// the first column from the left deciding: -1 when none (or on a jump).
+// The first column from the left that a stepping foot took from the other
+// foot (a footswitch, or on a Left or Right panel a sideswitch); -1 when
+// none, and on a jump.
 int switched_column(const FootState& before, const FootState& after, std::uint8_t stepped);
 
 }  // namespace qel::footplacement
