@@ -25,7 +25,11 @@ struct FootState {
     std::uint8_t moved = 0;  // bit per part: on a column stepped in the row
     std::uint8_t lifted = 0;  // bit per foot
 
-    std::uint64_t key() const;
+    std::uint64_t key() const {
+        std::uint64_t key = (std::uint64_t{lifted} << 8) | moved;
+        for (const std::int8_t c : column) key = (key << 8) | static_cast<std::uint8_t>(c);
+        return key;
+    }
     bool part_moved(int part) const { return (moved >> part) & 1U; }
     bool foot_moved(int foot) const { return part_moved(heel_of(foot)) || part_moved(toe_of(foot)); }
     // Both heels stepped.
@@ -40,7 +44,12 @@ struct FootState {
     // it was).
     std::uint8_t foot_columns(int foot) const;
     // The average of a foot's panels; the foot must be placed.
-    PanelPosition position(int foot, const PadLayout& layout) const;
+    PanelPosition position(int foot, const PadLayout& layout) const {
+        const PanelPosition& heel = layout.position(column[static_cast<std::size_t>(heel_of(foot))]);
+        if (!bracketing(foot)) return heel;
+        const PanelPosition& toe = layout.position(column[static_cast<std::size_t>(toe_of(foot))]);
+        return {(heel.x + toe.x) / 2, (heel.y + toe.y) / 2};
+    }
     // The right foot is left of the left foot.
     bool crossed(const PadLayout& layout) const;
 };

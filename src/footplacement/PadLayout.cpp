@@ -26,9 +26,4 @@ bool PadLayout::within_bracket_reach(int a, int b) const {
     return dx * dx + dy * dy <= 2.0;
 }
 
-double distance(const PanelPosition& a, const PanelPosition& b) {
-    const double dx = a.x - b.x, dy = a.y - b.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
 }  // namespace qel::footplacement

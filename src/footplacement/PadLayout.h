@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace qel::footplacement {
@@ -32,6 +33,9 @@ private:
     unsigned side_mask_;
 };
 
-double distance(const PanelPosition& a, const PanelPosition& b);
+inline double distance(const PanelPosition& a, const PanelPosition& b) {
+    const double dx = a.x - b.x, dy = a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
 
 }  // namespace qel::footplacement

@@ -33,6 +33,7 @@ double mine_cost(const Transition& s) {
 // A held column taken over by the other foot: by how far the foot that held
 // it now is from it.
 double holdswitch_cost(const Transition& s, const PadLayout& layout) {
+    if (!s.row.held) return 0;
     double cost = 0;
     for (int c = 0; c < layout.columns(); ++c) {
         if (!((s.row.held >> c) & 1U)) continue;
