@@ -387,6 +387,34 @@ std::vector<CliCase> all_cases() {
                 R"("breakdown":"","notes_per_measure":[1],"seconds":1.0,"notes_per_second":[0.5],)"
                 R"("peak_nps":0.5,"tech":null})"
                 "\n"},
+        // A couple chart is placed per player: each half steps L D R D L
+        // (two crossovers), the second half two beats later; pump charts
+        // have no placement.
+        {.name = "stats_couple_per_player",
+         .files = {{"couple.sm",
+                    [] {
+                        return std::string("#BPMS:0=120;\n#NOTES:dance-couple::Hard:5::\n") +
+                               "10000000\n01000000\n00010000\n01001000\n10000100\n00000001\n00000100\n00001000\n;\n";
+                    }}},
+         .arguments = {"stats", "{work}/couple.sm", "--feet"},
+         .out_has = {"crossovers:           2 (player 1), 2 (player 2)\n",
+                     "candles:              0 left, 0 right (player 1); 0 left, 0 right (player 2)\n",
+                     "feet:                 L... .R.. ...L .R.. L... (player 1), L... .R.. ...L .R.. L... (player 2)\n",
+                     "row beats:            0 0.5 1 1.5 2 (player 1), 1.5 2 2.5 3 3.5 (player 2)\n"}},
+        {.name = "stats_couple_per_player_json",
+         .files = {{"couple.sm",
+                    [] {
+                        return std::string("#BPMS:0=120;\n#NOTES:dance-couple::Hard:5::\n") +
+                               "10000000\n01000000\n00010000\n01001000\n10000100\n00000001\n00000100\n00001000\n;\n";
+                    }}},
+         .arguments = {"stats", "{work}/couple.sm", "--json", "--feet"},
+         .out_has =
+             {R"("tech":{"crossovers":2,)", R"("tech_second_player":{"crossovers":2,)",
+              R"("feet":"L... .R.. ...L .R.. L...","row_beats":"0 0.5 1 1.5 2",)",
+              R"("feet_second_player":"L... .R.. ...L .R.. L...","row_beats_second_player":"1.5 2 2.5 3 3.5"})"}},
+        {.name = "stats_pump_has_no_placement",
+         .arguments = {"stats", "two-charts.sm", "--chart", "2"},
+         .out_has = {"notes per second:  0.500\nfoot placement: none for pump-single\n"}},
         // Chart data has no timing: no figures in seconds. It has a second
         // player, so jumps and hands are given per player.
         {.name = "stats_chart_data",

@@ -56,13 +56,20 @@ nlohmann::ordered_json tech_object(const PlayerPlacement& player) {
     };
 }
 
-// One value per player: "3", or "3 (player 1), 1 (player 2)".
+// One value per player: "3", or "3 (player 1), 1 (player 2)" (values with a
+// comma of their own separated by "; ").
 std::string per_player(const ChartPlacement& placement,
                        const std::function<std::string(const PlayerPlacement&)>& value) {
     if (placement.players.size() == 1) return value(placement.players.front());
+    std::vector<std::string> values;
+    bool comma = false;
+    for (const PlayerPlacement& player : placement.players) {
+        values.push_back(value(player));
+        comma = comma || values.back().find(',') != std::string::npos;
+    }
     std::string text;
-    for (std::size_t i = 0; i < placement.players.size(); ++i) {
-        text += (i ? ", " : "") + value(placement.players[i]) + " (player " + std::to_string(i + 1) + ")";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        text += (i ? (comma ? "; " : ", ") : "") + values[i] + " (player " + std::to_string(i + 1) + ")";
     }
     return text;
 }
