@@ -8,6 +8,7 @@
 #include "simfile/NoteDataReader.h"
 #include "simfile/NoteGroups.h"
 #include "simfile/SimfileReader.h"
+#include "simfile/StepsTypes.h"
 
 #include <charconv>
 #include <filesystem>
@@ -80,6 +81,7 @@ ChartSource read_chart_source(const std::string& path, int chart_number, const s
     simfile::NoteData note_data = simfile::read_note_data(chart, warn);
     source.notes = joined_notes(std::move(note_data.notes));
     source.columns = note_data.columns;
+    source.text_measures = note_data.measures;
     source.timing = simfile_timing(sim);
     source.title = sim.property("TITLE").value_or("");
     source.subtitle = sim.property("SUBTITLE").value_or("");
@@ -89,6 +91,10 @@ ChartSource read_chart_source(const std::string& path, int chart_number, const s
     source.meter = chart.meter;
     source.description = chart.description;
     return source;
+}
+
+figures::ChartLayout chart_layout(const ChartSource& source) {
+    return figures::ChartLayout{simfile::couple_player_columns(source.steps_type), source.text_measures};
 }
 
 int parse_chart_number(const std::string& text) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "chart/ChartNote.h"
+#include "figures/ChartFigures.h"
 #include "figures/ChartTiming.h"
 #include "simfile/WarningSink.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +19,7 @@ namespace qel::tools {
 struct ChartSource {
     std::vector<chart::ChartNote> notes;
     int columns = 0;
+    std::int64_t text_measures = 0;  // the measures of a simfile's note text (0 for chart data)
     std::optional<figures::ChartTiming> timing;
     bool chart_data = false;  // read from chart data rather than a simfile
 
@@ -40,6 +43,10 @@ bool is_chart_data(std::string_view bytes);
 // std::invalid_argument for a chart number chart data does not have; the
 // note reader's warnings go to `warn`.
 ChartSource read_chart_source(const std::string& path, int chart_number, const simfile::WarningSink& warn);
+
+// What the figures need to know of the chart beyond its notes: a couple
+// style's players by column, the measures of its note text.
+figures::ChartLayout chart_layout(const ChartSource& source);
 
 // The value of --chart: a whole number from 1; throws UsageError.
 int parse_chart_number(const std::string& text);
