@@ -91,6 +91,12 @@ ChartSource read_chart_source(const std::string& path, int chart_number, const s
     return source;
 }
 
+std::string read_chart_bytes(const std::string& path) { return chart_bytes(path); }
+
+std::optional<figures::ChartTiming> chart_timing(const simfile::SmSimfile& sim, const simfile::SmChart&) {
+    return simfile_timing(sim);
+}
+
 int parse_chart_number(const std::string& text) {
     int number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);

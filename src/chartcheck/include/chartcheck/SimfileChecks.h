@@ -1,0 +1,32 @@
+#pragma once
+
+// The checks of a read simfile: each chart's (ChartChecks.h) and the file's
+// own, its charts side by side and its timing.
+
+#include "chartcheck/Finding.h"
+#include "figures/ChartTiming.h"
+#include "simfile/SmSimfile.h"
+
+#include <vector>
+
+namespace qel::chartcheck {
+
+// duplicate-chart (warning): `chart` has the steps type and difficulty of
+// another chart of the file (both compared ignoring case; Edit charts
+// aside, of which a file may hold many). One finding naming the others.
+std::vector<Finding> duplicate_findings(const simfile::SmSimfile& simfile, const simfile::SmChart& chart);
+
+// timing (warning), of an SM file only (SmSimfile::ssc false): each #BPMS
+// entry of 0 or below and each negative #STOPS (or #FREEZES) entry, at its
+// beat. None for an SSC file. Entries that are not `number=number` are
+// skipped: ChartTiming::from_sm refuses such a file before it is checked.
+std::vector<Finding> timing_findings(const simfile::SmSimfile& simfile);
+
+// A chart of the simfile checked: its notes and rows read from its note data
+// (notes beyond its columns left out without a warning: the columns finding
+// names them), check_chart with `timing` (none: not timed), then its
+// duplicate findings. Throws simfile::SimfileError as read_note_data does.
+std::vector<Finding> check_simfile_chart(const simfile::SmSimfile& simfile, const simfile::SmChart& chart,
+                                         const figures::ChartTiming* timing);
+
+}  // namespace qel::chartcheck
