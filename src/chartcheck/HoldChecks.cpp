@@ -2,7 +2,8 @@
 // order, pairing heads with tails as the conversion's grouping pass does
 // (simfile/NoteGroups.cpp): a tail closes the nearest open head above it, a
 // second head before that closes leaves the first without a tail, and a head
-// that carries its tail's beat (chart data) is a hold already joined.
+// that carries its tail's beat (chart data) is a hold already joined, whose
+// Tail note on that beat, if there is one, is its own.
 #include "NoteChecks.h"
 
 namespace qel::chartcheck::detail {
@@ -19,7 +20,11 @@ public:
     ColumnWalk(const ChartPlaces& places, std::vector<Finding>& out) : places_(places), out_(out) {}
 
     void take(const ChartNote& note) {
-        if (head_ && head_->tail_beat && note.beat >= *head_->tail_beat) head_ = nullptr;  // a joined hold is over
+        if (head_ && head_->tail_beat && note.beat >= *head_->tail_beat) {  // a joined hold is over
+            const bool own_tail = note.kind == NoteKind::Tail && note.beat == *head_->tail_beat;
+            head_ = nullptr;
+            if (own_tail) return;  // given beside its head, as chart data gives it
+        }
         if (note.kind == NoteKind::Tail) {
             close(note);
         } else if (is_head(note.kind)) {

@@ -139,8 +139,11 @@ TEST(ChartChecks, ChartDataNotesAreCheckedWithoutLinesOrTiming) {
     ChartToCheck chart;
     chart.columns = 4;
     chart.chart = 1;
+    // A hold carrying its tail's beat, its tail given as a note too, and a
+    // tap on the tail's beat after it.
     chart.notes = {{0, 0, chart::NoteKind::HoldHead, 0, Rational(2)},
                    {1, 0, chart::NoteKind::Tap, 0, {}},
+                   {2, 0, chart::NoteKind::Tail, 0, {}},
                    {2, 0, chart::NoteKind::Tap, 0, {}},
                    {Rational(1, 2), 1, chart::NoteKind::Mine, 0, {}}};
     EXPECT_EQ(briefs(check_chart(chart)), (std::vector<std::string>{"error note-in-hold 0 1"}));

@@ -14,10 +14,11 @@ namespace qel::chartcheck {
 
 // A chart as the checks take it.
 struct ChartToCheck {
-    // In any order. A hold or roll head either carries its tail's beat (as
-    // chart data gives it) or comes with its Tail note (as read_note_data
-    // gives it, heads not joined): the checks pair heads with tails as the
-    // conversion does (simfile/NoteGroups.cpp).
+    // In any order. A hold or roll head either carries its tail's beat, with
+    // or without a Tail note on that beat (as chart data gives it), or comes
+    // with its Tail note only (as read_note_data gives it, heads not joined):
+    // the checks pair heads with tails as the conversion does
+    // (simfile/NoteGroups.cpp).
     std::vector<chart::ChartNote> notes;
     int columns = 0;
     std::string steps_type;  // "" when not known (chart data)
