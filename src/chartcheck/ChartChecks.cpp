@@ -63,13 +63,22 @@ namespace detail {
 std::vector<std::size_t> by_column(const std::vector<ChartNote>& notes) {
     std::vector<std::size_t> order(notes.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
+    // By column first: the notes as read come in beat order within each
+    // player, so each column's run is usually in beat order already.
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         const ChartNote& x = notes[a];
         const ChartNote& y = notes[b];
-        if (x.player != y.player) return x.player < y.player;
-        if (x.column != y.column) return x.column < y.column;
-        return x.beat < y.beat;
+        return x.player != y.player ? x.player < y.player : x.column < y.column;
     });
+    const auto by_beat = [&](std::size_t a, std::size_t b) { return notes[a].beat < notes[b].beat; };
+    for (auto run = order.begin(); run != order.end();) {
+        const ChartNote& first = notes[*run];
+        const auto end = std::find_if(run, order.end(), [&](std::size_t i) {
+            return notes[i].player != first.player || notes[i].column != first.column;
+        });
+        if (!std::is_sorted(run, end, by_beat)) std::stable_sort(run, end, by_beat);
+        run = end;
+    }
     return order;
 }
 

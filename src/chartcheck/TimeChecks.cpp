@@ -85,21 +85,21 @@ void check_mines_near_steps(const ChartToCheck& chart, const ChartPlaces& places
 
 void check_before_music(const ChartToCheck& chart, const ChartPlaces& places, std::vector<Finding>& out) {
     if (!chart.timing) return;
-    std::vector<const ChartNote*> steps;
+    const ChartNote* first = nullptr;
     for (const ChartNote& note : chart.notes) {
-        if (is_step(note.kind)) steps.push_back(&note);
+        if (is_step(note.kind) && (!first || note.beat < first->beat)) first = &note;
     }
-    std::stable_sort(steps.begin(), steps.end(),
-                     [](const ChartNote* a, const ChartNote* b) { return a->beat < b->beat; });
-    std::size_t early = 0;
-    while (early < steps.size() && chart.timing->exact_seconds_at(steps[early]->beat).is_negative()) ++early;
-    if (early == 0) return;
-    const ChartNote& first = *steps.front();
-    const Rational before = -chart.timing->exact_seconds_at(first.beat);
-    out.push_back(places.at("before-music", Level::Warning, first.player, first.beat,
+    if (!first) return;
+    const Rational start = chart.timing->exact_seconds_at(first->beat);
+    if (!start.is_negative()) return;  // the usual case: one time taken
+    const std::size_t early =
+        static_cast<std::size_t>(std::count_if(chart.notes.begin(), chart.notes.end(), [&](const ChartNote& note) {
+            return is_step(note.kind) && chart.timing->exact_seconds_at(note.beat).is_negative();
+        }));
+    out.push_back(places.at("before-music", Level::Warning, first->player, first->beat,
                             counted(early, "step comes", "steps come") + " before the music starts, the first (" +
-                                kind_with_article(first.kind) + " on " + column_text(first) + ") " +
-                                milliseconds_text(before) + " before it"));
+                                kind_with_article(first->kind) + " on " + column_text(*first) + ") " +
+                                milliseconds_text(-start) + " before it"));
 }
 
 }  // namespace qel::chartcheck::detail
