@@ -16,16 +16,14 @@ std::string_view level_name(Level level) {
     return "note";
 }
 
-std::int64_t measure_of(const chart::Rational& beat) {
+mpz_class measure_of(const chart::Rational& beat) {
     mpz_class measure;
     const mpz_class beats_in_measures = beat.denominator() * 4;
     mpz_fdiv_q(measure.get_mpz_t(), beat.numerator().get_mpz_t(), beats_in_measures.get_mpz_t());
-    return measure.get_si();
+    return measure;
 }
 
-chart::Rational beat_in_measure(const chart::Rational& beat) {
-    return beat - chart::Rational(static_cast<long long>(measure_of(beat)) * 4);
-}
+chart::Rational beat_in_measure(const chart::Rational& beat) { return beat - chart::Rational(measure_of(beat) * 4, 1); }
 
 bool placed_before(const Finding& a, const Finding& b) {
     if (!a.beat || !b.beat) return !a.beat && b.beat;
@@ -33,7 +31,7 @@ bool placed_before(const Finding& a, const Finding& b) {
 }
 
 std::string place_text(const chart::Rational& beat) {
-    return "measure " + std::to_string(measure_of(beat)) + " beat " + beat_in_measure(beat).to_string();
+    return "measure " + measure_of(beat).get_str() + " beat " + beat_in_measure(beat).to_string();
 }
 
 std::string finding_text(const Finding& finding) {

@@ -23,7 +23,7 @@ using chart::Rational;
 // level, measure, beat within it and line; "-" for no place, no "@" for no line.
 std::string brief(const Finding& f) {
     std::string text = std::string(level_name(f.level)) + " " + f.code + " ";
-    text += f.beat ? std::to_string(measure_of(*f.beat)) + " " + beat_in_measure(*f.beat).to_string() : "-";
+    text += f.beat ? measure_of(*f.beat).get_str() + " " + beat_in_measure(*f.beat).to_string() : "-";
     if (f.line) text += " @" + std::to_string(*f.line);
     return text;
 }
@@ -210,6 +210,8 @@ TEST(Finding, MeasuresAndBeatsFromZeroAlsoBeforeTheStart) {
     EXPECT_EQ(place_text(Rational(51, 4)), "measure 3 beat 3/4");
     EXPECT_EQ(place_text(Rational(8)), "measure 2 beat 0");
     EXPECT_EQ(place_text(Rational(-1, 2)), "measure -1 beat 7/2");
+    const Rational far = Rational(mpz_class("184467440737095516161"), mpz_class("4"));  // beyond 64 bits
+    EXPECT_EQ(place_text(far), "measure 11529215046068469760 beat 1/4");
 }
 
 }  // namespace

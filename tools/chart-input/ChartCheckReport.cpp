@@ -48,6 +48,11 @@ CheckedFile check_simfile(const std::string& bytes, const std::string& path, std
     return checked;
 }
 
+// A number beyond 64 bits as its text, as the other reports give it.
+nlohmann::ordered_json whole(const mpz_class& value) {
+    return value.fits_slong_p() ? nlohmann::ordered_json(value.get_si()) : nlohmann::ordered_json(value.get_str());
+}
+
 nlohmann::ordered_json nullable(const std::optional<int>& value) {
     return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json();
 }
@@ -85,8 +90,8 @@ std::string findings_json(const std::vector<Finding>& findings) {
         object["beat"] = nullptr;
         if (finding.beat) {
             const chart::Rational beat = chartcheck::beat_in_measure(*finding.beat);
-            object["measure"] = chartcheck::measure_of(*finding.beat);
-            object["beat"] = {beat.numerator_i64(), beat.denominator_i64()};
+            object["measure"] = whole(chartcheck::measure_of(*finding.beat));
+            object["beat"] = nlohmann::ordered_json::array({whole(beat.numerator()), whole(beat.denominator())});
         }
         object["line"] = nullable(finding.line);
         object["sentence"] = finding.sentence;

@@ -2,7 +2,6 @@
 
 #include "chart/Rational.h"
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,8 +30,9 @@ struct Finding {
 };
 
 // The measure of a beat, counted from 0, four beats each (beat -1 is in
-// measure -1), and the beat within it, from 0 up to but not including 4.
-std::int64_t measure_of(const chart::Rational& beat);
+// measure -1), exact whatever its size, and the beat within it, from 0 up to
+// but not including 4.
+mpz_class measure_of(const chart::Rational& beat);
 chart::Rational beat_in_measure(const chart::Rational& beat);
 
 // The order findings are given in: those without a place first, then by beat.
