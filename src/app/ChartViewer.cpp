@@ -32,7 +32,7 @@ ChartViewer::ChartViewer(ViewedChart chart, QWidget* parent) : QWidget(parent, Q
     setWindowTitle(tr("%1 - %2").arg(chart_.edit_name, chart_.song_title));
     resize(960, 720);
 
-    density_graph = new DensityGraphWidget(chart_.figures, this);
+    density_graph = new DensityGraphWidget(chart_.figures, chart_.timing ? &*chart_.timing : nullptr, this);
     notefield = new NotefieldArea(chart_.scene, this);
     figures_panel = new FiguresPanel(chart_.figures, this);
 

@@ -44,8 +44,8 @@ ViewedChart read_viewed_chart(const service::TextMemberReply& reply) {
 
     // The streaming reader reads every fraction exactly.
     convert::ChartDataNotes data = convert::read_chart_data(service::viewed_chart_data_text(reply));
-    const std::optional<figures::ChartTiming> timing = song_timing(song);
-    viewed.figures = figures::chart_figures(data.notes, timing ? &*timing : nullptr);
+    viewed.timing = song_timing(song);
+    viewed.figures = figures::chart_figures(data.notes, viewed.timing ? &*viewed.timing : nullptr);
     viewed.scene = drawing::ChartScene(data.notes, data.tracks, drawing::second_pad_column(style, data.tracks));
     return viewed;
 }

@@ -8,6 +8,7 @@
 #include "simfile/NoteDataReader.h"
 #include "simfile/NoteGroups.h"
 #include "simfile/SimfileReader.h"
+#include "simfile/StepsTypes.h"
 
 #include <charconv>
 #include <filesystem>
@@ -80,6 +81,7 @@ ChartSource read_chart_source(const std::string& path, int chart_number, const s
     simfile::NoteData note_data = simfile::read_note_data(chart, warn);
     source.notes = joined_notes(std::move(note_data.notes));
     source.columns = note_data.columns;
+    source.text_measures = note_data.measures;
     source.timing = simfile_timing(sim);
     source.title = sim.property("TITLE").value_or("");
     source.subtitle = sim.property("SUBTITLE").value_or("");
@@ -95,6 +97,10 @@ std::string read_chart_bytes(const std::string& path) { return chart_bytes(path)
 
 std::optional<figures::ChartTiming> chart_timing(const simfile::SmSimfile& sim, const simfile::SmChart&) {
     return simfile_timing(sim);
+}
+
+figures::ChartLayout chart_layout(const ChartSource& source) {
+    return figures::ChartLayout{simfile::couple_player_columns(source.steps_type), source.text_measures};
 }
 
 int parse_chart_number(const std::string& text) {

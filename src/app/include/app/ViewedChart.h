@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace qel::service {
 class TextMemberReply;
 }
@@ -21,6 +23,7 @@ struct ViewedChart {
     QString meter;
     drawing::ChartScene scene;
     figures::ChartFigures figures;
+    std::optional<figures::ChartTiming> timing;  // when the song record gives it
 };
 
 // Reads the reply's "chart" (the edit record), "song" (its song record) and

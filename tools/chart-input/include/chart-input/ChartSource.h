@@ -1,10 +1,12 @@
 #pragma once
 
 #include "chart/ChartNote.h"
+#include "figures/ChartFigures.h"
 #include "figures/ChartTiming.h"
 #include "simfile/SmSimfile.h"
 #include "simfile/WarningSink.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +20,7 @@ namespace qel::tools {
 struct ChartSource {
     std::vector<chart::ChartNote> notes;
     int columns = 0;
+    std::int64_t text_measures = 0;  // the measures of a simfile's note text (0 for chart data)
     std::optional<figures::ChartTiming> timing;
     bool chart_data = false;  // read from chart data rather than a simfile
 
@@ -50,6 +53,10 @@ std::string read_chart_bytes(const std::string& path);
 // The timing read_chart_source gives a chart of a read simfile; none without
 // #BPMS. Throws TimingError.
 std::optional<figures::ChartTiming> chart_timing(const simfile::SmSimfile& sim, const simfile::SmChart& chart);
+
+// What the figures need to know of the chart beyond its notes: a couple
+// style's players by column, the measures of its note text.
+figures::ChartLayout chart_layout(const ChartSource& source);
 
 // The value of --chart: a whole number from 1; throws UsageError.
 int parse_chart_number(const std::string& text);
