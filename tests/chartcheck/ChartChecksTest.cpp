@@ -204,6 +204,15 @@ TEST(PlacementFindings, FlaggedRowsBecomeNotesOnTheirLines) {
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(brief(second[0]), "note unmarked-doublestep 0 0 @14");
     EXPECT_NE(second[0].sentence.find("of player 2"), std::string::npos) << second[0].sentence;
+
+    // A couple chart's second player steps the right half of the one section.
+    const simfile::SmSimfile couple = simfile::read_simfile(
+        sm_file("10000000\n00001000\n00000100\n00000000\n", "#BPMS:0=120;\n", "dance-couple"), "test.sm");
+    chart.rows = simfile::read_note_rows(couple.charts.at(0));
+    chart.steps_type = "dance-couple";
+    const std::vector<Rational> second_row = {Rational(1)};
+    EXPECT_EQ(briefs(placement_findings(chart, 1, second_row, {})),
+              (std::vector<std::string>{"note unmarked-doublestep 0 1 @9"}));
 }
 
 TEST(Finding, MeasuresAndBeatsFromZeroAlsoBeforeTheStart) {

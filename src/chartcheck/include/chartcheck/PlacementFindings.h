@@ -12,7 +12,8 @@
 namespace qel::chartcheck {
 
 // unmarked-doublestep and ambiguous (notes) at the beats the foot placement
-// flags for one player (0 or 1) of `chart`: a doublestep with no hold or mine
+// flags for one player (0 or 1; of a couple style, the player of the left or
+// right half of the columns) of `chart`: a doublestep with no hold or mine
 // to justify it, and a single step right after a jump where another choice of
 // foot is as cheap. Sorted by beat, unmarked
 // doublesteps first on a beat that has both.
