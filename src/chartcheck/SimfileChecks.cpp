@@ -25,9 +25,8 @@ std::string lower(std::string_view text) {
 // A decimal number as the timing texts write it ("120", "-0.5", ".25"), blanks
 // and control characters already taken out; nullopt for anything else.
 std::optional<Rational> decimal(std::string_view text) {
-    const bool negative = !text.empty() && (text.front() == '-' || text.front() == '+');
-    const bool minus = negative && text.front() == '-';
-    if (negative) text.remove_prefix(1);
+    const bool minus = text.starts_with('-');
+    if (minus || text.starts_with('+')) text.remove_prefix(1);
     const std::size_t point = text.find('.');
     std::string digits(text.substr(0, point));
     std::size_t decimals = 0;

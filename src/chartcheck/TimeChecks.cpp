@@ -16,16 +16,16 @@ using chart::Rational;
 
 const Rational near_seconds(9, 100);  // a mine this close to a step, or closer, is too close
 
-double to_milliseconds(const Rational& seconds) {
-    return std::round(static_cast<double>(seconds.numerator().get_d() / seconds.denominator().get_d()) * 1000);
+// "40 ms", rounded to the millisecond.
+std::string milliseconds_text(const Rational& seconds) {
+    const double milliseconds = mpq_class(seconds.numerator(), seconds.denominator()).get_d() * 1000;
+    return std::to_string(std::llround(milliseconds)) + " ms";
 }
 
-std::string milliseconds_text(const Rational& seconds) {
-    return std::to_string(static_cast<long long>(to_milliseconds(seconds))) + " ms";
-}
+Rational magnitude(const Rational& value) { return value.is_negative() ? -value : value; }
 
 // The step nearest in time to `mine` among a column's steps (in beat order)
-// when it lies within near_seconds: its index and how far it is.
+// when it lies within near_seconds, and how far it is.
 struct NearStep {
     const ChartNote* step = nullptr;
     Rational seconds;  // from the mine to the step: negative when the step comes first
@@ -39,12 +39,8 @@ std::optional<NearStep> nearest_step(const figures::ChartTiming& timing, const C
     std::optional<NearStep> nearest;
     const auto consider = [&](const ChartNote* step) {
         Rational distance = timing.exact_seconds_at(step->beat) - mine_time;
-        const Rational size = distance.is_negative() ? -distance : distance;
-        if (size > near_seconds) return;
-        if (nearest) {
-            const Rational& best = nearest->seconds;
-            if (size >= (best.is_negative() ? -best : best)) return;
-        }
+        const Rational size = magnitude(distance);
+        if (size > near_seconds || (nearest && size >= magnitude(nearest->seconds))) return;
         nearest = NearStep{step, std::move(distance)};
     };
     if (after != steps.begin()) consider(*(after - 1));
@@ -74,10 +70,10 @@ void check_mines_near_steps(const ChartToCheck& chart, const ChartPlaces& places
             const std::optional<NearStep> near = nearest_step(*chart.timing, *mine, steps);
             if (!near) continue;
             const bool step_first = near->seconds.is_negative();
-            const Rational size = step_first ? -near->seconds : near->seconds;
             out.push_back(places.at("mine-near-step", Level::Warning, mine->player, mine->beat,
-                                    "a mine " + milliseconds_text(size) + (step_first ? " after " : " before ") +
-                                        kind_with_article(near->step->kind) + " on " + column_text(*mine)));
+                                    "a mine " + milliseconds_text(magnitude(near->seconds)) +
+                                        (step_first ? " after " : " before ") + kind_with_article(near->step->kind) +
+                                        " on " + column_text(*mine)));
         }
         start = end;
     }
