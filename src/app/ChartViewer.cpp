@@ -33,7 +33,7 @@ ChartViewer::ChartViewer(ViewedChart chart, QWidget* parent) : QWidget(parent, Q
     resize(960, 720);
 
     density_graph = new DensityGraphWidget(chart_.figures, chart_.timing ? &*chart_.timing : nullptr, this);
-    notefield = new NotefieldArea(chart_.scene, this);
+    notefield = new NotefieldArea(chart_.scene, this, chart_.timing ? &*chart_.timing : nullptr);
     figures_panel = new FiguresPanel(chart_.figures, this);
 
     auto* body = new QHBoxLayout;

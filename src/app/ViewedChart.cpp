@@ -46,7 +46,8 @@ ViewedChart read_viewed_chart(const service::TextMemberReply& reply) {
     convert::ChartDataNotes data = convert::read_chart_data(service::viewed_chart_data_text(reply));
     viewed.timing = song_timing(song);
     viewed.figures = figures::chart_figures(data.notes, viewed.timing ? &*viewed.timing : nullptr);
-    viewed.scene = drawing::ChartScene(data.notes, data.tracks, drawing::second_pad_column(style, data.tracks));
+    // The service's styles are drawn as the steps type the export writes.
+    viewed.scene = drawing::ChartScene(data.notes, drawing::pad_layout("qel-" + style, data.tracks));
     return viewed;
 }
 

@@ -48,10 +48,10 @@ drawing::DiffMarks diff_marks(const ChartSource& b, const std::string& path_a, c
     for (const auto* list : {&diff.kind_changed, &diff.length_changed}) {
         for (const chartdiff::NoteChange& change : *list) changed.push_back(change.b);
     }
-    const int pad = drawing::second_pad_column(b.steps_type, b.columns);
-    drawing::DiffMarks marks{drawing::ChartScene(diff.only_in_a, b.columns, pad),
-                             drawing::ChartScene(diff.only_in_b, b.columns, pad),
-                             drawing::ChartScene(changed, b.columns, pad),
+    const drawing::PadLayout layout = drawing::pad_layout(b.steps_type, b.columns);
+    drawing::DiffMarks marks{drawing::ChartScene(diff.only_in_a, layout),
+                             drawing::ChartScene(diff.only_in_b, layout),
+                             drawing::ChartScene(changed, layout),
                              {}};
     for (const chartdiff::MeasureChange& measure : diff.measures) marks.measures.push_back(measure.measure);
     summary = "against " + std::filesystem::path(path_a).filename().string() + ": " +
@@ -71,17 +71,15 @@ std::vector<std::string> render_chart(const RenderCommandLine& line) {
     ChartSource input = naming_the_file(path, [&] { return read_chart_source(path, chart_number, warn); });
     const figures::ChartFigures figures = naming_the_file(
         path, [&] { return figures::chart_figures(input.notes, timing_of(input), chart_layout(input)); });
-    const drawing::ChartScene scene = naming_the_file(path, [&] {
-        return drawing::ChartScene(input.notes, input.columns,
-                                   drawing::second_pad_column(input.steps_type, input.columns));
-    });
+    const drawing::ChartScene scene = naming_the_file(
+        path, [&] { return drawing::ChartScene(input.notes, drawing::pad_layout(input.steps_type, input.columns)); });
     std::string diff_summary;
     std::optional<drawing::DiffMarks> marks;
     if (diff) marks = diff_marks(input, line.diff_path, path, line.chart_number, warn, diff_summary);
     input.notes = {};
     drawing::SheetCaption caption = sheet_caption(input, path);
     if (diff) caption.details += QStringLiteral(" \u00b7 ") + QString::fromStdString(diff_summary);
-    const drawing::ChartSheet sheet(scene, figures, caption, marks ? &*marks : nullptr);
+    const drawing::ChartSheet sheet(scene, figures, caption, marks ? &*marks : nullptr, timing_of(input));
 
     const QSizeF size = sheet.size();
     if (!(size.width() * size.height() <= max_image_pixels)) {

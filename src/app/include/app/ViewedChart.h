@@ -2,6 +2,7 @@
 
 #include "drawing/ChartScene.h"
 #include "figures/ChartFigures.h"
+#include "figures/ChartTiming.h"
 
 #include <QString>
 
@@ -14,7 +15,8 @@ class TextMemberReply;
 namespace qel::app {
 
 // What the chart viewer shows of one edit, read once from a chart view reply:
-// the texts of its caption, its notes prepared for drawing and its figures.
+// the texts of its caption, its notes prepared for drawing, its figures and
+// its timing when the song record gives one.
 struct ViewedChart {
     QString song_title;  // the title, " (subtitle)" after it when there is one
     QString artist;
