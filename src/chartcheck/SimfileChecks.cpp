@@ -104,7 +104,8 @@ std::vector<Finding> duplicate_findings(const simfile::SmSimfile& simfile, const
 }
 
 std::vector<Finding> timing_findings(const simfile::SmSimfile& simfile) {
-    if (simfile.ssc) return {};
+    const auto is_ssc = [](const simfile::SmChart& chart) { return chart.ssc; };
+    if (std::any_of(simfile.charts.begin(), simfile.charts.end(), is_ssc)) return {};
     std::vector<Finding> findings;
     for (const TimingEntry& entry : timing_entries(simfile.property("BPMS").value_or(""))) {
         if (entry.value == 0) {
@@ -115,12 +116,11 @@ std::vector<Finding> timing_findings(const simfile::SmSimfile& simfile) {
                 entry.beat, "#BPMS gives a BPM of " + entry.value_text + " (negative: the game plays it as a warp)"));
         }
     }
-    const bool stops = simfile.property("STOPS").has_value();
-    const std::string stops_name = stops ? "#STOPS" : "#FREEZES";
-    for (const TimingEntry& entry : timing_entries(simfile.property(stops ? "STOPS" : "FREEZES").value_or(""))) {
+    // The stops that time the chart: the last of #STOPS and #FREEZES given.
+    for (const TimingEntry& entry : timing_entries(simfile.last_property_of({"STOPS", "FREEZES"}).value_or(""))) {
         if (!entry.value.is_negative()) continue;
-        findings.push_back(timing_finding(entry.beat, stops_name + " gives a stop of " + entry.value_text +
-                                                          " s (negative: the game plays it as a warp)"));
+        findings.push_back(
+            timing_finding(entry.beat, "a stop of " + entry.value_text + " s (negative: the game plays it as a warp)"));
     }
     std::stable_sort(findings.begin(), findings.end(), placed_before);
     return findings;

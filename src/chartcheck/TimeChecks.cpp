@@ -1,7 +1,8 @@
 // mine-near-step and before-music: the checks that need the seconds of each
 // beat. Time never runs back as the beats go on (ChartTiming), so the steps
 // nearest a mine in time are the nearest in beat, and the steps before the
-// music are the first ones.
+// music are the first ones. Notes the timing does not judge (in a fake
+// segment, passed over by a warp) are not hit: neither steps nor mines here.
 #include "NoteChecks.h"
 
 #include <algorithm>
@@ -23,6 +24,10 @@ std::string milliseconds_text(const Rational& seconds) {
 }
 
 Rational magnitude(const Rational& value) { return value.is_negative() ? -value : value; }
+
+bool hit_step(const figures::ChartTiming& timing, const ChartNote& note) {
+    return is_step(note.kind) && timing.judged(note.beat);
+}
 
 // The step nearest in time to `mine` among a column's steps (in beat order)
 // when it lies within near_seconds, and how far it is.
@@ -63,8 +68,8 @@ void check_mines_near_steps(const ChartToCheck& chart, const ChartPlaces& places
         for (; end < order.size(); ++end) {
             const ChartNote& note = chart.notes[order[end]];
             if (note.player != first.player || note.column != first.column) break;
-            if (is_step(note.kind)) steps.push_back(&note);
-            if (note.kind == chart::NoteKind::Mine) mines.push_back(&note);
+            if (hit_step(*chart.timing, note)) steps.push_back(&note);
+            if (note.kind == chart::NoteKind::Mine && chart.timing->judged(note.beat)) mines.push_back(&note);
         }
         for (const ChartNote* mine : mines) {
             const std::optional<NearStep> near = nearest_step(*chart.timing, *mine, steps);
@@ -83,14 +88,14 @@ void check_before_music(const ChartToCheck& chart, const ChartPlaces& places, st
     if (!chart.timing) return;
     const ChartNote* first = nullptr;
     for (const ChartNote& note : chart.notes) {
-        if (is_step(note.kind) && (!first || note.beat < first->beat)) first = &note;
+        if ((!first || note.beat < first->beat) && hit_step(*chart.timing, note)) first = &note;
     }
     if (!first) return;
     const Rational start = chart.timing->exact_seconds_at(first->beat);
     if (!start.is_negative()) return;  // the usual case: one time taken
     const std::size_t early =
         static_cast<std::size_t>(std::count_if(chart.notes.begin(), chart.notes.end(), [&](const ChartNote& note) {
-            return is_step(note.kind) && chart.timing->exact_seconds_at(note.beat).is_negative();
+            return hit_step(*chart.timing, note) && chart.timing->exact_seconds_at(note.beat).is_negative();
         }));
     out.push_back(places.at("before-music", Level::Warning, first->player, first->beat,
                             counted(early, "step comes", "steps come") + " before the music starts, the first (" +

@@ -83,9 +83,7 @@ private:
         const std::string key = decode_text(raw_key);
         const std::string upper = ascii_upper(key);
         if (parameters_++ == 0) version_first_ = upper == "VERSION";
-        simfile_.ssc = simfile_.ssc || version_first_;
         if (upper == "NOTEDATA") {
-            simfile_.ssc = true;
             close_section();
             section_.emplace(source_, ++positions_, parameter.line);
         } else if (is_notes_key(upper)) {

@@ -135,6 +135,23 @@ TEST(ChartChecks, SentencesSayWhatWhereAndHowFar) {
               "2 steps come before the music starts, the first (a tap on column 0) 750 ms before it");
 }
 
+// Notes in a fake segment are not hit: neither a step a mine is near nor a
+// step before the music.
+TEST(ChartChecks, NotesTheTimingDoesNotJudgeAreNotHit) {
+    const simfile::SmSimfile sim = simfile::read_simfile(
+        sm_file(measure_of_rows(48, {{0, "M000"}, {1, "1000"}, {24, "0100"}}), "#BPMS:0=100;\n"), "test.sm");
+    const auto found = [&](const std::string& fakes, const std::string& offset) {
+        const figures::ChartTiming timing = figures::ChartTiming::from_ssc({"0=100", "", "", "", fakes, offset}, "");
+        return briefs(check_simfile_chart(sim, sim.charts.at(0), &timing));
+    };
+    EXPECT_EQ(found("", "0"), (std::vector<std::string>{"warning mine-near-step 0 0 @8"}));
+    EXPECT_EQ(found("0=1", "0"), (std::vector<std::string>{})) << "the mine and the tap at beat 1/12 are fakes";
+    EXPECT_EQ(found("", "2"),
+              (std::vector<std::string>{"warning mine-near-step 0 0 @8", "warning before-music 0 1/12 @9"}));
+    EXPECT_EQ(found("0=1", "2"), (std::vector<std::string>{"warning before-music 0 2 @32"}))
+        << "the first step hit is the one at beat 2";
+}
+
 TEST(ChartChecks, ChartDataNotesAreCheckedWithoutLinesOrTiming) {
     ChartToCheck chart;
     chart.columns = 4;
@@ -178,11 +195,10 @@ TEST(SimfileChecks, ZeroAndNegativeBpmsAndNegativeStopsOfAnSmFile) {
     for (const Finding& f : timing_findings(simfile::read_simfile(timing + notes, "test.sm"))) {
         found.push_back(brief(f) + " " + f.sentence);
     }
-    EXPECT_EQ(found,
-              (std::vector<std::string>{
-                  "warning timing 1 0 #BPMS gives a BPM of 0.000 (zero: the game leaves it out)",
-                  "warning timing 2 0 #BPMS gives a BPM of -60.000 (negative: the game plays it as a warp)",
-                  "warning timing 3 0 #STOPS gives a stop of -0.500 s (negative: the game plays it as a warp)"}));
+    EXPECT_EQ(found, (std::vector<std::string>{
+                         "warning timing 1 0 #BPMS gives a BPM of 0.000 (zero: the game leaves it out)",
+                         "warning timing 2 0 #BPMS gives a BPM of -60.000 (negative: the game plays it as a warp)",
+                         "warning timing 3 0 a stop of -0.500 s (negative: the game plays it as a warp)"}));
     const std::string ssc =
         "#VERSION:0.83;\n" + timing + "#NOTEDATA:;\n#STEPSTYPE:dance-single;\n#DIFFICULTY:Hard;\n#NOTES:\n1000\n;\n";
     EXPECT_TRUE(timing_findings(simfile::read_simfile(ssc, "test.ssc")).empty()) << "the SSC rules drop them";

@@ -135,8 +135,8 @@ ChartSource read_chart_source(const std::string& path, int chart_number, const s
 
 std::string read_chart_bytes(const std::string& path) { return chart_bytes(path); }
 
-std::optional<figures::ChartTiming> chart_timing(const simfile::SmSimfile& sim, const simfile::SmChart&) {
-    return simfile_timing(sim);
+std::optional<figures::ChartTiming> chart_timing(const simfile::SmSimfile& sim, const simfile::SmChart& chart) {
+    return simfile_timing(sim, chart);
 }
 
 figures::ChartLayout chart_layout(const ChartSource& source) {

@@ -40,9 +40,9 @@ struct ChartToCheck {
 // - lone-head, lone-tail (warning): a head without a tail, a tail without a
 //   head;
 // - mine-near-step (warning): a mine 90 ms or less before or after a step on
-//   its column (timing needed);
+//   its column (timing needed; notes it does not judge are left aside);
 // - before-music (warning): steps at a negative time, one finding at the
-//   first (timing needed);
+//   first (timing needed; notes it does not judge are left aside);
 // - columns (error): rows with more or fewer cells than the chart's columns,
 //   one finding at the first wider and one at the first narrower row;
 // - service-drops (note): the notes the conversion leaves out

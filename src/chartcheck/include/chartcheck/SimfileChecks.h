@@ -16,9 +16,10 @@ namespace qel::chartcheck {
 // aside, of which a file may hold many). One finding naming the others.
 std::vector<Finding> duplicate_findings(const simfile::SmSimfile& simfile, const simfile::SmChart& chart);
 
-// timing (warning), of an SM file only (SmSimfile::ssc false): each #BPMS
-// entry of 0 or below and each negative #STOPS (or #FREEZES) entry, at its
-// beat. None for an SSC file. Entries that are not `number=number` are
+// timing (warning), of an SM file only (no SSC chart among its charts): each
+// #BPMS entry of 0 or below and each negative entry of the stops that time it
+// (the last of #STOPS and #FREEZES given), at its beat. None for an SSC file,
+// whose timing leaves them out. Entries that are not `number=number` are
 // skipped: ChartTiming::from_sm refuses such a file before it is checked.
 std::vector<Finding> timing_findings(const simfile::SmSimfile& simfile);
 

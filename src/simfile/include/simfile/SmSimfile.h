@@ -38,8 +38,6 @@ public:
     // its index here: pick a chart of a read file with select_chart.
     std::vector<SmChart> charts;
     std::vector<UnreadableChart> unreadable_charts;
-    // Read as SSC text: the file has #NOTEDATA sections or starts with #VERSION.
-    bool ssc = false;
 
 private:
     std::vector<std::pair<std::string, std::string>> properties_;
