@@ -19,6 +19,7 @@ struct CommandLine {
     bool all_charts = false;  // check: every chart (--all)
     int second_chart_number = 1;  // diff: chart B's (--chart-b, else --chart)
     bool json = false;  // stats, diff, check
+    bool feet = false;  // stats: the feet of each row as well
     std::string meter;  // to-sm
     std::string style;  // to-sm
     std::vector<std::string> render_arguments;  // render: every argument after "render", for qel-render

@@ -47,7 +47,7 @@ CommandOutput run(const CommandLine& line) {
         return sm_file_to_qel(line.input_path, line.chart_number);
     }
     if (line.action == CommandLine::Action::Stats) {
-        return chart_stats(line.input_path, line.chart_number, line.json);
+        return chart_stats(line.input_path, line.chart_number, line.json, line.feet);
     }
     if (line.action == CommandLine::Action::Check) {
         return chart_check(line.input_path, line.all_charts ? std::nullopt : std::optional<int>(line.chart_number),
