@@ -1,6 +1,8 @@
 #include "chartcheck/SimfileChecks.h"
 
 #include "chartcheck/ChartChecks.h"
+#include "chartcheck/PlacementFindings.h"
+#include "footplacement/FootPlacement.h"
 #include "simfile/NoteDataReader.h"
 #include "simfile/NoteRows.h"
 
@@ -75,6 +77,22 @@ Finding timing_finding(const Rational& beat, std::string sentence) {
     return Finding{"timing", Level::Warning, beat, std::nullopt, std::move(sentence), 0};
 }
 
+// The rows the foot placement flags, of each player it places; none without
+// timing or for a steps type it does not place.
+std::vector<Finding> placement_of(const ChartToCheck& chart) {
+    std::vector<Finding> findings;
+    if (!chart.timing) return findings;
+    const footplacement::ChartPlacement placement =
+        footplacement::place_feet({chart.notes, chart.steps_type, *chart.timing});
+    for (std::size_t player = 0; player < placement.players.size(); ++player) {
+        const footplacement::PlayerPlacement& placed = placement.players[player];
+        std::vector<Finding> flagged = placement_findings(chart, static_cast<int>(player),
+                                                          placed.unmarked_doublestep_beats, placed.ambiguous_beats);
+        findings.insert(findings.end(), flagged.begin(), flagged.end());
+    }
+    return findings;
+}
+
 std::string chart_name(const simfile::SmChart& chart) { return "chart " + std::to_string(chart.position); }
 
 }  // namespace
@@ -138,7 +156,10 @@ std::vector<Finding> check_simfile_chart(const simfile::SmSimfile& simfile, cons
     checked.note_data_line = chart.note_data_line;
     checked.chart = chart.position;
     std::vector<Finding> findings = check_chart(checked);
-    std::vector<Finding> duplicates = duplicate_findings(simfile, chart);
+    const std::vector<Finding> placed = placement_of(checked);
+    findings.insert(findings.end(), placed.begin(), placed.end());
+    std::stable_sort(findings.begin(), findings.end(), placed_before);
+    const std::vector<Finding> duplicates = duplicate_findings(simfile, chart);
     findings.insert(findings.begin(), duplicates.begin(), duplicates.end());
     return findings;
 }

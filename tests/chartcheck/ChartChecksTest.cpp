@@ -72,7 +72,7 @@ TEST(ChartChecks, EachFaultOnAChartThatHasJustIt) {
         {"a tap inside a hold of the second player",
          sm_file("1000\n0000\n0000\n0000\n&\n0020\n0010\n0030\n0000\n"),
          {"error note-in-hold 0 1 @15"}},
-        {"a head without a tail", sm_file("0200\n0000\n0000\n0000\n"), {"warning lone-head 0 0 @9"}},
+        {"a head without a tail", sm_file("2000\n0000\n0000\n0000\n"), {"warning lone-head 0 0 @9"}},
         {"a second head before the first one's tail: the first has none",
          sm_file("2000\n2000\n3000\n0000\n"),
          {"warning lone-head 0 0 @9"}},
@@ -84,13 +84,13 @@ TEST(ChartChecks, EachFaultOnAChartThatHasJustIt) {
          sm_file(measure_of_rows(48, {{0, "M000"}, {1, "1000"}}), "#BPMS:0=100;\n#OFFSET:0;\n"),
          {"warning mine-near-step 0 0 @9"}},
         {"a mine just 90 ms after a tap (100 BPM, 3 rows of 80)",
-         sm_file(measure_of_rows(80, {{0, "0100"}, {3, "0M00"}}), "#BPMS:0=100;\n#OFFSET:0;\n"),
+         sm_file(measure_of_rows(80, {{0, "1000"}, {3, "M000"}}), "#BPMS:0=100;\n#OFFSET:0;\n"),
          {"warning mine-near-step 0 3/20 @12"}},
         {"a mine 120 ms after a tap: far enough",
-         sm_file(measure_of_rows(80, {{0, "0100"}, {4, "0M00"}}), "#BPMS:0=100;\n#OFFSET:0;\n"),
+         sm_file(measure_of_rows(80, {{0, "1000"}, {4, "M000"}}), "#BPMS:0=100;\n#OFFSET:0;\n"),
          {}},
         {"a mine 50 ms from a tap on another column",
-         sm_file(measure_of_rows(48, {{0, "M000"}, {1, "0100"}}), "#BPMS:0=100;\n#OFFSET:0;\n"),
+         sm_file(measure_of_rows(48, {{0, "0M00"}, {1, "1000"}}), "#BPMS:0=100;\n#OFFSET:0;\n"),
          {}},
         {"a mine near a step of the other player: not its step",
          sm_file(measure_of_rows(48, {{0, "M000"}, {2, "1000"}}) + "&\n" + measure_of_rows(48, {{1, "1000"}}),
@@ -106,6 +106,9 @@ TEST(ChartChecks, EachFaultOnAChartThatHasJustIt) {
         {"a roll and a fake: one note, at the first",
          sm_file("1000\n0F00\n4000\n3000\n"),
          {"note service-drops 0 1 @10"}},
+        // The foot placement's model: a lone first step on a middle arrow,
+        // which either foot takes as cheaply.
+        {"a first step on the down arrow", sm_file("0100\n0000\n1000\n0001\n"), {"note ambiguous 0 0 @9"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,13 +123,13 @@ TEST(ChartChecks, SentencesSayWhatWhereAndHowFar) {
     EXPECT_EQ(finding_text(near[0]),
               "warning mine-near-step measure 0 beat 0 (line 9): a mine 50 ms before a tap on "
               "column 0");
-    const std::vector<Finding> held = check_first_chart(sm_file("0000\n0000\n0000\n0000\n,\n0400\n0M00\n0300\n0000\n"));
+    const std::vector<Finding> held = check_first_chart(sm_file("0000\n0000\n0000\n0000\n,\n4000\nM000\n3000\n0000\n"));
     ASSERT_EQ(held.size(), 2u);
     EXPECT_EQ(finding_text(held[0]),
               "note service-drops measure 1 beat 0 (line 14): 1 roll is left out: the "
               "service's chart data has no rolls");
     EXPECT_EQ(finding_text(held[1]),
-              "error note-in-hold measure 1 beat 1 (line 15): a mine on column 1 while its roll "
+              "error note-in-hold measure 1 beat 1 (line 15): a mine on column 0 while its roll "
               "from measure 1 beat 0 is active");
     const std::vector<Finding> early =
         check_first_chart(sm_file("1000\n0100\n0010\n0000\n", "#BPMS:0=120;\n#OFFSET:0.75;\n"));
@@ -139,7 +142,7 @@ TEST(ChartChecks, SentencesSayWhatWhereAndHowFar) {
 // step before the music.
 TEST(ChartChecks, NotesTheTimingDoesNotJudgeAreNotHit) {
     const simfile::SmSimfile sim = simfile::read_simfile(
-        sm_file(measure_of_rows(48, {{0, "M000"}, {1, "1000"}, {24, "0100"}}), "#BPMS:0=100;\n"), "test.sm");
+        sm_file(measure_of_rows(48, {{0, "M000"}, {1, "1000"}, {24, "1000"}}), "#BPMS:0=100;\n"), "test.sm");
     const auto found = [&](const std::string& fakes, const std::string& offset) {
         const figures::ChartTiming timing = figures::ChartTiming::from_ssc({"0=100", "", "", "", fakes, offset}, "");
         return briefs(check_simfile_chart(sim, sim.charts.at(0), &timing));

@@ -1,6 +1,6 @@
 // The checks on every real simfile of the corpus, read as the tools read
 // them: each chart is checked without failing, and a clean published chart
-// (the longest, a mix of 58 minutes) has no error and no warning.
+// (the longest, a mix of 58 minutes) has no error and no warning, only notes.
 #include "chart-input/ChartCheckReport.h"
 #include "simfile/SimfileError.h"
 
@@ -39,9 +39,12 @@ TEST(CorpusChecks, EveryChartIsCheckedAndTheLongestIsClean) {
     EXPECT_GT(files, 0u);
     const tools::CheckedFile longest =
         tools::check_chart_file((fs::path(QEL_CORPUS_DIR) / "30-long-mix-crlf-485-bpms.sm").string(), 1);
-    ASSERT_EQ(longest.findings.size(), 1u) << "its rolls, which the service cannot hold";
-    EXPECT_EQ(longest.findings[0].code, "service-drops");
     EXPECT_FALSE(tools::any_against(longest.findings));
+    ASSERT_FALSE(longest.findings.empty());
+    EXPECT_EQ(longest.findings[0].code, "service-drops") << "its rolls, which the service cannot hold";
+    for (std::size_t i = 1; i < longest.findings.size(); ++i) {
+        EXPECT_EQ(longest.findings[i].code, "unmarked-doublestep") << "the other notes: the foot placement's";
+    }
 }
 
 }  // namespace

@@ -247,7 +247,7 @@ const std::string faulty_simfile = R"(#BPMS:0.000=120.000;
 const std::string duplicate_simfile =
     "#BPMS:0=120,8=0;\n"
     "#NOTES:dance-single:a:Hard:9:0,0,0,0,0:\n1000\n;\n"
-    "#NOTES:dance-single:b:Hard:10:0,0,0,0,0:\n0100\n;\n";
+    "#NOTES:dance-single:b:Hard:10:0,0,0,0,0:\n0001\n;\n";
 
 std::vector<CliCase> check_cases() {
     const std::string duplicate_of_1 =

@@ -25,8 +25,10 @@ std::vector<Finding> timing_findings(const simfile::SmSimfile& simfile);
 
 // A chart of the simfile checked: its notes and rows read from its note data
 // (notes beyond its columns left out without a warning: the columns finding
-// names them), check_chart with `timing` (none: not timed), then its
-// duplicate findings. Throws simfile::SimfileError as read_note_data does.
+// names them), check_chart with `timing` (none: not timed) and, with timing,
+// the rows the foot placement flags (placement_findings) among them by beat,
+// after its duplicate findings. Throws simfile::SimfileError as
+// read_note_data does.
 std::vector<Finding> check_simfile_chart(const simfile::SmSimfile& simfile, const simfile::SmChart& chart,
                                          const figures::ChartTiming* timing);
 
