@@ -145,7 +145,7 @@ std::vector<Finding> timing_findings(const simfile::SmSimfile& simfile) {
 }
 
 std::vector<Finding> check_simfile_chart(const simfile::SmSimfile& simfile, const simfile::SmChart& chart,
-                                         const figures::ChartTiming* timing) {
+                                         const figures::ChartTiming* timing, Level level) {
     simfile::NoteData note_data = simfile::read_note_data(chart, nullptr);
     ChartToCheck checked;
     checked.notes = std::move(note_data.notes);
@@ -156,9 +156,12 @@ std::vector<Finding> check_simfile_chart(const simfile::SmSimfile& simfile, cons
     checked.note_data_line = chart.note_data_line;
     checked.chart = chart.position;
     std::vector<Finding> findings = check_chart(checked);
-    const std::vector<Finding> placed = placement_of(checked);
-    findings.insert(findings.end(), placed.begin(), placed.end());
-    std::stable_sort(findings.begin(), findings.end(), placed_before);
+    if (level == Level::Note) {
+        const std::vector<Finding> placed = placement_of(checked);
+        findings.insert(findings.end(), placed.begin(), placed.end());
+        std::stable_sort(findings.begin(), findings.end(), placed_before);
+    }
+    std::erase_if(findings, [level](const Finding& f) { return f.level > level; });
     const std::vector<Finding> duplicates = duplicate_findings(simfile, chart);
     findings.insert(findings.begin(), duplicates.begin(), duplicates.end());
     return findings;

@@ -155,6 +155,17 @@ TEST(ChartChecks, NotesTheTimingDoesNotJudgeAreNotHit) {
         << "the first step hit is the one at beat 2";
 }
 
+// What an import writes: the errors and warnings only.
+TEST(ChartChecks, UpToWarningsTheNotesAreLeftOut) {
+    const simfile::SmSimfile sim = simfile::read_simfile(sm_file("0100\n0L00\n0003\n0000\n"), "test.sm");
+    const figures::ChartTiming timing = figures::ChartTiming::from_sm({"0=120", "", "", "", "", "0"});
+    EXPECT_EQ(
+        briefs(check_simfile_chart(sim, sim.charts.at(0), &timing)),
+        (std::vector<std::string>{"note ambiguous 0 0 @9", "note service-drops 0 1 @10", "warning lone-tail 0 2 @11"}));
+    EXPECT_EQ(briefs(check_simfile_chart(sim, sim.charts.at(0), &timing, Level::Warning)),
+              (std::vector<std::string>{"warning lone-tail 0 2 @11"}));
+}
+
 TEST(ChartChecks, ChartDataNotesAreCheckedWithoutLinesOrTiming) {
     ChartToCheck chart;
     chart.columns = 4;

@@ -20,7 +20,7 @@ void append(std::vector<Finding>& to, std::vector<Finding> more) {
     to.insert(to.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
 }
 
-CheckedFile check_chart_data(std::string bytes, std::optional<int> chart_number) {
+CheckedFile check_chart_data(std::string bytes, std::optional<int> chart_number, chartcheck::Level level) {
     if (chart_number.value_or(1) != 1) {
         throw std::invalid_argument("chart data holds one chart, there is no chart " + std::to_string(*chart_number));
     }
@@ -30,10 +30,13 @@ CheckedFile check_chart_data(std::string bytes, std::optional<int> chart_number)
     chart.notes = std::move(read.notes);
     chart.columns = read.tracks;
     chart.chart = 1;
-    return {chartcheck::check_chart(chart), 1};
+    std::vector<Finding> findings = chartcheck::check_chart(chart);
+    std::erase_if(findings, [level](const Finding& f) { return f.level > level; });
+    return {std::move(findings), 1};
 }
 
-CheckedFile check_simfile(const std::string& bytes, const std::string& path, std::optional<int> chart_number) {
+CheckedFile check_simfile(const std::string& bytes, const std::string& path, std::optional<int> chart_number,
+                          chartcheck::Level level) {
     const simfile::SmSimfile sim = simfile::read_simfile(bytes, path);
     CheckedFile checked{chartcheck::timing_findings(sim), 0};
     const int count = static_cast<int>(sim.charts.size() + sim.unreadable_charts.size());
@@ -42,7 +45,7 @@ CheckedFile check_simfile(const std::string& bytes, const std::string& path, std
     for (int position = first; position <= last; ++position) {
         const simfile::SmChart& chart = simfile::select_chart(sim, position, path);
         const std::optional<figures::ChartTiming> timing = chart_timing(sim, chart);
-        append(checked.findings, chartcheck::check_simfile_chart(sim, chart, timing ? &*timing : nullptr));
+        append(checked.findings, chartcheck::check_simfile_chart(sim, chart, timing ? &*timing : nullptr, level));
         ++checked.charts;
     }
     return checked;
@@ -59,10 +62,10 @@ nlohmann::ordered_json nullable(const std::optional<int>& value) {
 
 }  // namespace
 
-CheckedFile check_chart_file(const std::string& path, std::optional<int> chart_number) {
+CheckedFile check_chart_file(const std::string& path, std::optional<int> chart_number, chartcheck::Level level) {
     std::string bytes = read_chart_bytes(path);
-    if (is_chart_data(bytes)) return check_chart_data(std::move(bytes), chart_number);
-    return check_simfile(bytes, path, chart_number);
+    if (is_chart_data(bytes)) return check_chart_data(std::move(bytes), chart_number, level);
+    return check_simfile(bytes, path, chart_number, level);
 }
 
 bool any_against(const std::vector<Finding>& findings) {
@@ -103,8 +106,8 @@ std::string findings_json(const std::vector<Finding>& findings) {
 std::vector<std::string> import_check_lines(const std::string& path, int chart_number) {
     std::vector<std::string> lines;
     try {
-        for (const Finding& finding : check_chart_file(path, chart_number).findings) {
-            if (finding.counts_against()) lines.push_back(path + ": " + chartcheck::finding_text(finding));
+        for (const Finding& finding : check_chart_file(path, chart_number, chartcheck::Level::Warning).findings) {
+            lines.push_back(path + ": " + chartcheck::finding_text(finding));
         }
     } catch (const std::exception& e) {
         lines = {path + ": the chart was not checked: " + e.what()};

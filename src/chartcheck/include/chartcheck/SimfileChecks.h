@@ -27,9 +27,10 @@ std::vector<Finding> timing_findings(const simfile::SmSimfile& simfile);
 // (notes beyond its columns left out without a warning: the columns finding
 // names them), check_chart with `timing` (none: not timed) and, with timing,
 // the rows the foot placement flags (placement_findings) among them by beat,
-// after its duplicate findings. Throws simfile::SimfileError as
-// read_note_data does.
+// after its duplicate findings. Only findings up to `level` are given: with
+// Level::Warning no notes, and the foot placement, which gives only notes, is
+// not run. Throws simfile::SimfileError as read_note_data does.
 std::vector<Finding> check_simfile_chart(const simfile::SmSimfile& simfile, const simfile::SmChart& chart,
-                                         const figures::ChartTiming* timing);
+                                         const figures::ChartTiming* timing, Level level = Level::Note);
 
 }  // namespace qel::chartcheck

@@ -14,11 +14,13 @@ namespace qel::tools {
 // Timing comes as read_chart_source gives it. Throws FileError, ZipError,
 // SimfileError (a chart that cannot be read is one, with --all too),
 // ChartDataError, TimingError and std::invalid_argument as read_chart_source.
+// Only findings up to `level` are given (check_simfile_chart).
 struct CheckedFile {
     std::vector<chartcheck::Finding> findings;
     int charts = 0;  // how many were checked
 };
-CheckedFile check_chart_file(const std::string& path, std::optional<int> chart_number);
+CheckedFile check_chart_file(const std::string& path, std::optional<int> chart_number,
+                             chartcheck::Level level = chartcheck::Level::Note);
 
 // True when an error or a warning is among the findings.
 bool any_against(const std::vector<chartcheck::Finding>& findings);
@@ -35,7 +37,7 @@ std::string findings_json(const std::vector<chartcheck::Finding>& findings);
 
 // What an import writes on the standard error stream before it sends the
 // `chart_number`-th chart of `path`: "<path>: " and the finding_text of each
-// error and warning of that chart. A file that cannot be checked gives one
+// error and warning of that chart (its notes are not looked for). A file that cannot be checked gives one
 // line saying why instead: the import goes on as before and fails, if it
 // does, where it always has.
 std::vector<std::string> import_check_lines(const std::string& path, int chart_number);
