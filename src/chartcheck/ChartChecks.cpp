@@ -6,7 +6,8 @@
 #include "simfile/StepsTypes.h"
 
 #include <algorithm>
-#include <numeric>
+#include <map>
+#include <utility>
 
 namespace qel::chartcheck {
 namespace {
@@ -61,15 +62,15 @@ void check_service_drops(const ChartToCheck& chart, const ChartPlaces& places, s
 namespace detail {
 
 std::vector<std::size_t> by_column(const std::vector<ChartNote>& notes) {
+    // A stable counting sort by player and column (a chart has few of them),
+    // then each column's run by beat: the notes as read come in beat order
+    // within each player, so that is only a check.
+    std::map<std::pair<int, int>, std::size_t> next;  // (player, column) -> where its next note goes
+    for (const ChartNote& note : notes) ++next[{note.player, note.column}];
+    std::size_t start = 0;
+    for (auto& [key, count] : next) start += std::exchange(count, start);
     std::vector<std::size_t> order(notes.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    // By column first: the notes as read come in beat order within each
-    // player, so each column's run is usually in beat order already.
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const ChartNote& x = notes[a];
-        const ChartNote& y = notes[b];
-        return x.player != y.player ? x.player < y.player : x.column < y.column;
-    });
+    for (std::size_t i = 0; i < notes.size(); ++i) order[next.find({notes[i].player, notes[i].column})->second++] = i;
     const auto by_beat = [&](std::size_t a, std::size_t b) { return notes[a].beat < notes[b].beat; };
     for (auto run = order.begin(); run != order.end();) {
         const ChartNote& first = notes[*run];
