@@ -8,17 +8,19 @@
 
 namespace qel::tools {
 
-// The findings of a file given on the command line (a file as
-// read_chart_source takes it): its timing's first (SM files only), then
-// those of its `chart_number`-th chart, or of every chart when none is given.
-// Timing comes as read_chart_source gives it. Throws FileError, ZipError,
-// SimfileError (a chart that cannot be read is one, with --all too),
-// ChartDataError, TimingError and std::invalid_argument as read_chart_source.
-// Only findings up to `level` are given (check_simfile_chart).
+// What check_chart_file found.
 struct CheckedFile {
     std::vector<chartcheck::Finding> findings;
     int charts = 0;  // how many were checked
 };
+
+// The findings of a file given on the command line (a file as
+// read_chart_source takes it): its timing's first (SM files only), then
+// those of its `chart_number`-th chart, or of every chart when none is given.
+// Each chart is timed as read_chart_source times it. Only findings up to
+// `level` are given (check_simfile_chart). Throws FileError, ZipError,
+// SimfileError (a chart that cannot be read is one, with --all too),
+// ChartDataError, TimingError and std::invalid_argument as read_chart_source.
 CheckedFile check_chart_file(const std::string& path, std::optional<int> chart_number,
                              chartcheck::Level level = chartcheck::Level::Note);
 
