@@ -6,6 +6,7 @@
 #include "app/Dialogs.h"
 #include "app/MainFrame.h"
 #include "app/NoticeLine.h"
+#include "chart-input/ChartCheckReport.h"
 #include "service/QelService.h"
 #include "service/Replies.h"
 #include "service/ReplyValues.h"
@@ -52,11 +53,15 @@ void run_import(MainFrame& frame) {
     if (path.isEmpty()) {
         throw std::runtime_error("no simfile was chosen; nothing was imported");
     }
+    const std::string file = QFile::encodeName(path).toStdString();
     ImportWarnings warnings;
-    const transfer::ChartToImport chart = transfer::read_chart_to_import(
-        QFile::encodeName(path).toStdString(), 1, [&warnings](const std::string& warning) { warnings.add(warning); });
+    const transfer::ChartToImport chart =
+        transfer::read_chart_to_import(file, 1, [&warnings](const std::string& warning) { warnings.add(warning); });
     if (!chart.left_out.none()) warnings.add(chart.left_out.warning());
     const service::JsonText chart_data{chart.chart_data};
+    // The errors and warnings of the chart sent, for the user to see; the
+    // chart is sent all the same.
+    for (const std::string& finding : tools::import_check_lines(file, 1)) std::cerr << finding << '\n';
 
     // The edit is looked up only now, after the file was read and converted.
     const ordered_json& edit = frame.get_selected_edit();

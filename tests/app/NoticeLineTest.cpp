@@ -208,9 +208,9 @@ TEST_F(NoticeLineTest, ImportWarningsFollowItsBox) {
     EXPECT_EQ(notice_text(app.window),
               "Warnings: 1 roll is left out: the service's chart data has no rolls; "
               "the chart has 4 columns but the edit's style Double has 8");
-    EXPECT_EQ(errors,
-              "warning: 1 roll is left out: the service's chart data has no rolls\n"
-              "warning: the chart has 4 columns but the edit's style Double has 8\n");
+    // Also on stderr (with the checks' findings, which stay there).
+    EXPECT_THAT(errors, HasSubstr("warning: 1 roll is left out: the service's chart data has no rolls\n"));
+    EXPECT_THAT(errors, HasSubstr("warning: the chart has 4 columns but the edit's style Double has 8\n"));
     EXPECT_EQ(app.requests_to("//edit/update/102").size(), 1u);
     expect_shown_over_the_screen(app.window);
 }

@@ -3,6 +3,7 @@
 #include "chart/ChartNote.h"
 #include "figures/ChartFigures.h"
 #include "figures/ChartTiming.h"
+#include "simfile/SmSimfile.h"
 #include "simfile/WarningSink.h"
 
 #include <cstdint>
@@ -45,6 +46,15 @@ bool is_chart_data(std::string_view bytes);
 // header's). Without #BPMS a chart has no timing. Throws FileError, ZipError, SimfileError, ChartDataError, TimingError
 // and std::invalid_argument for a chart number chart data does not have; the note reader's warnings go to `warn`.
 ChartSource read_chart_source(const std::string& path, int chart_number, const simfile::WarningSink& warn);
+
+// The bytes read_chart_source reads a chart from: a simfile or chart data as
+// it stands, of an archive its song.sm. Throws FileError, ZipError and
+// std::invalid_argument for a song.sm too large to read.
+std::string read_chart_bytes(const std::string& path);
+
+// The timing read_chart_source gives a chart of a read simfile; none without
+// #BPMS. Throws TimingError.
+std::optional<figures::ChartTiming> chart_timing(const simfile::SmSimfile& sim, const simfile::SmChart& chart);
 
 // What the figures need to know of the chart beyond its notes: a couple
 // style's players by column, the measures of its note text.
