@@ -1,9 +1,12 @@
 #include "drawing/FiguresTable.h"
 
 #include <QFontMetricsF>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 namespace qel::drawing {
@@ -18,6 +21,49 @@ QString per_player_text(const std::array<std::int64_t, 2>& counts, bool second_p
     return QStringLiteral("%1 / %2").arg(count_text(counts[0]), count_text(counts[1]));
 }
 
+// One value per player of a placement, "2" or "2 / 0".
+QString per_player_text(const footplacement::ChartPlacement& placement,
+                        const std::function<QString(const footplacement::PlayerPlacement&)>& value) {
+    QStringList values;
+    for (const footplacement::PlayerPlacement& player : placement.players) values << value(player);
+    return values.join(QStringLiteral(" / "));
+}
+
+void add_placement_rows(std::vector<FigureRow>& rows, const footplacement::ChartPlacement& placement) {
+    if (placement.players.empty()) {
+        QString reason = QString::fromStdString(placement.none_reason);
+        reason.remove(QRegularExpression(QStringLiteral("^foot placement: ")));
+        rows.push_back({QStringLiteral("Foot placement"), reason});
+        return;
+    }
+    using footplacement::PlayerPlacement;
+    using Counts = footplacement::TechCounts;
+    const QString players = placement.players.size() > 1 ? QStringLiteral(" (P1 / P2)") : QString();
+    const auto add = [&](const char* name, const std::function<QString(const PlayerPlacement&)>& value) {
+        rows.push_back({QString::fromLatin1(name) + players, per_player_text(placement, value)});
+    };
+    for (const auto& [name, member] : {std::pair{"Crossovers", &Counts::crossovers},
+                                       {"Footswitches", &Counts::footswitches},
+                                       {"Sideswitches", &Counts::sideswitches},
+                                       {"Jacks", &Counts::jacks},
+                                       {"Doublesteps", &Counts::doublesteps},
+                                       {"Brackets", &Counts::brackets},
+                                       {"Holdswitches", &Counts::holdswitches}}) {
+        add(name, [member = member](const PlayerPlacement& p) { return count_text(p.counts.*member); });
+    }
+    add("Candles", [](const PlayerPlacement& p) {
+        return QStringLiteral("%1 left, %2 right").arg(p.counts.candles[0]).arg(p.counts.candles[1]);
+    });
+    for (const auto& [name, member] : {std::pair{"Unmarked doublesteps", &PlayerPlacement::unmarked_doublestep_beats},
+                                       {"Missed footswitches", &PlayerPlacement::missed_footswitch_beats},
+                                       {"Ambiguous", &PlayerPlacement::ambiguous_beats},
+                                       {"Impossible rows", &PlayerPlacement::impossible_beats}}) {
+        add(name, [member = member](const PlayerPlacement& p) {
+            return count_text(static_cast<std::int64_t>((p.*member).size()));
+        });
+    }
+}
+
 constexpr int text_flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 constexpr double column_gap = 12;
 
@@ -28,7 +74,8 @@ QString length_text(double seconds) {
     return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
 }
 
-std::vector<FigureRow> figure_rows(const figures::ChartFigures& figures) {
+std::vector<FigureRow> figure_rows(const figures::ChartFigures& figures,
+                                   const footplacement::ChartPlacement* placement) {
     const bool second = figures.second_player;
     std::vector<FigureRow> rows{
         {QStringLiteral("Notes"), count_text(figures.notes)},
@@ -53,6 +100,7 @@ std::vector<FigureRow> figure_rows(const figures::ChartFigures& figures) {
                                       {"Density marks", &breakdown.density}}) {
         rows.push_back({QString::fromLatin1(name), QString::fromStdString(*level)});
     }
+    if (placement) add_placement_rows(rows, *placement);
     return rows;
 }
 
