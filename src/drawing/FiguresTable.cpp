@@ -3,6 +3,8 @@
 #include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
@@ -64,8 +66,28 @@ void add_placement_rows(std::vector<FigureRow>& rows, const footplacement::Chart
     }
 }
 
-constexpr int text_flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 constexpr double column_gap = 12;
+
+// Values wrap between words, and anywhere where a word is wider than the
+// column (a breakdown such as "20-30-10-..." has no break between words).
+QTextOption value_option() {
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+double value_height(const QFont& font, const QString& text, double width) {
+    QTextLayout layout(text, font);
+    layout.setTextOption(value_option());
+    layout.beginLayout();
+    double height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
+}
 
 }  // namespace
 
@@ -125,10 +147,8 @@ double FiguresTable::height(double width) const {
     const QFontMetricsF metrics(font());
     const double value_width = std::max(1.0, width - name_width() - column_gap);
     double total = 0;
-    for (const FigureRow& row : rows_) {
-        const QRectF bounds = metrics.boundingRect(QRectF(0, 0, value_width, 1e6), text_flags, row.value);
-        total += std::max(metrics.height(), bounds.height()) + style_.row_spacing;
-    }
+    for (const FigureRow& row : rows_)
+        total += std::max(metrics.height(), value_height(font(), row.value, value_width)) + style_.row_spacing;
     return total;
 }
 
@@ -144,9 +164,9 @@ double FiguresTable::paint(QPainter& painter, const QRectF& target) const {
         painter.setPen(style_.name);
         painter.drawText(QRectF(target.left(), y, names, metrics.height()), Qt::AlignLeft | Qt::AlignTop, row.name);
         painter.setPen(style_.value);
-        QRectF used;
-        painter.drawText(QRectF(value_left, y, value_width, 1e6), text_flags, row.value, &used);
-        y += std::max(metrics.height(), used.height()) + style_.row_spacing;
+        const double height = value_height(font(), row.value, value_width);
+        painter.drawText(QRectF(value_left, y, value_width, height), row.value, value_option());
+        y += std::max(metrics.height(), height) + style_.row_spacing;
     }
     painter.restore();
     return y - target.top();

@@ -33,7 +33,8 @@ std::vector<FigureRow> figure_rows(const figures::ChartFigures& figures,
 QString length_text(double seconds);
 
 // Draws figure rows as a table of two columns, names on the left, values on
-// the right; a long value wraps within the width.
+// the right; a long value wraps within the width, between words where it can
+// and anywhere where it must.
 class FiguresTable {
 public:
     struct Style {
