@@ -10,7 +10,8 @@ namespace qel::app {
 
 namespace {
 
-constexpr int panel_width = 240;
+// Room for the longest names ("Unmarked doublesteps") and a value beside them.
+constexpr int panel_width = 272;
 
 }  // namespace
 
