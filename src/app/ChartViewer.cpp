@@ -4,6 +4,7 @@
 #include "app/FiguresPanel.h"
 #include "app/NotefieldArea.h"
 
+#include <QAction>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -34,7 +35,8 @@ ChartViewer::ChartViewer(ViewedChart chart, QWidget* parent) : QWidget(parent, Q
 
     density_graph = new DensityGraphWidget(chart_.figures, chart_.timing ? &*chart_.timing : nullptr, this);
     notefield = new NotefieldArea(chart_.scene, this, chart_.timing ? &*chart_.timing : nullptr);
-    figures_panel = new FiguresPanel(chart_.figures, this);
+    notefield->set_foot_marks(&chart_.feet);
+    figures_panel = new FiguresPanel(chart_.figures, this, &chart_.feet.placement());
 
     auto* body = new QHBoxLayout;
     body->setSpacing(10);
@@ -92,6 +94,13 @@ void ChartViewer::add_shortcuts() {
     for (const QKeySequence& keys : {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)})
         connect(new QShortcut(keys, this), &QShortcut::activated, notefield, &NotefieldArea::zoom_in);
     connect(new QShortcut(QKeySequence::ZoomOut, this), &QShortcut::activated, notefield, &NotefieldArea::zoom_out);
+    feet_action = new QAction(tr("Mark each note's foot"), this);
+    feet_action->setObjectName(QStringLiteral("feet_action"));
+    feet_action->setCheckable(true);
+    feet_action->setShortcut(Qt::Key_F);
+    feet_action->setToolTip(tr("Mark each note's foot (F)"));
+    addAction(feet_action);
+    connect(feet_action, &QAction::toggled, notefield, &NotefieldArea::set_feet_shown);
     connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, &QWidget::close);
 }
 
