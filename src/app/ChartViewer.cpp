@@ -5,6 +5,7 @@
 #include "app/NotefieldArea.h"
 #include "app/NoticeLine.h"
 
+#include <QAction>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -12,7 +13,6 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include <array>
 #include <utility>
 
 namespace qel::app {
@@ -34,17 +34,17 @@ ChartViewer::ChartViewer(ViewedChart chart, QWidget* parent) : QWidget(parent, Q
     resize(960, 720);
     build_chart_widgets();
 
-    auto* body = new QHBoxLayout;
-    body->setSpacing(10);
-    body->addWidget(notefield, 1);
-    body->addWidget(figures_panel);
+    body_ = new QHBoxLayout;
+    body_->setSpacing(10);
+    body_->addWidget(notefield, 1);
+    body_->addWidget(figures_panel);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(10);
     layout->addLayout(build_caption());
     layout->addWidget(density_graph);
-    layout->addLayout(body, 1);
+    layout->addLayout(body_, 1);
 
     add_shortcuts();
     notefield->setFocus(Qt::OtherFocusReason);
@@ -53,7 +53,9 @@ ChartViewer::ChartViewer(ViewedChart chart, QWidget* parent) : QWidget(parent, Q
 void ChartViewer::build_chart_widgets() {
     density_graph = new DensityGraphWidget(chart_.figures, chart_.timing ? &*chart_.timing : nullptr, this);
     notefield = new NotefieldArea(chart_.scene, this, chart_.timing ? &*chart_.timing : nullptr);
-    figures_panel = new FiguresPanel(chart_.figures, this);
+    notefield->set_foot_marks(&chart_.feet);
+    if (feet_action != nullptr) notefield->set_feet_shown(feet_action->isChecked());
+    figures_panel = new FiguresPanel(chart_.figures, this, &chart_.feet.placement());
     connect(notefield, &NotefieldArea::view_changed, density_graph,
             [this] { density_graph->set_visible_beats(notefield->visible_beats()); });
     connect(density_graph, &DensityGraphWidget::measure_chosen, notefield,
@@ -62,31 +64,32 @@ void ChartViewer::build_chart_widgets() {
 }
 
 void ChartViewer::reload(ViewedChart chart) {
-    // The old widgets draw from the old chart until they are gone.
-    const ViewedChart shown_before = std::exchange(chart_, std::move(chart));
-    const std::array<QWidget*, 3> old_widgets{density_graph, notefield, figures_panel};
-    auto* old_field = notefield;
-    const bool had_focus = old_field->hasFocus();
+    const double zoom = notefield->pixels_per_beat();
+    const double top_beat = notefield->visible_beats().first;
+    const bool had_focus = notefield->hasFocus();
+    // The widgets draw from chart_: they go before it takes the new chart,
+    // and new ones take their places.
+    auto* layout = static_cast<QBoxLayout*>(this->layout());
+    const int graph_place = layout->indexOf(density_graph);
+    delete density_graph;
+    delete notefield;
+    delete figures_panel;
+    chart_ = std::move(chart);
     build_chart_widgets();
-    const std::array<QWidget*, 3> new_widgets{density_graph, notefield, figures_panel};
-    for (std::size_t i = 0; i < old_widgets.size(); ++i) {
-        delete layout()->replaceWidget(old_widgets[i], new_widgets[i], Qt::FindChildrenRecursively);
-        new_widgets[i]->show();
-    }
-    layout()->activate();  // the new notefield's size, before it scrolls
+    layout->insertWidget(graph_place, density_graph);
+    body_->insertWidget(0, notefield, 1);
+    body_->insertWidget(1, figures_panel);
+    layout->activate();  // the new notefield's size, before it scrolls
     // The zoom steps are fixed: step to the old one, then to the old place.
-    for (double before = -1;
-         notefield->pixels_per_beat() < old_field->pixels_per_beat() && notefield->pixels_per_beat() != before;) {
+    for (double before = -1; notefield->pixels_per_beat() < zoom && notefield->pixels_per_beat() != before;) {
         before = notefield->pixels_per_beat();
         notefield->zoom_in();
     }
-    for (double before = -1;
-         notefield->pixels_per_beat() > old_field->pixels_per_beat() && notefield->pixels_per_beat() != before;) {
+    for (double before = -1; notefield->pixels_per_beat() > zoom && notefield->pixels_per_beat() != before;) {
         before = notefield->pixels_per_beat();
         notefield->zoom_out();
     }
-    notefield->scroll_to_beat(old_field->visible_beats().first);
-    for (QWidget* old_widget : old_widgets) delete old_widget;
+    notefield->scroll_to_beat(top_beat);
     fill_caption();
     if (had_focus) notefield->setFocus(Qt::OtherFocusReason);
 }
@@ -137,6 +140,13 @@ void ChartViewer::add_shortcuts() {
     for (const QKeySequence& keys : {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)})
         connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { notefield->zoom_in(); });
     connect(new QShortcut(QKeySequence::ZoomOut, this), &QShortcut::activated, this, [this] { notefield->zoom_out(); });
+    feet_action = new QAction(tr("Mark each note's foot"), this);
+    feet_action->setObjectName(QStringLiteral("feet_action"));
+    feet_action->setCheckable(true);
+    feet_action->setShortcut(Qt::Key_F);
+    feet_action->setToolTip(tr("Mark each note's foot (F)"));
+    addAction(feet_action);
+    connect(feet_action, &QAction::toggled, this, [this](bool shown) { notefield->set_feet_shown(shown); });
     // Esc takes a notice line away first, and closes the viewer otherwise.
     connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, [this] {
         if (!NoticeLine::dismiss(this)) close();

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace qel::app {
 
@@ -24,6 +25,20 @@ std::optional<figures::ChartTiming> song_timing(const service::ReplyRecord& song
     if (!song.has(timing::bpms_member) || !song.has(timing::stops_member) || !song.has(timing::offset_member))
         return std::nullopt;
     return figures::ChartTiming::from_song_record(song.value());
+}
+
+// The service's styles of the dance pad are placed as the dance steps types.
+footplacement::ChartPlacement viewed_placement(const std::vector<chart::ChartNote>& notes, const std::string& style,
+                                               const std::optional<figures::ChartTiming>& timing) {
+    std::string name = style;
+    for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (!timing) {
+        footplacement::ChartPlacement none;
+        none.none_reason = "foot placement: none without timing";
+        return none;
+    }
+    const bool dance = name == "single" || name == "double" || name == "couple" || name == "routine";
+    return footplacement::place_feet({notes, dance ? "dance-" + name : "qel-" + style, *timing});
 }
 
 }  // namespace
@@ -48,6 +63,7 @@ ViewedChart read_viewed_chart(const service::TextMemberReply& reply) {
     viewed.figures = figures::chart_figures(data.notes, viewed.timing ? &*viewed.timing : nullptr);
     // The service's styles are drawn as the steps type the export writes.
     viewed.scene = drawing::ChartScene(data.notes, drawing::pad_layout("qel-" + style, data.tracks));
+    viewed.feet = drawing::FootMarks(viewed_placement(data.notes, style, viewed.timing));
     return viewed;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QAction;
+class QBoxLayout;
 class QLabel;
 
 namespace qel::app {
@@ -17,8 +19,9 @@ class NotefieldArea;
 // chart (a click scrolls the notefield to that measure), the notefield and
 // the figures beside it. Its title holds the edit's name and the song's
 // title. Keys: those of the notefield (it has the focus), Ctrl+plus and
-// Ctrl+minus zoom, Esc closes the window (or first its notice line, when
-// one shows). A closed viewer is released.
+// Ctrl+minus zoom, F marks each note's foot on the notefield or stops
+// marking it (off at first), Esc closes the window (or first its notice line,
+// when one shows). A closed viewer is released.
 //
 // With a parent (the edit list screen) it stays a window of its own, goes
 // with its parent, and does not keep the program running once the main
@@ -42,6 +45,7 @@ public:
     DensityGraphWidget* density_graph = nullptr;
     NotefieldArea* notefield = nullptr;
     FiguresPanel* figures_panel = nullptr;
+    QAction* feet_action = nullptr;  // F: checked while the feet are marked
 
 private:
     QLayout* build_caption();
@@ -51,6 +55,7 @@ private:
     void add_shortcuts();
 
     ViewedChart chart_;  // the widgets draw from it
+    QBoxLayout* body_ = nullptr;  // the notefield and the figures
 };
 
 }  // namespace qel::app

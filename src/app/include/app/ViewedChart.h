@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drawing/ChartScene.h"
+#include "drawing/FootMarks.h"
 #include "figures/ChartFigures.h"
 #include "figures/ChartTiming.h"
 
@@ -26,6 +27,11 @@ struct ViewedChart {
     drawing::ChartScene scene;
     figures::ChartFigures figures;
     std::optional<figures::ChartTiming> timing;  // when the song record gives it
+    // The foot placement, worked out once when the chart is read: the
+    // service's single, double, couple and routine styles are placed as the
+    // dance steps types of those names; other styles and charts without
+    // timing have none (its reason says why).
+    drawing::FootMarks feet;
 };
 
 // Reads the reply's "chart" (the edit record), "song" (its song record) and
@@ -33,7 +39,7 @@ struct ViewedChart {
 // stands in the reply's text, never built into a tree; the
 // timing comes from the song's "timing_bpms", "timing_stops" and
 // "timing_offset_ms" when the record has them (the figures in seconds are
-// left out otherwise). Throws with a message naming the member for a reply
+// left out otherwise); the foot placement needs that timing. Throws with a message naming the member for a reply
 // that lacks one or holds one that cannot be read.
 ViewedChart read_viewed_chart(const service::TextMemberReply& reply);
 
