@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAction>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -77,6 +78,7 @@ TEST_F(ViewerStaysTrue, AnImportReloadsTheEditsViewerInPlace) {
     const std::int64_t notes_before = viewer->chart().figures.notes;
     ASSERT_NE(notes_before, 7);
     viewer->notefield->zoom_in();
+    viewer->feet_action->setChecked(true);
     const double zoom = viewer->notefield->pixels_per_beat();
 
     select_row(*frame().tree, 0);
@@ -88,6 +90,7 @@ TEST_F(ViewerStaysTrue, AnImportReloadsTheEditsViewerInPlace) {
     EXPECT_EQ(all_viewers().size(), 1u);
     EXPECT_EQ(viewer->chart().figures.notes, 7);
     EXPECT_EQ(viewer->notefield->pixels_per_beat(), zoom);
+    EXPECT_TRUE(viewer->notefield->feet_shown());
     EXPECT_TRUE(viewer->notefield->isVisible());
     EXPECT_EQ(app.dialogs.calls.back().text, "Successfully imported chart.");
 
