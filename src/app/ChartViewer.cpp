@@ -1,14 +1,25 @@
 #include "app/ChartViewer.h"
 
+#include "OpenChartAction.h"
 #include "app/DensityGraphWidget.h"
 #include "app/FiguresPanel.h"
+#include "app/MainFrame.h"
 #include "app/NotefieldArea.h"
 
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QFont>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QShortcut>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -24,57 +35,85 @@ QLabel* make_label(const QString& name, const QString& text, QWidget* parent) {
     return label;
 }
 
+std::vector<ViewedChart> one_chart(ViewedChart chart) {
+    std::vector<ViewedChart> charts;
+    charts.push_back(std::move(chart));
+    return charts;
+}
+
+QString window_title(const ViewedChart& chart) {
+    if (chart.from_file()) return QFileInfo(chart.file_path).fileName();
+    return ChartViewer::tr("%1 - %2").arg(chart.edit_name, chart.song_title);
+}
+
 }  // namespace
 
-ChartViewer::ChartViewer(ViewedChart chart, QWidget* parent) : QWidget(parent, Qt::Window), chart_(std::move(chart)) {
+ChartViewer::ChartViewer(ViewedChart chart, MainFrame* frame) : ChartViewer(one_chart(std::move(chart)), frame) {}
+
+ChartViewer::ChartViewer(std::vector<ViewedChart> charts, MainFrame* frame)
+    : QWidget(frame, Qt::Window), frame_(frame), charts_(std::move(charts)) {
     setObjectName(QStringLiteral("chart_viewer"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(tr("%1 - %2").arg(chart_.edit_name, chart_.song_title));
+    setAcceptDrops(frame_ != nullptr);
+    setWindowTitle(window_title(chart()));
     resize(960, 720);
 
-    density_graph = new DensityGraphWidget(chart_.figures, this);
-    notefield = new NotefieldArea(chart_.scene, this);
-    figures_panel = new FiguresPanel(chart_.figures, this);
-
-    auto* body = new QHBoxLayout;
-    body->setSpacing(10);
-    body->addWidget(notefield, 1);
-    body->addWidget(figures_panel);
+    body_ = new QHBoxLayout;
+    body_->setSpacing(10);
+    if (charts_.size() > 1) body_->addWidget(build_chart_picker());
+    side_ = new QVBoxLayout;
+    side_->setSpacing(10);
+    body_->addLayout(side_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(10);
+    build_menu();
+    layout->setMenuBar(menu_bar);
     layout->addLayout(build_caption());
+    build_chart_widgets();
     layout->addWidget(density_graph);
-    layout->addLayout(body, 1);
+    layout->addLayout(body_, 1);
 
-    connect(notefield, &NotefieldArea::view_changed, density_graph,
-            [this] { density_graph->set_visible_beats(notefield->visible_beats()); });
-    connect(density_graph, &DensityGraphWidget::measure_chosen, notefield,
-            [this](int measure) { notefield->scroll_to_beat(4.0 * measure); });
-    density_graph->set_visible_beats(notefield->visible_beats());
     add_shortcuts();
     notefield->setFocus(Qt::OtherFocusReason);
 }
 
+void ChartViewer::build_menu() {
+    menu_bar = new QMenuBar(this);
+    menu_bar->setObjectName(QStringLiteral("menu_bar"));
+    chart_menu = menu_bar->addMenu(tr("&Chart"));
+    chart_menu->setObjectName(QStringLiteral("chart_menu"));
+    open_action = chart_menu->addAction(tr("&Open a simfile\u2026"));
+    open_action->setObjectName(QStringLiteral("open_action"));
+    open_action->setShortcut(QKeySequence::Open);
+    open_action->setEnabled(frame_ != nullptr);
+    // The action is the window's own, so its shortcut works wherever the focus is.
+    addAction(open_action);
+    connect(open_action, &QAction::triggered, this, [this] { frame_->open_simfile(this); });
+}
+
 QLayout* ChartViewer::build_caption() {
-    title_label = make_label(QStringLiteral("title_label"), chart_.song_title, this);
+    title_label = make_label(QStringLiteral("title_label"), {}, this);
     QFont title_font = title_label->font();
     title_font.setPointSizeF(title_font.pointSizeF() * 1.5);
     title_font.setBold(true);
     title_label->setFont(title_font);
-    artist_label = make_label(QStringLiteral("artist_label"), chart_.artist, this);
-    edit_label = make_label(QStringLiteral("edit_label"), chart_.edit_name, this);
+    artist_label = make_label(QStringLiteral("artist_label"), {}, this);
+    edit_label = make_label(QStringLiteral("edit_label"), {}, this);
     QFont edit_font = edit_label->font();
     edit_font.setBold(true);
     edit_label->setFont(edit_font);
-    style_label = make_label(QStringLiteral("style_label"), chart_.style, this);
-    meter_label = make_label(QStringLiteral("meter_label"), tr("Difficulty %1").arg(chart_.meter), this);
+    style_label = make_label(QStringLiteral("style_label"), {}, this);
+    difficulty_label = make_label(QStringLiteral("difficulty_label"), {}, this);
+    meter_label = make_label(QStringLiteral("meter_label"), {}, this);
+    fill_caption();
 
     auto* edit_row = new QHBoxLayout;
     edit_row->setSpacing(16);
     edit_row->addWidget(edit_label);
     edit_row->addWidget(style_label);
+    edit_row->addWidget(difficulty_label);
     edit_row->addWidget(meter_label);
     edit_row->addStretch(1);
 
@@ -87,12 +126,105 @@ QLayout* ChartViewer::build_caption() {
     return caption;
 }
 
+void ChartViewer::fill_caption() {
+    const ViewedChart& shown = chart();
+    title_label->setText(shown.song_title);
+    artist_label->setText(shown.artist);
+    edit_label->setText(shown.edit_name);
+    style_label->setText(shown.style);
+    difficulty_label->setText(shown.difficulty);
+    difficulty_label->setVisible(shown.from_file());
+    // The edit list calls an edit's meter its difficulty.
+    if (!shown.from_file()) {
+        meter_label->setText(tr("Difficulty %1").arg(shown.meter));
+    } else {
+        meter_label->setText(shown.meter.isEmpty() ? QString() : tr("Meter %1").arg(shown.meter));
+    }
+}
+
+QWidget* ChartViewer::build_chart_picker() {
+    chart_picker = new QTreeWidget(this);
+    chart_picker->setObjectName(QStringLiteral("chart_picker"));
+    chart_picker->setAccessibleName(tr("Charts in the file"));
+    chart_picker->setRootIsDecorated(false);
+    chart_picker->setUniformRowHeights(true);
+    chart_picker->setSelectionMode(QAbstractItemView::SingleSelection);
+    chart_picker->setHeaderLabels({tr("Steps type"), tr("Difficulty"), tr("Meter"), tr("Notes")});
+    for (const ViewedChart& each : charts_) {
+        auto* row = new QTreeWidgetItem(chart_picker);
+        row->setText(0, each.style);
+        row->setText(1, each.difficulty);
+        row->setText(2, each.meter);
+        row->setText(3, QString::number(each.figures.notes));
+        row->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    for (int column = 0; column < chart_picker->columnCount(); ++column) chart_picker->resizeColumnToContents(column);
+    chart_picker->setMaximumWidth(360);
+    chart_picker->setCurrentItem(chart_picker->topLevelItem(0));
+    connect(chart_picker, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        if (current != nullptr) show_chart(static_cast<std::size_t>(chart_picker->indexOfTopLevelItem(current)));
+    });
+    return chart_picker;
+}
+
+void ChartViewer::show_chart(std::size_t index) {
+    if (index >= charts_.size() || index == shown_) return;
+    shown_ = index;
+    if (chart_picker != nullptr) chart_picker->setCurrentItem(chart_picker->topLevelItem(static_cast<int>(index)));
+    const bool had_focus = notefield->hasFocus();
+    fill_caption();
+    build_chart_widgets();
+    if (had_focus) notefield->setFocus(Qt::OtherFocusReason);
+}
+
+void ChartViewer::build_chart_widgets() {
+    const ViewedChart& shown = chart();
+    auto* graph = new DensityGraphWidget(shown.figures, this);
+    auto* field = new NotefieldArea(shown.scene, this);
+    auto* panel = new FiguresPanel(shown.figures, this);
+    if (notefield == nullptr) {
+        body_->insertWidget(body_->indexOf(side_), field, 1);
+        side_->addWidget(panel);
+    } else {
+        // The widgets of the chart shown before draw from its scene and
+        // figures: they go, and the new ones take their places.
+        for (auto [old_widget, new_widget] :
+             {std::pair<QWidget*, QWidget*>{density_graph, graph}, {notefield, field}, {figures_panel, panel}}) {
+            layout()->replaceWidget(old_widget, new_widget, Qt::FindChildrenRecursively);
+            delete old_widget;
+            new_widget->show();
+        }
+    }
+    density_graph = graph;
+    notefield = field;
+    figures_panel = panel;
+    if (chart_picker != nullptr) setTabOrder(chart_picker, notefield);
+
+    connect(notefield, &NotefieldArea::view_changed, density_graph,
+            [this] { density_graph->set_visible_beats(notefield->visible_beats()); });
+    connect(density_graph, &DensityGraphWidget::measure_chosen, notefield,
+            [this](int measure) { notefield->scroll_to_beat(4.0 * measure); });
+    density_graph->set_visible_beats(notefield->visible_beats());
+}
+
 void ChartViewer::add_shortcuts() {
-    // Ctrl+= as well as Ctrl++: on many keyboards "+" needs Shift.
+    // Ctrl+= as well as Ctrl++: on many keyboards "+" needs Shift. The
+    // notefield is looked up at each press: another chart brings another one.
     for (const QKeySequence& keys : {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)})
-        connect(new QShortcut(keys, this), &QShortcut::activated, notefield, &NotefieldArea::zoom_in);
-    connect(new QShortcut(QKeySequence::ZoomOut, this), &QShortcut::activated, notefield, &NotefieldArea::zoom_out);
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { notefield->zoom_in(); });
+    connect(new QShortcut(QKeySequence::ZoomOut, this), &QShortcut::activated, this, [this] { notefield->zoom_out(); });
     connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, &QWidget::close);
+}
+
+void ChartViewer::dragEnterEvent(QDragEnterEvent* event) {
+    if (frame_ != nullptr && !dropped_files(*event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void ChartViewer::dropEvent(QDropEvent* event) {
+    const QStringList paths = frame_ != nullptr ? dropped_files(*event->mimeData()) : QStringList();
+    if (paths.isEmpty()) return;
+    event->acceptProposedAction();
+    open_dropped_files(*frame_, this, paths);
 }
 
 }  // namespace qel::app

@@ -4,46 +4,86 @@
 
 #include <QWidget>
 
+#include <cstddef>
+#include <vector>
+
+class QAction;
+class QBoxLayout;
 class QLabel;
+class QMenu;
+class QMenuBar;
+class QTreeWidget;
 
 namespace qel::app {
 
 class DensityGraphWidget;
 class FiguresPanel;
+class MainFrame;
 class NotefieldArea;
 
-// A window of its own that shows one edit's chart: the song's title and
-// artist, the edit's name, style and meter, the density graph of the whole
-// chart (a click scrolls the notefield to that measure), the notefield and
-// the figures beside it. Its title holds the edit's name and the song's
-// title. Keys: those of the notefield (it has the focus), Ctrl+plus and
-// Ctrl+minus zoom, Esc closes the window. A closed viewer is released.
+// A window of its own that shows one chart: an edit's (the song's title and
+// artist, the edit's name, style and meter) or one of a file's (the file's
+// title and artist, the chart's steps type, difficulty and meter), the
+// density graph of the whole chart (a click scrolls the notefield to that
+// measure), the notefield and the figures beside it. Its title holds the
+// edit's name and the song's title, or the file's name. A file with several
+// charts shows them in a chart picker (steps type, difficulty, meter, notes)
+// beside the notefield; choosing one shows it. Keys: those of the notefield
+// (it has the focus), Ctrl+plus and Ctrl+minus zoom, Ctrl+O opens a file in
+// another viewer (as does a file dropped on the window), Esc closes the
+// window. A closed viewer is released.
 //
-// With a parent (the edit list screen) it stays a window of its own, goes
-// with its parent, and does not keep the program running once the main
-// window is closed.
+// With an edit list screen (`frame`) it stays a window of its own, goes with
+// the screen, and does not keep the program running once the main window is
+// closed; its menu's actions need the screen (without one they are
+// disabled).
 class ChartViewer final : public QWidget {
     Q_OBJECT
 
 public:
-    ChartViewer(ViewedChart chart, QWidget* parent);
+    ChartViewer(ViewedChart chart, MainFrame* frame);
+    // `charts` holds at least one chart; the first is shown.
+    ChartViewer(std::vector<ViewedChart> charts, MainFrame* frame);
 
-    const ViewedChart& chart() const { return chart_; }
+    // The chart shown.
+    const ViewedChart& chart() const { return charts_[shown_]; }
+    const std::vector<ViewedChart>& charts() const { return charts_; }
+    // Shows the chart at `index` of charts() (the picker follows).
+    void show_chart(std::size_t index);
 
+    QMenuBar* menu_bar = nullptr;
+    QMenu* chart_menu = nullptr;
+    QAction* open_action = nullptr;  // "Open a simfile…"
     QLabel* title_label = nullptr;
     QLabel* artist_label = nullptr;
-    QLabel* edit_label = nullptr;
+    QLabel* edit_label = nullptr;  // the edit's name, or the file's
     QLabel* style_label = nullptr;
+    QLabel* difficulty_label = nullptr;  // hidden for an edit
     QLabel* meter_label = nullptr;
+    QTreeWidget* chart_picker = nullptr;  // only for a file with several charts
     DensityGraphWidget* density_graph = nullptr;
     NotefieldArea* notefield = nullptr;
     FiguresPanel* figures_panel = nullptr;
 
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
+    void build_menu();
     QLayout* build_caption();
+    void fill_caption();
+    QWidget* build_chart_picker();
+    // Builds the density graph, the notefield and the figures panel of the
+    // chart shown, replacing those of the chart shown before.
+    void build_chart_widgets();
     void add_shortcuts();
 
-    const ViewedChart chart_;  // the widgets draw from it
+    MainFrame* frame_;
+    std::vector<ViewedChart> charts_;  // the widgets draw from them
+    std::size_t shown_ = 0;
+    QBoxLayout* body_ = nullptr;  // picker, notefield, side column
+    QBoxLayout* side_ = nullptr;  // figures
 };
 
 }  // namespace qel::app
