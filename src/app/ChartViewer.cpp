@@ -1,10 +1,14 @@
 #include "app/ChartViewer.h"
 
+#include "CompareAction.h"
 #include "OpenChartAction.h"
+#include "app/ActionGuard.h"
 #include "app/DensityGraphWidget.h"
 #include "app/FiguresPanel.h"
 #include "app/MainFrame.h"
 #include "app/NotefieldArea.h"
+#include "drawing/DiffMarkPainter.h"
+#include "drawing/NotefieldStyle.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -15,9 +19,12 @@
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
 #include <QShortcut>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -27,6 +34,8 @@
 namespace qel::app {
 
 namespace {
+
+constexpr int side_width = 240;  // the figures' and the comparison's column
 
 QLabel* make_label(const QString& name, const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -64,6 +73,7 @@ ChartViewer::ChartViewer(std::vector<ViewedChart> charts, MainFrame* frame)
     side_ = new QVBoxLayout;
     side_->setSpacing(10);
     body_->addLayout(side_);
+    side_->addWidget(build_comparison_panel(), 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
@@ -91,7 +101,107 @@ void ChartViewer::build_menu() {
     // The action is the window's own, so its shortcut works wherever the focus is.
     addAction(open_action);
     connect(open_action, &QAction::triggered, this, [this] { frame_->open_simfile(this); });
+    build_compare_menu();
 }
+
+void ChartViewer::build_compare_menu() {
+    compare_menu = chart_menu->addMenu(tr("&Compare with\u2026"));
+    compare_menu->setObjectName(QStringLiteral("compare_menu"));
+    compare_file_action = compare_menu->addAction(tr("A &file\u2026"));
+    compare_file_action->setObjectName(QStringLiteral("compare_file_action"));
+    compare_file_action->setEnabled(frame_ != nullptr);
+    connect(compare_file_action, &QAction::triggered, this, [this] {
+        run_guarded(QStringLiteral("Compare with a file"), [this] { run_compare_with_file(*this, *frame_); });
+    });
+    compare_edit_action = compare_menu->addAction(tr("One of your &edits\u2026"));
+    compare_edit_action->setObjectName(QStringLiteral("compare_edit_action"));
+    compare_edit_action->setEnabled(frame_ != nullptr && !frame_->edits.empty());
+    connect(compare_edit_action, &QAction::triggered, this, [this] {
+        run_guarded(QStringLiteral("Compare with an edit"), [this] { run_compare_with_edit(*this, *frame_); });
+    });
+    stop_comparing_action = chart_menu->addAction(tr("&Stop comparing"));
+    stop_comparing_action->setObjectName(QStringLiteral("stop_comparing_action"));
+    stop_comparing_action->setEnabled(false);
+    connect(stop_comparing_action, &QAction::triggered, this, &ChartViewer::stop_comparing);
+}
+
+QWidget* ChartViewer::build_comparison_panel() {
+    comparison_panel = new QWidget(this);
+    comparison_panel->setObjectName(QStringLiteral("comparison_panel"));
+    comparison_panel->setFixedWidth(side_width);
+    comparison_label = make_label(QStringLiteral("comparison_label"), {}, comparison_panel);
+    comparison_label->setWordWrap(true);
+
+    // The key as qel-render draws it, on the notefield's background.
+    const drawing::NotefieldStyle style;
+    QPixmap key(side_width, static_cast<int>(drawing::DiffMarkPainter::key_height()));
+    key.fill(style.background);
+    {
+        QPainter painter(&key);
+        drawing::DiffMarkPainter::paint_key(painter, QRectF(4, 0, side_width - 8, key.height()), style);
+    }
+    comparison_key = new QLabel(comparison_panel);
+    comparison_key->setObjectName(QStringLiteral("comparison_key"));
+    comparison_key->setPixmap(key);
+    comparison_key->setAccessibleName(
+        tr("Key: removed notes (only in A) outlined in white, added notes (only in B) "
+           "framed in green, changed notes framed in magenta, a white bar beside "
+           "each measure that differs"));
+
+    differing_measures = new QListWidget(comparison_panel);
+    differing_measures->setObjectName(QStringLiteral("differing_measures"));
+    differing_measures->setAccessibleName(tr("Measures that differ"));
+    // The arrow keys step through the measures, each scrolled to as it
+    // becomes the current one; a click on the current one scrolls to it again.
+    connect(differing_measures, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (item != nullptr) jump_to_measure(item->data(Qt::UserRole).toInt());
+    });
+    connect(differing_measures, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { jump_to_measure(item->data(Qt::UserRole).toInt()); });
+
+    auto* layout = new QVBoxLayout(comparison_panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(comparison_label);
+    layout->addWidget(comparison_key);
+    layout->addWidget(differing_measures, 1);
+    comparison_panel->hide();
+    return comparison_panel;
+}
+
+void ChartViewer::compare_with(ViewedChart other, QString against) {
+    ChartComparison compared = compare_viewed_charts(other, chart(), std::move(against));
+    compared_chart_ = std::move(other);
+    show_comparison(std::move(compared));
+}
+
+void ChartViewer::stop_comparing() {
+    compared_chart_.reset();
+    show_comparison(std::nullopt);
+}
+
+void ChartViewer::show_comparison(std::optional<ChartComparison> comparison) {
+    notefield->set_diff_marks(nullptr);  // before the marks it draws go
+    comparison_ = std::move(comparison);
+    stop_comparing_action->setEnabled(comparison_.has_value());
+    differing_measures->clear();
+    comparison_panel->setVisible(comparison_.has_value());
+    if (!comparison_) return;
+    notefield->set_diff_marks(&comparison_->marks);
+    comparison_label->setText(comparison_->summary());
+    const QSignalBlocker quiet(differing_measures);  // filling it scrolls nowhere
+    for (const chartdiff::MeasureChange& change : comparison_->measures) {
+        auto* item = new QListWidgetItem(tr("Measure %1: %2 added, %3 removed, %4 changed")
+                                             .arg(change.measure)
+                                             .arg(change.added)
+                                             .arg(change.removed)
+                                             .arg(change.changed),
+                                         differing_measures);
+        item->setData(Qt::UserRole, change.measure);
+    }
+}
+
+void ChartViewer::jump_to_measure(int measure) { notefield->scroll_to_beat(4.0 * measure); }
 
 QLayout* ChartViewer::build_caption() {
     title_label = make_label(QStringLiteral("title_label"), {}, this);
@@ -175,6 +285,14 @@ void ChartViewer::show_chart(std::size_t index) {
     fill_caption();
     build_chart_widgets();
     if (had_focus) notefield->setFocus(Qt::OtherFocusReason);
+    // A comparison goes on with the chart now shown; one that fails ends.
+    std::optional<ChartComparison> compared;
+    if (compared_chart_) {
+        run_guarded(QStringLiteral("Compare"),
+                    [&] { compared = compare_viewed_charts(*compared_chart_, chart(), comparison_->against); });
+    }
+    if (!compared) compared_chart_.reset();
+    show_comparison(std::move(compared));
 }
 
 void ChartViewer::build_chart_widgets() {
@@ -184,7 +302,7 @@ void ChartViewer::build_chart_widgets() {
     auto* panel = new FiguresPanel(shown.figures, this);
     if (notefield == nullptr) {
         body_->insertWidget(body_->indexOf(side_), field, 1);
-        side_->addWidget(panel);
+        side_->insertWidget(0, panel, 1);
     } else {
         // The widgets of the chart shown before draw from its scene and
         // figures: they go, and the new ones take their places.

@@ -86,17 +86,34 @@ void NotefieldArea::update_scroll_range() {
     bar->setPageStep(std::max(1, page - clamped_to_int(pixels_per_beat_)));
 }
 
+double NotefieldArea::notefield_left() const {
+    return std::max(0.0, std::floor((viewport()->width() - painter_.width()) / 2));
+}
+
+QPointF NotefieldArea::note_position(double beat, int column) const {
+    return {notefield_left() + painter_.lane_left(column) + style_.lane_width / 2,
+            (beat - first_beat()) * pixels_per_beat_};
+}
+
 void NotefieldArea::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     const QRectF area = viewport()->rect();
-    const double left = std::max(0.0, std::floor((area.width() - painter_.width()) / 2));
+    const double left = notefield_left();
     // The painter fills its target, from `left` to the right edge; the strip
     // left of it is filled here.
     if (left > 0) painter.fillRect(QRectF(0, area.top(), left, area.height()), style_.background);
     drawing::NotefieldView view;
     view.first_beat = first_beat();
     view.pixels_per_beat = pixels_per_beat_;
-    painter_.paint(painter, QRectF(left, area.top(), area.width() - left, area.height()), view);
+    const QRectF target(left, area.top(), area.width() - left, area.height());
+    painter_.paint(painter, target, view);
+    if (marks_painter_) marks_painter_->paint(painter, target, view);
+}
+
+void NotefieldArea::set_diff_marks(const drawing::DiffMarks* marks) {
+    marks_painter_.reset();
+    if (marks != nullptr) marks_painter_.emplace(*marks, painter_);
+    viewport()->update();
 }
 
 void NotefieldArea::keyPressEvent(QKeyEvent* event) {

@@ -21,7 +21,9 @@ namespace {
 
 const QString open_action_name = QStringLiteral("Open a simfile");
 
-std::vector<ViewedChart> read_charts(MainFrame& frame, QWidget* over, const QString& path) {
+}  // namespace
+
+std::vector<ViewedChart> read_charts_of_file(MainFrame& frame, QWidget* over, const QString& path) {
     std::vector<std::string> warnings;
     try {
         std::vector<ViewedChart> charts = read_viewed_charts(path, warnings);
@@ -35,19 +37,19 @@ std::vector<ViewedChart> read_charts(MainFrame& frame, QWidget* over, const QStr
     }
 }
 
-}  // namespace
+QString chart_file_filter() {
+    return MainFrame::tr("Simfiles, chart data and archives (*.sm *.ssc *.json *.zip);;All files (*)");
+}
 
 void run_open_chart(MainFrame& frame, QWidget* over) {
-    const QString path = frame.context().dialogs.open_file(
-        over, MainFrame::tr("Open a simfile"),
-        MainFrame::tr("Simfiles, chart data and archives (*.sm *.ssc *.json *.zip);;All files (*)"));
+    const QString path = frame.context().dialogs.open_file(over, MainFrame::tr("Open a simfile"), chart_file_filter());
     if (path.isEmpty()) return;
     open_chart_path(frame, over, path);
 }
 
 void open_chart_path(MainFrame& frame, QWidget* over, const QString& path) {
     // The viewer belongs to the edit list screen: it goes with the screen.
-    auto viewer = std::make_unique<ChartViewer>(read_charts(frame, over, path), &frame);
+    auto viewer = std::make_unique<ChartViewer>(read_charts_of_file(frame, over, path), &frame);
     viewer->show();
     viewer->raise();
     viewer->activateWindow();

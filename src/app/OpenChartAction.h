@@ -1,7 +1,11 @@
 #pragma once
 
+#include "app/ViewedChart.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 class QMimeData;
 class QWidget;
@@ -22,6 +26,13 @@ void run_open_chart(MainFrame& frame, QWidget* over);
 // viewer opens. Charts of the file that cannot be read are named on the
 // standard error stream.
 void open_chart_path(MainFrame& frame, QWidget* over, const QString& path);
+
+// Every chart of the file at `path` (read_viewed_charts); a file that cannot
+// be read is shown and thrown on as open_chart_path says.
+std::vector<ViewedChart> read_charts_of_file(MainFrame& frame, QWidget* over, const QString& path);
+
+// The filter of every open dialog for a chart file.
+QString chart_file_filter();
 
 // The local files that dragged data carries, in order; empty when it carries
 // none.

@@ -2,9 +2,11 @@
 
 #include "app/ProgressWindow.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QSettings>
 
@@ -73,6 +75,18 @@ QString QtDialogs::save_file(QWidget* parent, const QString& title, const QStrin
     dialog.setDefaultSuffix(default_suffix);
     dialog.selectFile(proposed_name);
     return run_file_dialog(dialog, save_folder_);
+}
+
+int QtDialogs::choose_item(QWidget* parent, const QString& title, const QString& label, const QStringList& items) {
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    if (dialog.exec() != QDialog::Accepted) return -1;
+    // By its place, not its text: two items may read the same.
+    const auto* list = dialog.findChild<QComboBox*>();
+    return list != nullptr ? list->currentIndex() : static_cast<int>(items.indexOf(dialog.textValue()));
 }
 
 std::unique_ptr<Dialogs::Progress> QtDialogs::show_progress(QWidget* parent, const QString& title,

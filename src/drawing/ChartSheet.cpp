@@ -1,7 +1,7 @@
 #include "drawing/ChartSheet.h"
 
-#include "DiffMarkPainter.h"
 #include "drawing/DensityGraphPainter.h"
+#include "drawing/DiffMarkPainter.h"
 #include "drawing/FiguresTable.h"
 #include "drawing/NoteLegend.h"
 #include "drawing/NotefieldPainter.h"

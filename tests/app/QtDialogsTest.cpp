@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -109,6 +111,32 @@ TEST(QtDialogs, InformationBoxShowsTitleAndText) {
     EXPECT_EQ(box.title, QString("Success"));
     EXPECT_EQ(box.text, QString("Successfully exported chart."));
     EXPECT_EQ(box.icon, QMessageBox::Information);
+}
+
+TEST(QtDialogs, ChoiceOffersItsItemsAndGivesTheIndexChosenOrMinusOneWhenCancelled) {
+    QtDialogs dialogs;
+    const QStringList items{"Ocean Waves", "Midnight Run", "Ocean Waves"};
+    const auto choose_last = std::make_unique<EventLoopPoll>(
+        "a modal QInputDialog",
+        [&] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return false;
+            EXPECT_EQ(dialog->windowTitle(), QString("Compare with"));
+            EXPECT_EQ(dialog->labelText(), QString("Which of your edits?"));
+            EXPECT_EQ(dialog->comboBoxItems(), items);
+            EXPECT_FALSE(dialog->isComboBoxEditable());
+            auto* combo = dialog->findChild<QComboBox*>();
+            if (combo != nullptr) combo->setCurrentIndex(2);  // the same text as the first
+            dialog->accept();
+            return true;
+        },
+        &reject_open_dialog);
+    EXPECT_EQ(dialogs.choose_item(nullptr, "Compare with", "Which of your edits?", items), 2);
+
+    bool seen = false;
+    const auto cancel = when_modal_opens<QInputDialog>([](QInputDialog&) {}, &seen);
+    EXPECT_EQ(dialogs.choose_item(nullptr, "Compare with", "Which of your edits?", items), -1);
+    EXPECT_TRUE(seen);
 }
 
 TEST(QtDialogs, FileDialogsCarryTitleFilterSuffixAndProposedName) {

@@ -52,6 +52,16 @@ QString ScriptedDialogs::save_file(QWidget* /*parent*/, const QString& title, co
     return answer;
 }
 
+int ScriptedDialogs::choose_item(QWidget* /*parent*/, const QString& title, const QString& label,
+                                 const QStringList& items) {
+    choices_offered.push_back(items);
+    record({QStringLiteral("choose"), title, label, {}, {}, {}});
+    if (choice_answers.empty()) return -1;
+    const int answer = choice_answers.front();
+    choice_answers.pop_front();
+    return answer;
+}
+
 std::unique_ptr<Dialogs::Progress> ScriptedDialogs::show_progress(QWidget* /*parent*/, const QString& title,
                                                                   const QString& text) {
     progress_windows.push_back({QStringLiteral("progress"), title, text, {}, {}, {}});

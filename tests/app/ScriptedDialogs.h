@@ -14,9 +14,9 @@ namespace qel::app::test {
 
 // One dialog the program asked for.
 struct DialogCall {
-    QString kind;  // "error", "info", "open", "save"; "progress" (in `progress_windows`)
+    QString kind;  // "error", "info", "open", "save", "choose"; "progress" (in `progress_windows`)
     QString title;
-    QString text;  // message of a box or progress window; empty for file dialogs
+    QString text;  // message of a box or progress window, label of a choice; empty for file dialogs
     QString filter;
     QString default_suffix;
     QString proposed_name;
@@ -32,6 +32,7 @@ public:
     QString open_file(QWidget* parent, const QString& title, const QString& filter) override;
     QString save_file(QWidget* parent, const QString& title, const QString& filter, const QString& default_suffix,
                       const QString& proposed_name) override;
+    int choose_item(QWidget* parent, const QString& title, const QString& label, const QStringList& items) override;
 
     std::unique_ptr<Progress> show_progress(QWidget* parent, const QString& title, const QString& text) override;
 
@@ -43,6 +44,10 @@ public:
     std::vector<std::pair<std::uint64_t, std::uint64_t>> progress_shown;
     bool progress_open = false;
     std::deque<QString> file_answers;
+    // Choices answer with the index first in the queue (an empty queue
+    // answers as a cancelled dialog); the items each choice offered, in order.
+    std::deque<int> choice_answers;
+    std::vector<QStringList> choices_offered;
     std::function<void(const DialogCall&)> while_open;  // runs before the dialog "closes"
     // Runs each time a progress window shows how far its download is.
     std::function<void(std::uint64_t received, std::uint64_t total)> on_progress;

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "app/ChartComparison.h"
 #include "app/ViewedChart.h"
 
 #include <QWidget>
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 class QAction;
 class QBoxLayout;
 class QLabel;
+class QListWidget;
 class QMenu;
 class QMenuBar;
 class QTreeWidget;
@@ -28,7 +31,10 @@ class NotefieldArea;
 // measure), the notefield and the figures beside it. Its title holds the
 // edit's name and the song's title, or the file's name. A file with several
 // charts shows them in a chart picker (steps type, difficulty, meter, notes)
-// beside the notefield; choosing one shows it. Keys: those of the notefield
+// beside the notefield; choosing one shows it. "Compare with…" (a file, or
+// one of the account's edits) draws the chart's differences from that chart
+// on the notefield, as qel-render --diff draws them, and lists the measures
+// that differ beside it (choosing one scrolls to it). Keys: those of the notefield
 // (it has the focus), Ctrl+plus and Ctrl+minus zoom, Ctrl+O opens a file in
 // another viewer (as does a file dropped on the window), Esc closes the
 // window. A closed viewer is released.
@@ -48,12 +54,25 @@ public:
     // The chart shown.
     const ViewedChart& chart() const { return charts_[shown_]; }
     const std::vector<ViewedChart>& charts() const { return charts_; }
-    // Shows the chart at `index` of charts() (the picker follows).
+    // Shows the chart at `index` of charts() (the picker follows); a
+    // comparison goes on, with that chart.
     void show_chart(std::size_t index);
+
+    // Shows the chart shown (as B) against `other` (as A), named `against`
+    // in the summary; replaces any comparison before. Throws as
+    // compare_viewed_charts does, changing nothing.
+    void compare_with(ViewedChart other, QString against);
+    void stop_comparing();
+    // The comparison shown, if any.
+    const std::optional<ChartComparison>& comparison() const { return comparison_; }
 
     QMenuBar* menu_bar = nullptr;
     QMenu* chart_menu = nullptr;
     QAction* open_action = nullptr;  // "Open a simfile…"
+    QMenu* compare_menu = nullptr;  // "Compare with…"
+    QAction* compare_file_action = nullptr;  // "A file…"
+    QAction* compare_edit_action = nullptr;  // "One of your edits…"
+    QAction* stop_comparing_action = nullptr;
     QLabel* title_label = nullptr;
     QLabel* artist_label = nullptr;
     QLabel* edit_label = nullptr;  // the edit's name, or the file's
@@ -64,6 +83,12 @@ public:
     DensityGraphWidget* density_graph = nullptr;
     NotefieldArea* notefield = nullptr;
     FiguresPanel* figures_panel = nullptr;
+    // Shown while comparing: the summary, the key to the marks and the
+    // measures that differ (each item's Qt::UserRole holds its measure).
+    QWidget* comparison_panel = nullptr;
+    QLabel* comparison_label = nullptr;
+    QLabel* comparison_key = nullptr;
+    QListWidget* differing_measures = nullptr;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -71,6 +96,11 @@ protected:
 
 private:
     void build_menu();
+    void build_compare_menu();
+    QWidget* build_comparison_panel();
+    // Shows `comparison` (of the chart shown), or none.
+    void show_comparison(std::optional<ChartComparison> comparison);
+    void jump_to_measure(int measure);
     QLayout* build_caption();
     void fill_caption();
     QWidget* build_chart_picker();
@@ -82,6 +112,8 @@ private:
     MainFrame* frame_;
     std::vector<ViewedChart> charts_;  // the widgets draw from them
     std::size_t shown_ = 0;
+    std::optional<ViewedChart> compared_chart_;  // A, while comparing
+    std::optional<ChartComparison> comparison_;  // the notefield draws its marks
     QBoxLayout* body_ = nullptr;  // picker, notefield, side column
     QBoxLayout* side_ = nullptr;  // figures
 };

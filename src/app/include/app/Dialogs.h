@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -30,6 +31,11 @@ public:
     // when the dialog was cancelled.
     virtual QString save_file(QWidget* parent, const QString& title, const QString& filter,
                               const QString& default_suffix, const QString& proposed_name) = 0;
+
+    // A modal choice of one of `items` (at least one), the first offered, with
+    // `label` above them. Returns the index of the chosen item, or -1 when
+    // the dialog was cancelled.
+    virtual int choose_item(QWidget* parent, const QString& title, const QString& label, const QStringList& items) = 0;
 
     // A small window over `parent` that shows how far a transfer has come
     // while the window waits for it; it has no cancel button. It stays open

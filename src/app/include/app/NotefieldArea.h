@@ -1,11 +1,15 @@
 #pragma once
 
 #include "drawing/ChartScene.h"
+#include "drawing/DiffMarkPainter.h"
+#include "drawing/DiffMarks.h"
 #include "drawing/NotefieldPainter.h"
 #include "drawing/NotefieldStyle.h"
 
 #include <QAbstractScrollArea>
+#include <QPointF>
 
+#include <optional>
 #include <utility>
 
 namespace qel::app {
@@ -34,6 +38,14 @@ public:
     // chart's end allows).
     void scroll_to_beat(double beat);
 
+    // Where the middle of a note at `beat` in `column` is drawn, in the
+    // viewport's coordinates (outside it when not in view).
+    QPointF note_position(double beat, int column) const;
+
+    // Draws the differences `marks` over the notes, as qel-render --diff
+    // does; nullptr draws none. `marks` must outlive the area or the next call.
+    void set_diff_marks(const drawing::DiffMarks* marks);
+
     QSize sizeHint() const override;
 
 signals:
@@ -49,6 +61,7 @@ protected:
 
 private:
     double first_beat() const;
+    double notefield_left() const;  // where the notefield starts in the viewport
     // Sets the zoom, keeping the beat at `anchor_y` (a position in the
     // viewport) where it is.
     void set_zoom(int level, double anchor_y);
@@ -56,6 +69,7 @@ private:
 
     drawing::NotefieldStyle style_;
     drawing::NotefieldPainter painter_;
+    std::optional<drawing::DiffMarkPainter> marks_painter_;
     int zoom_level_;
     double pixels_per_beat_;
     int wheel_zoom_rest_ = 0;  // wheel angle not yet turned into a zoom step

@@ -6,7 +6,8 @@
 
 namespace qel::app {
 
-// The real dialogs: QMessageBox, Qt's own QFileDialog and a progress window.
+// The real dialogs: QMessageBox, Qt's own QFileDialog, QInputDialog's list
+// of items and a progress window.
 // The file dialogs open at 900x600 in the detail view (sizes and dates
 // shown) and keep nothing on disk. Each kind has a folder of its own for
 // the run: open dialogs (the import's) and save dialogs (the export's) start in
@@ -20,6 +21,7 @@ public:
     QString open_file(QWidget* parent, const QString& title, const QString& filter) override;
     QString save_file(QWidget* parent, const QString& title, const QString& filter, const QString& default_suffix,
                       const QString& proposed_name) override;
+    int choose_item(QWidget* parent, const QString& title, const QString& label, const QStringList& items) override;
     std::unique_ptr<Progress> show_progress(QWidget* parent, const QString& title, const QString& text) override;
 
     // Where the next open or save dialog starts.

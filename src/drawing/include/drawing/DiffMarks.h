@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace qel::chartdiff {
+struct ChartDiff;
+}
+
 namespace qel::drawing {
 
 // What a sheet marks on a chart B drawn against a chart A: the notes only in
@@ -18,5 +22,10 @@ struct DiffMarks {
     ChartScene changed;
     std::vector<std::int64_t> measures;
 };
+
+// The marks of B's differences from A as `diff` (compare_charts(A, B)) gives
+// them, laid out in B's `columns` and pads (`second_pad_column` as ChartScene
+// takes it); a changed note is marked as B has it.
+DiffMarks diff_marks(const chartdiff::ChartDiff& diff, int columns, int second_pad_column);
 
 }  // namespace qel::drawing
