@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QShortcut>
+#include <QStringList>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -42,6 +43,15 @@ QLabel* make_label(const QString& name, const QString& text, QWidget* parent) {
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);  // names from the service are shown as they are, never as markup
     return label;
+}
+
+// "Measure 12: 1 added, 1 changed": the counts that are not 0.
+QString measure_text(const chartdiff::MeasureChange& change) {
+    QStringList counts;
+    if (change.added > 0) counts << ChartViewer::tr("%1 added").arg(change.added);
+    if (change.removed > 0) counts << ChartViewer::tr("%1 removed").arg(change.removed);
+    if (change.changed > 0) counts << ChartViewer::tr("%1 changed").arg(change.changed);
+    return ChartViewer::tr("Measure %1: %2").arg(change.measure).arg(counts.join(QStringLiteral(", ")));
 }
 
 std::vector<ViewedChart> one_chart(ViewedChart chart) {
@@ -151,6 +161,8 @@ QWidget* ChartViewer::build_comparison_panel() {
     differing_measures = new QListWidget(comparison_panel);
     differing_measures->setObjectName(QStringLiteral("differing_measures"));
     differing_measures->setAccessibleName(tr("Measures that differ"));
+    differing_measures->setWordWrap(true);
+    differing_measures->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The arrow keys step through the measures, each scrolled to as it
     // becomes the current one; a click on the current one scrolls to it again.
     connect(differing_measures, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
@@ -191,12 +203,7 @@ void ChartViewer::show_comparison(std::optional<ChartComparison> comparison) {
     comparison_label->setText(comparison_->summary());
     const QSignalBlocker quiet(differing_measures);  // filling it scrolls nowhere
     for (const chartdiff::MeasureChange& change : comparison_->measures) {
-        auto* item = new QListWidgetItem(tr("Measure %1: %2 added, %3 removed, %4 changed")
-                                             .arg(change.measure)
-                                             .arg(change.added)
-                                             .arg(change.removed)
-                                             .arg(change.changed),
-                                         differing_measures);
+        auto* item = new QListWidgetItem(measure_text(change), differing_measures);
         item->setData(Qt::UserRole, change.measure);
     }
 }
@@ -316,7 +323,9 @@ void ChartViewer::build_chart_widgets() {
     density_graph = graph;
     notefield = field;
     figures_panel = panel;
+    // Tab goes picker, notefield, the measures that differ.
     if (chart_picker != nullptr) setTabOrder(chart_picker, notefield);
+    setTabOrder(notefield, differing_measures);
 
     connect(notefield, &NotefieldArea::view_changed, density_graph,
             [this] { density_graph->set_visible_beats(notefield->visible_beats()); });

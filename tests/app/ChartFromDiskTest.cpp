@@ -138,9 +138,14 @@ TEST_F(ChartFromDisk, CtrlOOpensASimfileWhoseChartPickerShowsEachChart) {
     EXPECT_TRUE(viewer->notefield->isVisible());
     EXPECT_TRUE(viewer->figures_panel->isVisible());
 
+    // Tab goes from the picker to the new chart's notefield.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
+    viewer->chart_picker->setFocus();
+    QTest::keyClick(viewer->chart_picker, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), viewer->notefield);
+
     // The viewer's own Ctrl+O opens another file in a viewer of its own, of
     // the same screen.
-    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
     ChartViewer* second = open_by_keys(viewer, fixtures + "two-charts.ssc");
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->parent(), &app.main_frame());

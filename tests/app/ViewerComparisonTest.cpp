@@ -117,8 +117,7 @@ TEST_F(ViewerComparison, MarksLieAtTheChangedNotesAndTheMeasureListJumpsToThem) 
     EXPECT_EQ(viewer->comparison_label->text(),
               QString("Against A (a.sm): 1 added, 1 removed, 1 changed in 2 measures; timing the same"));
     EXPECT_EQ(list_texts(*viewer->differing_measures),
-              (std::vector<QString>{"Measure 0: 0 added, 1 removed, 0 changed",
-                                    "Measure 12: 1 added, 0 removed, 1 changed"}));
+              (std::vector<QString>{"Measure 0: 1 removed", "Measure 12: 1 added, 1 changed"}));
     EXPECT_FALSE(viewer->differing_measures->accessibleName().isEmpty());
     EXPECT_FALSE(viewer->comparison_key->accessibleName().isEmpty());
 
