@@ -1,12 +1,13 @@
 // Painting a 10,000-note chart as the window's viewer does: the visible part
-// of the notefield repainted whole on a 1280x1024 image, at three zooms,
-// beside the density graph and the scene built once from the notes. Run
-// offscreen:
+// of the notefield repainted whole on a 1280x1024 image, at three zooms, and
+// in columns on a 1920x1080 image zoomed out, beside the density graph and the
+// scene built once from the notes. Run offscreen:
 //   QT_QPA_PLATFORM=offscreen build/bench/qel_drawing_bench
 #include "GeneratedChart.h"
 
 #include "drawing/ChartScene.h"
 #include "drawing/ChartSheet.h"
+#include "drawing/ColumnLayout.h"
 #include "drawing/DensityGraphPainter.h"
 #include "drawing/NotefieldPainter.h"
 #include "figures/ChartFigures.h"
@@ -92,6 +93,38 @@ void BM_PaintSheet(benchmark::State& state) {
     state.counters["megapixels"] = sheet.megapixels();
 }
 BENCHMARK(BM_PaintSheet)->Unit(benchmark::kMillisecond);
+
+// Zoomed out as the viewer draws it: a 1920x1080 image of as many columns of
+// whole measures as fit, 16 pixels a beat, moved a few measures on each
+// repaint. The most notes a viewer's repaint draws.
+void BM_PaintColumns(benchmark::State& state) {
+    const drawing::ChartScene& scene = generated_scene();
+    const drawing::NotefieldStyle style;
+    const drawing::NotefieldPainter notefield(scene, style);
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    const double pixels_per_beat = 16;
+    const auto measures = drawing::ColumnLayout::measures_fitting(image.height(), pixels_per_beat);
+    const auto columns = drawing::ColumnLayout::columns_fitting(image.width(), notefield.width());
+    const double shown = 4.0 * static_cast<double>(measures * columns);
+    const double end = 4.0 * static_cast<double>(scene.measures());
+    double first = 0;
+    std::size_t notes_drawn = 0;
+    for (auto _ : state) {
+        const drawing::ColumnLayout layout(first, 4.0 * static_cast<double>(measures), end, columns,
+                                           {QPointF(0, 0), notefield.width(), pixels_per_beat});
+        QPainter painter(&image);
+        painter.fillRect(image.rect(), style.background);
+        for (std::int64_t column = 0; column < layout.columns(); ++column)
+            notefield.paint(painter, layout.target(column), layout.view(column));
+        painter.end();
+        notes_drawn += scene.notes_between(layout.first_beat(), layout.last_beat()).size();
+        first += 4 * 7;
+        if (first + shown > end) first = 0;
+    }
+    state.counters["columns"] = static_cast<double>(columns);
+    state.counters["notes_visible"] = static_cast<double>(notes_drawn) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PaintColumns)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // The chart viewer for a chart view reply of a generated chart of about
 // 10,000 notes: the time from the reply's text, as the service sends it, to a
 // shown, painted viewer, and one full repaint of the visible
-// notefield with the viewer at 1280x1024, at the usual zoom and zoomed out as
+// notefield with the viewer at 1920x1080, at the usual zoom and zoomed out as
 // far as it goes (the most notes in sight). Then the corpus's longest chart
 // (2,509 measures, about 35,000 notes; a generated chart of 35,000 notes
 // without the corpus) opened from its file, and compared with an older
@@ -79,11 +79,12 @@ void BM_OpenViewerFromReply(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenViewerFromReply)->Unit(benchmark::kMillisecond);
 
-// A full repaint of the notefield of a 1280x1024 viewer, scrolled into the
-// chart; the argument is how many zoom steps out from the usual zoom.
+// A full repaint of the notefield of a 1920x1080 viewer, scrolled into the
+// chart; the argument is how many zoom steps out from the usual zoom (99: as
+// far as it goes).
 void BM_RepaintNotefield(benchmark::State& state) {
     app::ChartViewer viewer(app::read_viewed_chart(service::read_chart_view(chart_view_text())), nullptr);
-    viewer.resize(1280, 1024);
+    viewer.resize(1920, 1080);
     viewer.show();
     QCoreApplication::processEvents();
     app::NotefieldArea& notefield = *viewer.notefield;
@@ -97,7 +98,7 @@ void BM_RepaintNotefield(benchmark::State& state) {
     state.counters["width"] = notefield.viewport()->width();
     state.counters["height"] = notefield.viewport()->height();
 }
-BENCHMARK(BM_RepaintNotefield)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintNotefield)->Arg(0)->Arg(99)->Unit(benchmark::kMillisecond);
 
 // The corpus's longest chart, or a generated one of as many notes written to
 // a temporary file.
@@ -150,13 +151,13 @@ app::ViewedChart older_version(const app::ViewedChart& chart) {
     return older;
 }
 
-// A comparison drawn on a shown 1280x1024 viewer of the long chart: the two
+// A comparison drawn on a shown 1920x1080 viewer of the long chart: the two
 // charts compared (notes matched, marks and the list of measures made) and the
 // viewer painted with its marks.
 void BM_DrawComparison(benchmark::State& state) {
     std::vector<std::string> warnings;
     app::ChartViewer viewer(app::read_viewed_charts(long_chart_file(), warnings), nullptr);
-    viewer.resize(1280, 1024);
+    viewer.resize(1920, 1080);
     viewer.show();
     QCoreApplication::processEvents();
     const app::ViewedChart older = older_version(viewer.chart());

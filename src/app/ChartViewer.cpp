@@ -304,7 +304,7 @@ void ChartViewer::show_chart(std::size_t index) {
 
 void ChartViewer::build_chart_widgets() {
     const ViewedChart& shown = chart();
-    auto* graph = new DensityGraphWidget(shown.figures, this);
+    auto* graph = new DensityGraphWidget(shown.figures, shown.timing ? &*shown.timing : nullptr, this);
     auto* field = new NotefieldArea(shown.scene, this);
     auto* panel = new FiguresPanel(shown.figures, this);
     if (notefield == nullptr) {

@@ -50,7 +50,7 @@ ViewedChart from_source(tools::ChartSource source, const QString& file_name) {
     }
     viewed.chart_number = source.chart_number;
     const figures::ChartTiming* timing = source.timing ? &*source.timing : nullptr;
-    viewed.figures = figures::chart_figures(source.notes, timing);
+    viewed.figures = figures::chart_figures(source.notes, timing, tools::chart_layout(source));
     viewed.scene = drawing::ChartScene(source.notes, source.columns,
                                        drawing::second_pad_column(source.steps_type, source.columns));
     viewed.notes = std::move(source.notes);
@@ -76,11 +76,10 @@ ViewedChart read_viewed_chart(const service::TextMemberReply& reply) {
 
     // The streaming reader reads every fraction exactly.
     convert::ChartDataNotes data = convert::read_chart_data(service::viewed_chart_data_text(reply));
-    const std::optional<figures::ChartTiming> timing = song_timing(song);
-    viewed.figures = figures::chart_figures(data.notes, timing ? &*timing : nullptr);
+    viewed.timing = song_timing(song);
+    viewed.figures = figures::chart_figures(data.notes, viewed.timing ? &*viewed.timing : nullptr);
     viewed.scene = drawing::ChartScene(data.notes, data.tracks, drawing::second_pad_column(style, data.tracks));
     viewed.notes = std::move(data.notes);
-    viewed.timing = timing;
     return viewed;
 }
 

@@ -130,10 +130,11 @@ bool timings_differ(const figures::ChartTiming& a, const figures::ChartTiming& b
 }
 
 ChartDiff compare_charts(const std::vector<ChartNote>& a, const figures::ChartTiming* timing_a,
-                         const std::vector<ChartNote>& b, const figures::ChartTiming* timing_b) {
+                         const std::vector<ChartNote>& b, const figures::ChartTiming* timing_b,
+                         const figures::ChartLayout& layout_a, const figures::ChartLayout& layout_b) {
     ChartDiff diff;
-    diff.figures_a = figures::chart_figures(a, timing_a);
-    diff.figures_b = figures::chart_figures(b, timing_b);
+    diff.figures_a = figures::chart_figures(a, timing_a, layout_a);
+    diff.figures_b = figures::chart_figures(b, timing_b, layout_b);
     if (timing_a && timing_b) diff.timing_differs = timings_differ(*timing_a, *timing_b);
     NoteMerge(diff).merge(compared_notes(a), compared_notes(b));
     return diff;

@@ -1,5 +1,6 @@
 #include "drawing/ChartSheet.h"
 
+#include "drawing/ColumnLayout.h"
 #include "drawing/DensityGraphPainter.h"
 #include "drawing/DiffMarkPainter.h"
 #include "drawing/FiguresTable.h"
@@ -22,12 +23,7 @@ constexpr double details_size = 13;
 constexpr double caption_height = 56;
 constexpr double graph_height = 110;
 constexpr double section_gap = 16;
-constexpr double column_gap = 16;
 constexpr double figures_width = 250;
-// Room above a column's first measure and below its last, for the heads on
-// its edges (a head is never higher than 0.4 lane widths, a mine a little
-// more).
-constexpr double column_padding = 16;
 
 // The page's width over height that the measures per column aim at.
 constexpr double aspect = 1.5;
@@ -150,38 +146,29 @@ void ChartSheet::paint_caption(QPainter& painter) const {
                      details_metrics.elidedText(caption_.details, Qt::ElideRight, width));
 }
 
-NotefieldView ChartSheet::column_view(std::int64_t column) const {
-    const std::int64_t first = column * measures_per_column_;
-    const std::int64_t last = std::min(measures_, first + measures_per_column_);
-    NotefieldView view;
-    view.pixels_per_beat = pixels_per_beat_;
-    view.from_beat = 4.0 * static_cast<double>(first);
-    view.to_beat = 4.0 * static_cast<double>(last);
-    view.first_beat = view.from_beat - column_padding / pixels_per_beat_;
-    return view;
-}
-
-QRectF ChartSheet::column_target(std::int64_t column, const NotefieldView& view) const {
+ColumnLayout ChartSheet::columns() const {
     const double top = margin + caption_height + graph_height + section_gap;
-    const double height = (view.to_beat - view.from_beat) * pixels_per_beat_ + 2 * column_padding;
-    return {margin + static_cast<double>(column) * column_width_, top, column_width_ - column_gap, height};
+    return {0,
+            4.0 * static_cast<double>(measures_per_column_),
+            4.0 * static_cast<double>(measures_),
+            column_count_,
+            {QPointF(margin, top), NotefieldPainter(scene_, style_).width(), pixels_per_beat_}};
 }
 
 QPointF ChartSheet::lane_centre(double beat, int column) const {
-    const auto page_column = std::clamp(static_cast<std::int64_t>(std::floor(beat / 4)) / measures_per_column_,
-                                        std::int64_t{0}, column_count_ - 1);
-    const NotefieldView view = column_view(page_column);
-    const QRectF target = column_target(page_column, view);
+    const QPointF at = columns().position(beat);
     const NotefieldPainter notefield(scene_, style_);
-    return {target.left() + notefield.lane_left(column) + style_.lane_width / 2, view.y_of(target.top(), beat)};
+    return {at.x() + notefield.lane_left(column) + style_.lane_width / 2, at.y()};
 }
 
 void ChartSheet::paint_columns(QPainter& painter) const {
     const NotefieldPainter notefield(scene_, style_);
-    for (std::int64_t column = 0; column < column_count_; ++column) {
-        const NotefieldView view = column_view(column);
-        notefield.paint(painter, column_target(column, view), view);
-        if (marks_) DiffMarkPainter(*marks_, notefield).paint(painter, column_target(column, view), view);
+    const ColumnLayout layout = columns();
+    for (std::int64_t column = 0; column < layout.columns(); ++column) {
+        const NotefieldView view = layout.view(column);
+        const QRectF target = layout.target(column);
+        notefield.paint(painter, target, view);
+        if (marks_) DiffMarkPainter(*marks_, notefield).paint(painter, target, view);
     }
 }
 

@@ -1,8 +1,10 @@
 #include "drawing/DensityGraphPainter.h"
 
+#include "drawing/FiguresTable.h"
 #include "figures/ChartFigures.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +99,38 @@ void DensityGraphPainter::paint_bars(QPainter& painter, const QRectF& plot, doub
         }
         bar(plot.left() + pixel, plot.left() + pixel + 1, highest, stream);
     }
+}
+
+QString DensityGraphPainter::measure_text(int measure, const figures::ChartTiming* timing) const {
+    const auto index = static_cast<std::size_t>(measure);
+    QString text = QStringLiteral("Measure %1").arg(measure);
+    if (timing)
+        text += QStringLiteral(", ") + length_text(timing->seconds_at(chart::Rational(4 * std::int64_t{measure})));
+    if (timing && per_second())
+        return text + QStringLiteral(", %1 notes per second").arg(figures_.notes_per_second[index], 0, 'f', 1);
+    const int notes = figures_.notes_per_measure[index];
+    return text + (notes == 1 ? QStringLiteral(", 1 note") : QStringLiteral(", %1 notes").arg(notes));
+}
+
+void DensityGraphPainter::paint_pointer(QPainter& painter, const QRectF& target, int measure,
+                                        const QString& text) const {
+    painter.save();
+    painter.setClipRect(target, Qt::IntersectClip);
+    const double left = x_of_beat(target, 4.0 * measure);
+    const double right = std::max(left + 1, x_of_beat(target, 4.0 * measure + 4));
+    const double top = target.top() + label_room(style_);
+    painter.fillRect(QRectF(left, top, right - left, target.bottom() - top), style_.pointer);
+
+    QFont font = painter.font();
+    font.setPixelSize(static_cast<int>(style_.label_pixel_size));
+    painter.setFont(font);
+    // On the background, so that it stays legible over the graph's own label.
+    const double width = std::ceil(QFontMetricsF(font).horizontalAdvance(text)) + 8;
+    const QRectF box(target.right() - width, target.top(), width, label_room(style_));
+    painter.fillRect(box, style_.background);
+    painter.setPen(style_.label);
+    painter.drawText(box.adjusted(4, 2, -4, 0), Qt::AlignRight | Qt::AlignTop, text);
+    painter.restore();
 }
 
 int DensityGraphPainter::measure_at(const QRectF& target, double x) const {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace qel::drawing {
 
@@ -43,8 +44,15 @@ std::vector<FigureRow> figure_rows(const figures::ChartFigures& figures) {
         rows.push_back(
             {QStringLiteral("Peak density"), QStringLiteral("%1 notes/s").arg(*figures.peak_nps, 0, 'f', 1)});
     }
-    rows.push_back({QStringLiteral("Stream"),
-                    figures.breakdown.empty() ? QStringLiteral("none") : QString::fromStdString(figures.breakdown)});
+    const figures::StreamBreakdown& breakdown = figures.breakdown;
+    for (const auto& [name, level] : {std::pair{"Breakdown", &breakdown.detailed},
+                                      {"Condensed", &breakdown.condensed},
+                                      {"Folded", &breakdown.folded},
+                                      {"In total", &breakdown.total},
+                                      {"Total stream", &breakdown.total_stream},
+                                      {"Density marks", &breakdown.density}}) {
+        rows.push_back({QString::fromLatin1(name), QString::fromStdString(*level)});
+    }
     return rows;
 }
 

@@ -21,6 +21,11 @@ bool is_hit(NoteKind kind) {
     return kind == NoteKind::Tap || kind == NoteKind::HoldHead || kind == NoteKind::RollHead || kind == NoteKind::Lift;
 }
 
+// What makes a row count towards stream: taps, hold and roll heads.
+bool is_stream_step(NoteKind kind) {
+    return kind == NoteKind::Tap || kind == NoteKind::HoldHead || kind == NoteKind::RollHead;
+}
+
 // The latest beat of the chart: its last note or the end of its last hold.
 Rational last_beat(const std::vector<chart::ChartNote>& notes) {
     Rational last = 0;
@@ -48,15 +53,17 @@ std::int64_t measure_of(const Rational& beat) {
     return measure.fits_slong_p() ? measure.get_si() : max_figure_measures;
 }
 
-// Measures 0 to the one holding `last`.
-int measure_count(const Rational& last) {
-    const std::int64_t measure = measure_of(last);
-    if (measure >= max_figure_measures) {
+// `measures`, refused beyond max_figure_measures.
+int kept_measures(std::int64_t measures) {
+    if (measures > max_figure_measures) {
         throw std::invalid_argument("the chart reaches past the " + std::to_string(max_figure_measures) +
                                     " measures that figures are kept for");
     }
-    return static_cast<int>(measure) + 1;
+    return static_cast<int>(measures);
 }
+
+// Measures 0 to the one holding `last`.
+int measure_count(const Rational& last) { return kept_measures(measure_of(last) + 1); }
 
 // Indices of the notes in order of beat (stable); the identity when they are
 // in order already, as both readers give them.
@@ -68,16 +75,24 @@ std::vector<std::size_t> beat_order(const std::vector<chart::ChartNote>& notes) 
     return order;
 }
 
-// Counts the notes of each kind, per measure and per row; a row is one beat
-// of one player.
-void count_notes(const std::vector<chart::ChartNote>& notes, ChartFigures& figures) {
+// The player of a note: by its column in a couple style, else its section.
+int player_of(const chart::ChartNote& note, const ChartLayout& layout) {
+    if (layout.player_columns > 0) return note.column >= layout.player_columns ? 1 : 0;
+    return note.player == 1 ? 1 : 0;
+}
+
+// Counts the notes of each kind, per measure and per row. For jumps and
+// hands a row is one beat of one player; for stream one beat of the chart.
+void count_notes(const std::vector<chart::ChartNote>& notes, const ChartLayout& layout, ChartFigures& figures) {
     std::array<int, 2> row{};  // notes hit on the current beat, per player
+    bool stream_row = false;  // the current beat holds a stream step
     const auto end_row = [&] {
         for (int player = 0; player < 2; ++player) {
             figures.jumps[player] += row[player] == 2 ? 1 : 0;
             figures.hands[player] += row[player] >= 3 ? 1 : 0;
             row[player] = 0;
         }
+        stream_row = false;
     };
     const Rational* row_beat = nullptr;
     int measure = 0;
@@ -92,7 +107,7 @@ void count_notes(const std::vector<chart::ChartNote>& notes, ChartFigures& figur
                 measure_end = Rational(4) * Rational(measure + 1);
             }
         }
-        const int player = note.player == 1 ? 1 : 0;
+        const int player = player_of(note, layout);
         figures.second_player = figures.second_player || player == 1;
         figures.holds += note.kind == NoteKind::HoldHead ? 1 : 0;
         figures.rolls += note.kind == NoteKind::RollHead ? 1 : 0;
@@ -101,6 +116,10 @@ void count_notes(const std::vector<chart::ChartNote>& notes, ChartFigures& figur
             ++figures.notes;
             ++figures.notes_per_measure[static_cast<std::size_t>(measure)];
             ++row[player];
+        }
+        if (is_stream_step(note.kind) && !stream_row) {
+            ++figures.stream_rows_per_measure[static_cast<std::size_t>(measure)];
+            stream_row = true;
         }
     }
     end_row();
@@ -127,16 +146,20 @@ void add_seconds(const std::optional<Rational>& last, const ChartTiming& timing,
 
 }  // namespace
 
-ChartFigures chart_figures(const std::vector<chart::ChartNote>& notes, const ChartTiming* timing) {
+ChartFigures chart_figures(const std::vector<chart::ChartNote>& notes, const ChartTiming* timing,
+                           const ChartLayout& layout) {
     ChartFigures figures;
     std::optional<Rational> last;
     if (!notes.empty()) {
         last = last_beat(notes);
         figures.measures = measure_count(*last);
     }
+    figures.second_player = layout.player_columns > 0;
     figures.notes_per_measure.assign(static_cast<std::size_t>(figures.measures), 0);
-    count_notes(notes, figures);
-    figures.breakdown = stream_breakdown(figures.notes_per_measure);
+    const int text_measures = kept_measures(std::max<std::int64_t>(layout.text_measures, figures.measures));
+    figures.stream_rows_per_measure.assign(static_cast<std::size_t>(text_measures), 0);
+    count_notes(notes, layout, figures);
+    figures.breakdown = stream_breakdown(figures.stream_rows_per_measure);
     if (timing != nullptr) add_seconds(last, *timing, figures);
     return figures;
 }

@@ -90,14 +90,17 @@ std::size_t note_bytes(std::string_view text) {
     }));
 }
 
-// The notes of the text, each row's exact beat made once. The part of a row
-// beyond the column count is only looked at when there is one.
-std::vector<chart::ChartNote> find_notes(std::string_view text, std::size_t columns, CutNotes& cut) {
+// The notes of the text, each row's exact beat made once, and in `measures`
+// the measures up to the last one with a row. The part of a row beyond the
+// column count is only looked at when there is one.
+std::vector<chart::ChartNote> find_notes(std::string_view text, std::size_t columns, CutNotes& cut,
+                                         std::size_t& measures) {
     std::vector<chart::ChartNote> notes;
     notes.reserve(note_bytes(text));
     for_each_measure(text, [&](int player, std::size_t m, std::string_view measure) {
         std::size_t rows = 0;
         for_each_row(measure, [&](std::string_view) { return ++rows, true; });
+        if (rows > 0) measures = std::max(measures, m + 1);
         std::size_t r = 0;
         for_each_row(measure, [&](std::string_view row) {
             const std::size_t first = notes.size();
@@ -130,7 +133,9 @@ NoteData read_note_data(const SmChart& chart, const WarningSink& warn) {
     const std::size_t columns = chart_columns(chart, text);
     result.columns = static_cast<int>(columns);
     CutNotes cut;
-    result.notes = find_notes(text, columns, cut);
+    std::size_t measures = 0;
+    result.notes = find_notes(text, columns, cut, measures);
+    result.measures = static_cast<std::int64_t>(measures);
     if (cut.count > 0 && warn) warn(cut_notes_warning(chart, text, cut, columns));
     return result;
 }

@@ -43,4 +43,11 @@ std::optional<int> steps_type_columns(std::string_view steps_type) {
     return std::nullopt;
 }
 
+int couple_player_columns(std::string_view steps_type) {
+    const std::string name = normalise_steps_type(steps_type);
+    if (name == "dance-couple") return 4;
+    if (name == "pump-couple") return 5;
+    return 0;
+}
+
 }  // namespace qel::simfile

@@ -64,8 +64,8 @@ int marked_pixels(const QImage& before, const QImage& after, QPointF centre, int
 
 // The same over the number margin, left of the lanes, at the height of `beat`.
 int margin_pixels(const NotefieldArea& notefield, const QImage& before, const QImage& after, double beat) {
-    const QPointF lane = notefield.note_position(beat, 0);
-    const int margin_right = static_cast<int>(lane.x() - style.lane_width / 2) - 1;
+    const QPointF lane = notefield.lane_centre(beat, 0);
+    const int margin_right = static_cast<int>(lane.x() - notefield.lane_width() / 2) - 1;
     int count = 0;
     for (int y = static_cast<int>(lane.y()) - 3; y <= static_cast<int>(lane.y()) + 3; ++y)
         for (int x = 0; x < margin_right; ++x)
@@ -125,10 +125,10 @@ TEST_F(ViewerComparison, MarksLieAtTheChangedNotesAndTheMeasureListJumpsToThem) 
     // the margin's bar beside measure 0, none beside measure 1.
     NotefieldArea& notefield = *viewer->notefield;
     const QImage marked_top = notefield_image(*viewer);
-    const int half = static_cast<int>(style.lane_width / 2) - 3;  // inside the lane
-    EXPECT_GT(marked_pixels(plain_top, marked_top, notefield.note_position(1, 1), half, style.diff_removed), 20);
-    EXPECT_EQ(marked_pixels(plain_top, marked_top, notefield.note_position(4, 0), half, style.diff_removed), 0);
-    EXPECT_EQ(marked_pixels(plain_top, marked_top, notefield.note_position(4, 0), half, style.diff_added), 0);
+    const int half = static_cast<int>(notefield.lane_width() / 2) - 3;  // inside the lane
+    EXPECT_GT(marked_pixels(plain_top, marked_top, notefield.lane_centre(1, 1), half, style.diff_removed), 20);
+    EXPECT_EQ(marked_pixels(plain_top, marked_top, notefield.lane_centre(4, 0), half, style.diff_removed), 0);
+    EXPECT_EQ(marked_pixels(plain_top, marked_top, notefield.lane_centre(4, 0), half, style.diff_added), 0);
     EXPECT_GT(margin_pixels(notefield, plain_top, marked_top, 2), 10);
     EXPECT_EQ(margin_pixels(notefield, plain_top, marked_top, 6), 0);
 
@@ -145,10 +145,10 @@ TEST_F(ViewerComparison, MarksLieAtTheChangedNotesAndTheMeasureListJumpsToThem) 
     EXPECT_FALSE(viewer->comparison().has_value());
     EXPECT_FALSE(viewer->comparison_panel->isVisible());
     const QImage plain_12 = notefield_image(*viewer);
-    EXPECT_GT(marked_pixels(plain_12, marked_12, notefield.note_position(50, 3), half, style.diff_added), 20);
-    EXPECT_EQ(marked_pixels(plain_12, marked_12, notefield.note_position(50, 2), half, style.diff_added), 0);
-    EXPECT_GT(marked_pixels(plain_12, marked_12, notefield.note_position(49, 1), half, style.diff_changed), 20);
-    EXPECT_EQ(marked_pixels(plain_12, marked_12, notefield.note_position(48, 0), half, style.diff_changed), 0);
+    EXPECT_GT(marked_pixels(plain_12, marked_12, notefield.lane_centre(50, 3), half, style.diff_added), 20);
+    EXPECT_EQ(marked_pixels(plain_12, marked_12, notefield.lane_centre(50, 2), half, style.diff_added), 0);
+    EXPECT_GT(marked_pixels(plain_12, marked_12, notefield.lane_centre(49, 1), half, style.diff_changed), 20);
+    EXPECT_EQ(marked_pixels(plain_12, marked_12, notefield.lane_centre(48, 0), half, style.diff_changed), 0);
     EXPECT_GT(margin_pixels(notefield, plain_12, marked_12, 49.5), 10);
 
     // Up in the list steps back to measure 0.
@@ -159,6 +159,18 @@ TEST_F(ViewerComparison, MarksLieAtTheChangedNotesAndTheMeasureListJumpsToThem) 
     EXPECT_DOUBLE_EQ(notefield.visible_beats().first, 48);
     QTest::keyClick(viewer->differing_measures, Qt::Key_Up);
     EXPECT_DOUBLE_EQ(notefield.visible_beats().first, 0);
+
+    // Zoomed out, in columns of measures, every column carries its marks.
+    while (!notefield.in_columns()) notefield.zoom_out();
+    notefield.scroll_to_beat(48);
+    ASSERT_GT(notefield.visible_beats().second, 50);
+    const QImage marked_columns = notefield_image(*viewer);
+    viewer->stop_comparing_action->trigger();
+    const QImage plain_columns = notefield_image(*viewer);
+    const int narrow = static_cast<int>(notefield.lane_width() / 2) - 3;
+    EXPECT_GT(marked_pixels(plain_columns, marked_columns, notefield.lane_centre(49, 1), narrow, style.diff_changed),
+              10);
+    EXPECT_GT(marked_pixels(plain_columns, marked_columns, notefield.lane_centre(50, 3), narrow, style.diff_added), 10);
 }
 
 TEST_F(ViewerComparison, AgainstOneOfTheAccountsEditsOrAChartOfAFileWithSeveral) {

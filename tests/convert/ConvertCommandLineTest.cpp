@@ -127,9 +127,13 @@ std::vector<CliCase> diff_cases() {
         R"("kind_changed":[{"player":0,"beat":[0,1],"column":0,"kind":["tap","mine"]}],)"
         R"("length_changed":[],"measures":[0],"timing_differs":false,)"
         R"("figures":{"a":{"notes":3,"jumps":[0,0],"hands":[0,0],"holds":1,"rolls":0,"mines":0,"measures":1,)"
-        R"("breakdown":"","notes_per_measure":[3],"seconds":1.5,"notes_per_second":[1.5],"peak_nps":1.5},)"
+        R"("breakdown":"No Streams!","breakdown_condensed":"No Streams!","breakdown_folded":"No Streams!",)"
+        R"j("breakdown_total":"No Streams!","total_stream":"None (0.0%)","breakdown_density":"No Streams!",)j"
+        R"("notes_per_measure":[3],"seconds":1.5,"notes_per_second":[1.5],"peak_nps":1.5},)"
         R"("b":{"notes":1,"jumps":[0,0],"hands":[0,0],"holds":0,"rolls":0,"mines":1,"measures":1,)"
-        R"("breakdown":"","notes_per_measure":[1],"seconds":1.0,"notes_per_second":[0.5],"peak_nps":0.5}}})"
+        R"("breakdown":"No Streams!","breakdown_condensed":"No Streams!","breakdown_folded":"No Streams!",)"
+        R"j("breakdown_total":"No Streams!","total_stream":"None (0.0%)","breakdown_density":"No Streams!",)j"
+        R"("notes_per_measure":[1],"seconds":1.0,"notes_per_second":[0.5],"peak_nps":0.5}}})"
         "\n";
     const std::string changed_diff =
         "A: 3 notes, B: 3 notes; 1 added, 1 removed, 1 changed in 2 measures; timing differs\n"
@@ -347,41 +351,71 @@ std::vector<CliCase> all_cases() {
         // tap on beat 3; the hold's tail ends the chart at 1.5 s.
         {.name = "stats_text",
          .arguments = {"stats", "two-charts.sm"},
-         .out = "notes:             3\n"
-                "jumps:             0\n"
-                "hands:             0\n"
-                "holds:             1\n"
-                "rolls:             0\n"
-                "mines:             0\n"
-                "measures:          1\n"
-                "breakdown:         none\n"
-                "seconds:           1.500\n"
-                "peak nps:          1.500\n"
-                "notes per measure: 3\n"
-                "notes per second:  1.500\n"},
+         .out = "notes:               3\n"
+                "jumps:               0\n"
+                "hands:               0\n"
+                "holds:               1\n"
+                "rolls:               0\n"
+                "mines:               0\n"
+                "measures:            1\n"
+                "breakdown:           No Streams!\n"
+                "breakdown condensed: No Streams!\n"
+                "breakdown folded:    No Streams!\n"
+                "breakdown total:     No Streams!\n"
+                "total stream:        None (0.0%)\n"
+                "breakdown density:   No Streams!\n"
+                "seconds:             1.500\n"
+                "peak nps:            1.500\n"
+                "notes per measure:   3\n"
+                "notes per second:    1.500\n"},
         {.name = "stats_json",
          .arguments = {"stats", "two-charts.sm", "--json", "--chart", "2"},
          .out = R"({"notes":1,"jumps":[0,0],"hands":[0,0],"holds":0,"rolls":0,"mines":1,"measures":1,)"
-                R"("breakdown":"","notes_per_measure":[1],"seconds":1.0,"notes_per_second":[0.5],)"
+                R"("breakdown":"No Streams!","breakdown_condensed":"No Streams!","breakdown_folded":"No Streams!",)"
+                R"j("breakdown_total":"No Streams!","total_stream":"None (0.0%)","breakdown_density":"No Streams!",)j"
+                R"("notes_per_measure":[1],"seconds":1.0,"notes_per_second":[0.5],)"
                 R"("peak_nps":0.5})"
                 "\n"},
         // Chart data has no timing: no figures in seconds. It has a second
         // player, so jumps and hands are given per player.
         {.name = "stats_chart_data",
          .arguments = {"stats", "chart.json"},
-         .out = "notes:             3\n"
-                "jumps:             0 (player 1), 0 (player 2)\n"
-                "hands:             0 (player 1), 0 (player 2)\n"
-                "holds:             1\n"
-                "rolls:             0\n"
-                "mines:             1\n"
-                "measures:          1\n"
-                "breakdown:         none\n"
-                "notes per measure: 3\n"},
+         .out = "notes:               3\n"
+                "jumps:               0 (player 1), 0 (player 2)\n"
+                "hands:               0 (player 1), 0 (player 2)\n"
+                "holds:               1\n"
+                "rolls:               0\n"
+                "mines:               1\n"
+                "measures:            1\n"
+                "breakdown:           No Streams!\n"
+                "breakdown condensed: No Streams!\n"
+                "breakdown folded:    No Streams!\n"
+                "breakdown total:     No Streams!\n"
+                "total stream:        None (0.0%)\n"
+                "breakdown density:   No Streams!\n"
+                "notes per measure:   3\n"},
         {.name = "stats_chart_data_json",
          .arguments = {"stats", "chart.json", "--json"},
          .out = R"({"notes":3,"jumps":[0,0],"hands":[0,0],"holds":1,"rolls":0,"mines":1,"measures":1,)"
-                R"("breakdown":"","notes_per_measure":[3]})"
+                R"("breakdown":"No Streams!","breakdown_condensed":"No Streams!","breakdown_folded":"No Streams!",)"
+                R"j("breakdown_total":"No Streams!","total_stream":"None (0.0%)","breakdown_density":"No Streams!",)j"
+                R"("notes_per_measure":[3]})"
+                "\n"},
+        // A couple chart: each row is a tap for each player, no jump. Stream
+        // in measures 0-1 and 3, one measure between; the two empty measures
+        // that end the note text are a break in the total stream.
+        {.name = "stats_couple_breakdown_levels",
+         .files = {{"couple.sm",
+                    [] {
+                        const std::string stream = repeated("10001000\n", 16) + ",\n";
+                        const std::string empty = "00000000\n,\n";
+                        return "#NOTES:dance-couple::Hard:9::\n" + stream + stream + empty + stream + empty +
+                               "00000000\n;\n";
+                    }}},
+         .arguments = {"stats", "{work}/couple.sm", "--json"},
+         .out = R"({"notes":96,"jumps":[0,0],"hands":[0,0],"holds":0,"rolls":0,"mines":0,"measures":4,)"
+                R"("breakdown":"2-1","breakdown_condensed":"2-1","breakdown_folded":"4*","breakdown_total":"3 Total",)"
+                R"j("total_stream":"3/5 (60.0%)","breakdown_density":"2 1","notes_per_measure":[32,32,0,32]})j"
                 "\n"},
         {.name = "stats_bad_timing",
          .files = {{"bad-bpms.sm",

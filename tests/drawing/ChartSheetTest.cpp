@@ -150,6 +150,9 @@ TEST(DensityGraphTest, OneBarPerMeasureStreamStandsOutAndAPositionMapsToItsMeasu
     EXPECT_EQ(graph.measure_at(target, 1000), 3);
     EXPECT_DOUBLE_EQ(graph.beat_at(target, 100), 4);
     EXPECT_DOUBLE_EQ(graph.x_of_beat(target, 12), 300);
+    // Without the timing, the text under the pointer counts the measure's notes.
+    EXPECT_EQ(graph.measure_text(1, nullptr), QString("Measure 1, 16 notes"));
+    EXPECT_EQ(graph.measure_text(2, nullptr), QString("Measure 2, 0 notes"));
 }
 
 TEST(FiguresTableTest, RowsInTheOrderAuthorsReadThem) {
@@ -159,6 +162,7 @@ TEST(FiguresTableTest, RowsInTheOrderAuthorsReadThem) {
     figures.second_player = true;
     figures.seconds = 187.4;
     figures.peak_nps = 7.25;
+    figures.breakdown = qel::figures::stream_breakdown({16, 16, 0, 16, 0, 0});
     const std::vector<FigureRow> rows = figure_rows(figures);
     std::vector<QString> names, values;
     for (const FigureRow& row : rows) {
@@ -166,11 +170,13 @@ TEST(FiguresTableTest, RowsInTheOrderAuthorsReadThem) {
         values.push_back(row.value);
     }
     EXPECT_EQ(names, (std::vector<QString>{"Notes", "Jumps (P1 / P2)", "Hands (P1 / P2)", "Holds", "Rolls", "Mines",
-                                           "Measures", "Length", "Peak density", "Stream"}));
+                                           "Measures", "Length", "Peak density", "Breakdown", "Condensed", "Folded",
+                                           "In total", "Total stream", "Density marks"}));
     EXPECT_EQ(values[1], "3 / 1");
     EXPECT_EQ(values[7], "3:07");
     EXPECT_EQ(values[8], "7.3 notes/s");
-    EXPECT_EQ(values[9], "none");
+    EXPECT_EQ(std::vector<QString>(values.begin() + 9, values.end()),
+              (std::vector<QString>{"2-1", "2-1", "4*", "3 Total", "3/5 (60.0%)", "2 1"}));
 }
 
 }  // namespace

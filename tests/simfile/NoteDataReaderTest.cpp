@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
+#include <utility>
 
 namespace qel::simfile {
 namespace {
@@ -108,6 +110,26 @@ TEST(NoteDataReader, UnknownTypeWithoutRowsIsAnErrorNamingFileAndLine) {
             EXPECT_EQ(e.line(), 20);
             EXPECT_NE(e.reason().find("qel-single"), std::string::npos) << e.reason();
         }
+    }
+}
+
+// The measures of the text, as the stream breakdown counts them: empty
+// measures at the end count, a ',' with no row after it does not.
+TEST(NoteDataReader, CountsTheMeasuresOfTheText) {
+    const std::pair<const char*, std::int64_t> cases[] = {
+        {"", 0},
+        {"\n  \n", 0},
+        {"1000\n", 1},
+        {"1000\n,\n0000\n0000\n,\n0000\n", 3},
+        {"1000\n,\n", 1},
+        {"1000\n,\n  \n,\n", 1},
+        {"0000\n,\n,,\n0000\n", 4},
+        {"1000\n,\n0000 // the end\n", 2},
+        {"1000\n&\n0000\n,\n0000\n", 2},  // the longer section
+        {"1000\n,\n0000\n&\n0000\n", 2},
+    };
+    for (const auto& [text, measures] : cases) {
+        EXPECT_EQ(read_note_data(chart("dance-single", text)).measures, measures) << text;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "simfile/NoteGroups.h"
 #include "simfile/SimfileError.h"
 #include "simfile/SimfileReader.h"
+#include "simfile/StepsTypes.h"
 
 #include <algorithm>
 #include <charconv>
@@ -70,6 +71,7 @@ ChartSource simfile_source(const simfile::SmSimfile& sim, const simfile::SmChart
     ChartSource source;
     source.notes = joined_notes(std::move(note_data.notes));
     source.columns = note_data.columns;
+    source.text_measures = note_data.measures;
     source.timing = simfile_timing(sim);
     source.title = sim.property("TITLE").value_or("");
     source.subtitle = sim.property("SUBTITLE").value_or("");
@@ -125,6 +127,10 @@ std::vector<ChartSource> read_chart_sources(const std::string& path, const simfi
     if (sources.empty()) throw failures.front();
     for (const simfile::SimfileError& failure : failures) warn(failure.what());
     return sources;
+}
+
+figures::ChartLayout chart_layout(const ChartSource& source) {
+    return figures::ChartLayout{simfile::couple_player_columns(source.steps_type), source.text_measures};
 }
 
 int parse_chart_number(const std::string& text) {

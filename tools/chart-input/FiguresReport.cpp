@@ -45,7 +45,12 @@ std::string figures_text(const figures::ChartFigures& f) {
         {"rolls", std::to_string(f.rolls)},
         {"mines", std::to_string(f.mines)},
         {"measures", std::to_string(f.measures)},
-        {"breakdown", f.breakdown.empty() ? "none" : f.breakdown},
+        {"breakdown", f.breakdown.detailed},
+        {"breakdown condensed", f.breakdown.condensed},
+        {"breakdown folded", f.breakdown.folded},
+        {"breakdown total", f.breakdown.total},
+        {"total stream", f.breakdown.total_stream},
+        {"breakdown density", f.breakdown.density},
     };
     if (f.seconds) {
         lines.emplace_back("seconds", decimal_text(*f.seconds));
@@ -68,10 +73,22 @@ std::string figures_text(const figures::ChartFigures& f) {
 std::string figures_json(const figures::ChartFigures& f) { return figures_object(f).dump() + '\n'; }
 
 nlohmann::ordered_json figures_object(const figures::ChartFigures& f) {
+    const figures::StreamBreakdown& b = f.breakdown;
     nlohmann::ordered_json object = {
-        {"notes", f.notes},       {"jumps", f.jumps},         {"hands", f.hands},
-        {"holds", f.holds},       {"rolls", f.rolls},         {"mines", f.mines},
-        {"measures", f.measures}, {"breakdown", f.breakdown}, {"notes_per_measure", f.notes_per_measure},
+        {"notes", f.notes},
+        {"jumps", f.jumps},
+        {"hands", f.hands},
+        {"holds", f.holds},
+        {"rolls", f.rolls},
+        {"mines", f.mines},
+        {"measures", f.measures},
+        {"breakdown", b.detailed},
+        {"breakdown_condensed", b.condensed},
+        {"breakdown_folded", b.folded},
+        {"breakdown_total", b.total},
+        {"total_stream", b.total_stream},
+        {"breakdown_density", b.density},
+        {"notes_per_measure", f.notes_per_measure},
     };
     if (f.seconds) {
         object["seconds"] = rounded(*f.seconds);

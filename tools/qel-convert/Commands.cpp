@@ -78,7 +78,7 @@ CommandOutput chart_stats(const std::string& path, int chart_number, bool json) 
         const auto collect = [&output](const std::string& warning) { output.warnings.push_back(warning); };
         const ChartSource source = read_chart_source(path, chart_number, collect);
         const figures::ChartFigures figures =
-            figures::chart_figures(source.notes, source.timing ? &*source.timing : nullptr);
+            figures::chart_figures(source.notes, source.timing ? &*source.timing : nullptr, chart_layout(source));
         output.text = json ? figures_json(figures) : figures_text(figures);
         return output;
     });
@@ -97,10 +97,10 @@ CommandOutput chart_diff(const std::string& path_a, int chart_a, const std::stri
     const auto timing = [](const ChartSource& source) { return source.timing ? &*source.timing : nullptr; };
     const chartdiff::ChartDiff diff = naming_the_file(path_b, [&] {
         try {
-            return chartdiff::compare_charts(a.notes, timing(a), b.notes, timing(b));
+            return chartdiff::compare_charts(a.notes, timing(a), b.notes, timing(b), chart_layout(a), chart_layout(b));
         } catch (const std::invalid_argument&) {
             // A chart the figures refuse: chart A's is named when it is at fault.
-            naming_the_file(path_a, [&] { figures::chart_figures(a.notes, timing(a)); });
+            naming_the_file(path_a, [&] { figures::chart_figures(a.notes, timing(a), chart_layout(a)); });
             throw;
         }
     });

@@ -36,10 +36,11 @@ drawing::DiffMarks diff_marks(const ChartSource& b, const std::string& path_a, c
     const ChartSource a = naming_the_file(path_a, [&] { return read_chart_source(path_a, chart_a, warn); });
     const chartdiff::ChartDiff diff = naming_the_file(path_b, [&] {
         try {
-            return chartdiff::compare_charts(a.notes, timing_of(a), b.notes, timing_of(b));
+            return chartdiff::compare_charts(a.notes, timing_of(a), b.notes, timing_of(b), chart_layout(a),
+                                             chart_layout(b));
         } catch (const std::invalid_argument&) {
             // A chart the figures refuse: chart A's is named when it is at fault.
-            naming_the_file(path_a, [&] { figures::chart_figures(a.notes, timing_of(a)); });
+            naming_the_file(path_a, [&] { figures::chart_figures(a.notes, timing_of(a), chart_layout(a)); });
             throw;
         }
     });
@@ -61,8 +62,8 @@ std::vector<std::string> render_chart(const RenderCommandLine& line) {
     std::vector<std::string> warnings;
     const auto warn = [&warnings](const std::string& warning) { warnings.push_back(warning); };
     ChartSource input = naming_the_file(path, [&] { return read_chart_source(path, chart_number, warn); });
-    const figures::ChartFigures figures =
-        naming_the_file(path, [&] { return figures::chart_figures(input.notes, timing_of(input)); });
+    const figures::ChartFigures figures = naming_the_file(
+        path, [&] { return figures::chart_figures(input.notes, timing_of(input), chart_layout(input)); });
     const drawing::ChartScene scene = naming_the_file(path, [&] {
         return drawing::ChartScene(input.notes, input.columns,
                                    drawing::second_pad_column(input.steps_type, input.columns));

@@ -33,7 +33,7 @@ struct ViewedChart {
     QString file_path;
     int chart_number = 0;
     std::vector<chart::ChartNote> notes;  // as read (chart data's tails as notes of their own)
-    std::optional<figures::ChartTiming> timing;
+    std::optional<figures::ChartTiming> timing;  // when the song record or the file gives it
     drawing::ChartScene scene;
     figures::ChartFigures figures;
 

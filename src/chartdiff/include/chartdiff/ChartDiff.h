@@ -59,10 +59,12 @@ struct ChartDiff {
 // its tail_beat; a tail that ends a head of its chart is read as part of that
 // head (chart data gives both), while a tail that ends none is compared as a
 // note of its own. A change counts in the measure of its beat. Either timing
-// may be null. Throws std::invalid_argument as figures::chart_figures does,
-// for a note before beat 0 or a chart too long for its figures.
+// may be null; the layouts are those the figures of each chart take. Throws
+// std::invalid_argument as figures::chart_figures does, for a note before
+// beat 0 or a chart too long for its figures.
 ChartDiff compare_charts(const std::vector<chart::ChartNote>& a, const figures::ChartTiming* timing_a,
-                         const std::vector<chart::ChartNote>& b, const figures::ChartTiming* timing_b);
+                         const std::vector<chart::ChartNote>& b, const figures::ChartTiming* timing_b,
+                         const figures::ChartLayout& layout_a = {}, const figures::ChartLayout& layout_b = {});
 
 // Whether two timings differ in a BPM change, a stop or the offset, as each
 // holds them in effect (ChartTiming::bpm_changes and stops).

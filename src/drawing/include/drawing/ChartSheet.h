@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drawing/ChartScene.h"
+#include "drawing/ColumnLayout.h"
 #include "drawing/DiffMarks.h"
 #include "drawing/NotefieldStyle.h"
 #include "figures/ChartFigures.h"
@@ -58,8 +59,7 @@ private:
     void set_measures_per_column(double measures_per_column);
     void paint_caption(QPainter& painter) const;
     void paint_columns(QPainter& painter) const;
-    NotefieldView column_view(std::int64_t column) const;  // the measures of a page column
-    QRectF column_target(std::int64_t column, const NotefieldView& view) const;
+    ColumnLayout columns() const;  // the page columns, each of measures_per_column measures
 
     const ChartScene& scene_;
     const figures::ChartFigures& figures_;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "figures/ChartFigures.h"
+#include "figures/ChartTiming.h"
 
 #include <QColor>
 #include <QPainter>
 #include <QRectF>
+#include <QString>
 
 #include <optional>
 #include <utility>
@@ -18,6 +20,7 @@ struct DensityGraphStyle {
     QColor stream_bar{120, 190, 255};  // measures of 16th-note stream
     QColor label{200, 200, 210};
     QColor visible_range{255, 255, 255, 48};
+    QColor pointer{255, 255, 255, 110};  // the measure under the pointer
     double label_pixel_size = 11;
 };
 
@@ -38,6 +41,15 @@ public:
     // when given, is marked: the part of the chart a notefield shows.
     void paint(QPainter& painter, const QRectF& target,
                std::optional<std::pair<double, double>> visible_beats = std::nullopt) const;
+
+    // What the graph says about a measure (from 0) under the pointer: its
+    // number, the time it starts at (m:ss) and its notes per second when
+    // `timing` (may be null) is given, e.g. "Measure 12, 0:34, 7.5 notes per
+    // second", else its notes: "Measure 12, 14 notes".
+    QString measure_text(int measure, const figures::ChartTiming* timing) const;
+    // Marks `measure` on a graph painted into `target` and writes `text` at
+    // its top right.
+    void paint_pointer(QPainter& painter, const QRectF& target, int measure, const QString& text) const;
 
     // The measure (from 0) at horizontal position `x` of a graph painted into
     // `target`, clamped to the chart's measures; -1 for a chart without

@@ -18,8 +18,8 @@ struct FigureRow {
 
 // The figures of a chart as rows, in the order authors read them: notes,
 // jumps, hands, holds, rolls, mines, measures, then the length and peak
-// density when the timing is known, then the stream breakdown ("none" when
-// no measure is stream). Jumps and hands show both players' counts when the
+// density when the timing is known, then the stream breakdown at each level
+// (detailed, condensed, folded, total, total stream, density marks). Jumps and hands show both players' counts when the
 // chart has a second player ("12 / 3").
 std::vector<FigureRow> figure_rows(const figures::ChartFigures& figures);
 

@@ -6,6 +6,7 @@
 #include "simfile/SmChart.h"
 #include "simfile/WarningSink.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace qel::simfile {
@@ -15,6 +16,10 @@ namespace qel::simfile {
 struct NoteData {
     int columns = 0;
     std::vector<chart::ChartNote> notes;
+    // The measures of the text: of the longer player section, up to its last
+    // measure that has a row (a measure of empty rows counts, a ',' at the
+    // end with no row after it does not).
+    std::int64_t measures = 0;
 };
 
 // Throws SimfileError naming the chart's file and line.

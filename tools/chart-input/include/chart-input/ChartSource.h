@@ -1,9 +1,11 @@
 #pragma once
 
 #include "chart/ChartNote.h"
+#include "figures/ChartFigures.h"
 #include "figures/ChartTiming.h"
 #include "simfile/WarningSink.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +19,7 @@ namespace qel::tools {
 struct ChartSource {
     std::vector<chart::ChartNote> notes;
     int columns = 0;
+    std::int64_t text_measures = 0;  // the measures of a simfile's note text (0 for chart data)
     std::optional<figures::ChartTiming> timing;
     bool chart_data = false;  // read from chart data rather than a simfile
     int chart_number = 1;  // its place among the file's charts, from 1
@@ -48,6 +51,10 @@ ChartSource read_chart_source(const std::string& path, int chart_number, const s
 // file and the line) goes to `warn`; when none can be read, the first
 // failure is thrown. Throws as read_chart_source does.
 std::vector<ChartSource> read_chart_sources(const std::string& path, const simfile::WarningSink& warn);
+
+// What the figures need to know of the chart beyond its notes: a couple
+// style's players by column, the measures of its note text.
+figures::ChartLayout chart_layout(const ChartSource& source);
 
 // The value of --chart: a whole number from 1; throws UsageError.
 int parse_chart_number(const std::string& text);
