@@ -19,13 +19,13 @@ QString ChartComparison::summary() const {
                            : *timing_differs ? tr("timing differs")
                                              : tr("timing the same");
     if (added + removed + changed == 0) return tr("Against A (%1): the same notes; %2").arg(against, timing);
-    return tr("Against A (%1): %2 added, %3 removed, %4 changed in %5 measures; %6")
+    const QString in_measures = measures.size() == 1 ? tr("in 1 measure") : tr("in %1 measures").arg(measures.size());
+    return tr("Against A (%1): %2 added, %3 removed, %4 changed %5; %6")
         .arg(against)
         .arg(added)
         .arg(removed)
         .arg(changed)
-        .arg(measures.size())
-        .arg(timing);
+        .arg(in_measures, timing);
 }
 
 ChartComparison compare_viewed_charts(const ViewedChart& other, const ViewedChart& shown, QString against) {

@@ -204,6 +204,16 @@ TEST_F(ViewerComparison, AgainstOneOfTheAccountsEditsOrAChartOfAFileWithSeveral)
               (QStringList{"Chart 1: dance-single, Medium, 5 (8 notes)", "Chart 2: dance-single, Hard, 9 (4 notes)"}));
     EXPECT_EQ(viewer->comparison()->against, QString("two-charts.sm, chart 2"));
     EXPECT_EQ(viewer->comparison()->removed, 3u);  // A's jump at beat 0 but for B's tap in column 0
+    EXPECT_EQ(viewer->comparison()->summary(),
+              QString("Against A (two-charts.sm, chart 2): 63 added, 3 removed, 0 changed in 16 measures; "
+                      "timing differs"));  // another offset
+
+    // A chart against itself.
+    app.dialogs.file_answers.push_back(b_path);
+    viewer->compare_file_action->trigger();
+    AppHarness::settle();
+    EXPECT_EQ(viewer->comparison_label->text(), QString("Against A (b.sm): the same notes; timing the same"));
+    EXPECT_EQ(viewer->differing_measures->count(), 0);
 }
 
 }  // namespace
