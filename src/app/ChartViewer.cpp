@@ -102,6 +102,7 @@ ChartViewer::ChartViewer(std::vector<ViewedChart> charts, MainFrame* frame)
 void ChartViewer::build_menu() {
     menu_bar = new QMenuBar(this);
     menu_bar->setObjectName(QStringLiteral("menu_bar"));
+    menu_bar->setAccessibleName(tr("Viewer menu"));
     chart_menu = menu_bar->addMenu(tr("&Chart"));
     chart_menu->setObjectName(QStringLiteral("chart_menu"));
     open_action = chart_menu->addAction(tr("&Open a simfile\u2026"));
