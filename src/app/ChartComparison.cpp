@@ -32,7 +32,7 @@ ChartComparison compare_viewed_charts(const ViewedChart& other, const ViewedChar
     chartdiff::ChartDiff diff = chartdiff::compare_charts(other.notes, timing_of(other), shown.notes, timing_of(shown));
     ChartComparison comparison;
     comparison.against = std::move(against);
-    comparison.marks = drawing::diff_marks(diff, shown.scene.columns(), shown.scene.second_pad_column());
+    comparison.marks = drawing::diff_marks(diff, shown.scene.pad_layout());
     comparison.added = diff.only_in_b.size();
     comparison.removed = diff.only_in_a.size();
     comparison.changed = diff.kind_changed.size() + diff.length_changed.size();

@@ -306,7 +306,7 @@ void ChartViewer::show_chart(std::size_t index) {
 void ChartViewer::build_chart_widgets() {
     const ViewedChart& shown = chart();
     auto* graph = new DensityGraphWidget(shown.figures, shown.timing ? &*shown.timing : nullptr, this);
-    auto* field = new NotefieldArea(shown.scene, this);
+    auto* field = new NotefieldArea(shown.scene, this, shown.timing ? &*shown.timing : nullptr);
     auto* panel = new FiguresPanel(shown.figures, this);
     if (notefield == nullptr) {
         body_->insertWidget(body_->indexOf(side_), field, 1);

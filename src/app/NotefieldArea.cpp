@@ -30,9 +30,9 @@ int clamped_to_int(double value) { return static_cast<int>(std::clamp(value, 0.0
 
 }  // namespace
 
-NotefieldArea::NotefieldArea(const drawing::ChartScene& scene, QWidget* parent)
+NotefieldArea::NotefieldArea(const drawing::ChartScene& scene, QWidget* parent, const figures::ChartTiming* timing)
     : QAbstractScrollArea(parent),
-      painter_(scene, style_),
+      painter_(scene, style_, timing),
       zoom_level_(default_zoom_level),
       pixels_per_beat_(zoom_levels[default_zoom_level]) {
     setObjectName(QStringLiteral("notefield"));

@@ -51,8 +51,7 @@ ViewedChart from_source(tools::ChartSource source, const QString& file_name) {
     viewed.chart_number = source.chart_number;
     const figures::ChartTiming* timing = source.timing ? &*source.timing : nullptr;
     viewed.figures = figures::chart_figures(source.notes, timing, tools::chart_layout(source));
-    viewed.scene = drawing::ChartScene(source.notes, source.columns,
-                                       drawing::second_pad_column(source.steps_type, source.columns));
+    viewed.scene = drawing::ChartScene(source.notes, drawing::pad_layout(source.steps_type, source.columns));
     viewed.notes = std::move(source.notes);
     viewed.timing = std::move(source.timing);
     return viewed;
@@ -78,7 +77,8 @@ ViewedChart read_viewed_chart(const service::TextMemberReply& reply) {
     convert::ChartDataNotes data = convert::read_chart_data(service::viewed_chart_data_text(reply));
     viewed.timing = song_timing(song);
     viewed.figures = figures::chart_figures(data.notes, viewed.timing ? &*viewed.timing : nullptr);
-    viewed.scene = drawing::ChartScene(data.notes, data.tracks, drawing::second_pad_column(style, data.tracks));
+    // The service's styles are drawn as the steps type the export writes.
+    viewed.scene = drawing::ChartScene(data.notes, drawing::pad_layout("qel-" + style, data.tracks));
     viewed.notes = std::move(data.notes);
     return viewed;
 }

@@ -123,10 +123,15 @@ bool timings_differ(const figures::ChartTiming& a, const figures::ChartTiming& b
     const auto same_stop = [](const figures::TimingStop& x, const figures::TimingStop& y) {
         return x.beat == y.beat && x.seconds == y.seconds;
     };
-    return a.offset_seconds() != b.offset_seconds() ||
-           !std::equal(a.bpm_changes().begin(), a.bpm_changes().end(), b.bpm_changes().begin(), b.bpm_changes().end(),
-                       same_bpm) ||
-           !std::equal(a.stops().begin(), a.stops().end(), b.stops().begin(), b.stops().end(), same_stop);
+    const auto same_segment = [](const figures::BeatSegment& x, const figures::BeatSegment& y) {
+        return x.beat == y.beat && x.length == y.length;
+    };
+    const auto differ = [](const auto& x, const auto& y, const auto& same) {
+        return !std::equal(x.begin(), x.end(), y.begin(), y.end(), same);
+    };
+    return a.offset_seconds() != b.offset_seconds() || differ(a.bpm_changes(), b.bpm_changes(), same_bpm) ||
+           differ(a.stops(), b.stops(), same_stop) || differ(a.delays(), b.delays(), same_stop) ||
+           differ(a.warps(), b.warps(), same_segment) || differ(a.fakes(), b.fakes(), same_segment);
 }
 
 ChartDiff compare_charts(const std::vector<ChartNote>& a, const figures::ChartTiming* timing_a,

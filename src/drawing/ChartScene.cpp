@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace qel::drawing {
 
@@ -60,9 +61,10 @@ std::vector<Item> drawn_items(const std::vector<chart::ChartNote>& notes, int co
 }  // namespace
 
 ChartScene::ChartScene(const std::vector<chart::ChartNote>& notes, int columns, int second_pad_column)
-    : columns_(std::max(columns, 0)),
-      second_pad_column_(second_pad_column > 0 && second_pad_column < columns ? second_pad_column : 0) {
-    const std::vector<Item> items = drawn_items(notes, columns_, outside_columns_);
+    : ChartScene(notes, PadLayout(columns, second_pad_column)) {}
+
+ChartScene::ChartScene(const std::vector<chart::ChartNote>& notes, PadLayout layout) : pad_layout_(std::move(layout)) {
+    const std::vector<Item> items = drawn_items(notes, pad_layout_.columns(), outside_columns_);
     // Each (player, column) lane's head that waits for its Tail note.
     constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
     // Sized by the columns the notes use, not the chart's: chart data may

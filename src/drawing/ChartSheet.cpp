@@ -29,7 +29,7 @@ constexpr double figures_width = 250;
 constexpr double aspect = 1.5;
 // Zooms tried, largest first: the first whose page stays within
 // comfortable_megapixels is taken, else the smallest.
-constexpr double zooms[] = {32, 24, 16};
+constexpr double zooms[] = {32, 24, 16, 12};
 constexpr double comfortable_megapixels = 24;
 
 // The caption is not cut short on a page narrower than this.
@@ -49,8 +49,8 @@ QFont caption_font(double pixel_size, bool bold) {
 }  // namespace
 
 ChartSheet::ChartSheet(const ChartScene& scene, const figures::ChartFigures& figures, SheetCaption caption,
-                       const DiffMarks* marks)
-    : scene_(scene), figures_(figures), caption_(std::move(caption)), marks_(marks) {
+                       const DiffMarks* marks, const figures::ChartTiming* timing)
+    : scene_(scene), figures_(figures), caption_(std::move(caption)), marks_(marks), timing_(timing) {
     // Notes removed after B's last measure are drawn as well.
     measures_ = std::max<std::int64_t>({1, scene_.measures(), marks_ ? marks_->removed.measures() : 0});
     for (double zoom : zooms) {
@@ -67,10 +67,10 @@ double ChartSheet::caption_width() const {
 
 void ChartSheet::lay_out(double pixels_per_beat) {
     pixels_per_beat_ = pixels_per_beat;
-    const NotefieldPainter notefield(scene_, style_);
+    const NotefieldPainter notefield(scene_, style_, timing_);
     column_width_ = notefield.width() + column_gap;
     figures_height_ = FiguresTable(figure_rows(figures_)).height(figures_width) + section_gap +
-                      NoteLegend(style_).height(figures_width);
+                      NoteLegend(style_, scene_.pad_layout().shape(0), timing_ != nullptr).height(figures_width);
     if (marks_) figures_height_ += section_gap + DiffMarkPainter::key_height();
 
     // columns * column width = aspect * measures per column * measure height,
@@ -118,7 +118,7 @@ void ChartSheet::paint(QPainter& painter) const {
     const double figures_left = margin + columns_width + section_gap;
     const double table_height =
         FiguresTable(figure_rows(figures_)).paint(painter, QRectF(figures_left, top, figures_width, figures_height_));
-    const NoteLegend legend(style_);
+    const NoteLegend legend(style_, scene_.pad_layout().shape(0), timing_ != nullptr);
     const double legend_top = top + table_height + section_gap;
     legend.paint(painter, QRectF(figures_left, legend_top, figures_width, legend.height(figures_width)));
     if (marks_) {
@@ -152,17 +152,17 @@ ColumnLayout ChartSheet::columns() const {
             4.0 * static_cast<double>(measures_per_column_),
             4.0 * static_cast<double>(measures_),
             column_count_,
-            {QPointF(margin, top), NotefieldPainter(scene_, style_).width(), pixels_per_beat_}};
+            {QPointF(margin, top), NotefieldPainter(scene_, style_, timing_).width(), pixels_per_beat_}};
 }
 
 QPointF ChartSheet::lane_centre(double beat, int column) const {
     const QPointF at = columns().position(beat);
-    const NotefieldPainter notefield(scene_, style_);
+    const NotefieldPainter notefield(scene_, style_, timing_);
     return {at.x() + notefield.lane_left(column) + style_.lane_width / 2, at.y()};
 }
 
 void ChartSheet::paint_columns(QPainter& painter) const {
-    const NotefieldPainter notefield(scene_, style_);
+    const NotefieldPainter notefield(scene_, style_, timing_);
     const ColumnLayout layout = columns();
     for (std::int64_t column = 0; column < layout.columns(); ++column) {
         const NotefieldView view = layout.view(column);

@@ -62,7 +62,7 @@ void DiffMarkPainter::paint_measures(QPainter& painter, const QRectF& target, co
 void DiffMarkPainter::paint_notes(QPainter& painter, const ChartScene& notes, const QColor& colour, bool outline,
                                   const QRectF& target, const NotefieldView& view) const {
     const NotefieldStyle& style = notefield_.style();
-    const double height = notefield_.note_height(view.pixels_per_beat);
+    const double height = notefield_.head_height(view.pixels_per_beat);
     const double reach = (height + 2 * frame_reach) / view.pixels_per_beat;
     for (const SceneNote& note : notes.notes_between(view.from_beat - reach, view.to_beat + reach)) {
         const double left = target.left() + notefield_.lane_left(note.column);

@@ -18,7 +18,8 @@ constexpr double body_share = 0.5;
 
 }  // namespace
 
-NotePainter::NotePainter(const NotefieldStyle& style, double note_height) : style_(style), note_height_(note_height) {}
+NotePainter::NotePainter(const NotefieldStyle& style, double note_height, double shape_size, NoteSprites* sprites)
+    : style_(style), note_height_(note_height), shape_size_(shape_size), sprites_(sprites) {}
 
 void NotePainter::bar(QPainter& painter, const QRectF& rect, const QColor& fill, const QColor& border,
                       double border_width) const {
@@ -38,29 +39,39 @@ void NotePainter::mine(QPainter& painter, const QPointF& centre) const {
     painter.restore();
 }
 
-void NotePainter::head(QPainter& painter, const SceneNote& note, double lane_left, double y) const {
-    const double width = style_.lane_width - 2 * head_inset;
-    const QRectF rect(lane_left + head_inset, y - note_height_ / 2, width, note_height_);
+HeadLook NotePainter::look(const SceneNote& note) const {
     const QColor colour = rhythm_colour(note.rhythm);
-    const bool second = note.player != 0;
-    const QColor frame = second ? style_.second_player_border : style_.note_border;
-    const double frame_width = second ? 2 : 1;
     switch (note.kind) {
-    case NoteKind::Mine:
-        mine(painter, rect.center());
-        break;
     case NoteKind::Lift:
-        bar(painter, rect, style_.lift_fill, colour, 2);
-        break;
+        return {style_.lift_fill, colour, 2};
     case NoteKind::Fake: {
         QColor faint = colour;
         faint.setAlpha(96);
-        bar(painter, rect, faint, style_.fake_border, 1);
-        break;
+        return {faint, style_.fake_border, 1};
     }
     default:
-        bar(painter, rect, colour, frame, frame_width);
-        break;
+        if (note.player != 0) return {colour, style_.second_player_border, 2};
+        return {colour, style_.note_border, 1};
+    }
+}
+
+void NotePainter::head(QPainter& painter, const SceneNote& note, double lane_left, double y, ColumnShape shape) const {
+    const QPointF centre(lane_left + style_.lane_width / 2, y);
+    if (note.kind == NoteKind::Mine) {
+        mine(painter, centre);
+        return;
+    }
+    const HeadLook colours = look(note);
+    if (shape.shape == NoteShape::Bar) {
+        const double width = style_.lane_width - 2 * head_inset;
+        bar(painter, QRectF(lane_left + head_inset, y - note_height_ / 2, width, note_height_), colours.fill,
+            colours.frame, colours.frame_width);
+        return;
+    }
+    if (sprites_ != nullptr) {
+        sprites_->draw(painter, shape, shape_size_, colours, centre);
+    } else {
+        draw_shape(painter, shape, shape_size_, colours, centre);
     }
 }
 

@@ -82,8 +82,10 @@ int player_of(const chart::ChartNote& note, const ChartLayout& layout) {
 }
 
 // Counts the notes of each kind, per measure and per row. For jumps and
-// hands a row is one beat of one player; for stream one beat of the chart.
-void count_notes(const std::vector<chart::ChartNote>& notes, const ChartLayout& layout, ChartFigures& figures) {
+// hands a row is one beat of one player; for stream one beat of the chart. A
+// note `timing` (may be null) does not judge is not hit.
+void count_notes(const std::vector<chart::ChartNote>& notes, const ChartLayout& layout, const ChartTiming* timing,
+                 ChartFigures& figures) {
     std::array<int, 2> row{};  // notes hit on the current beat, per player
     bool stream_row = false;  // the current beat holds a stream step
     const auto end_row = [&] {
@@ -112,12 +114,13 @@ void count_notes(const std::vector<chart::ChartNote>& notes, const ChartLayout& 
         figures.holds += note.kind == NoteKind::HoldHead ? 1 : 0;
         figures.rolls += note.kind == NoteKind::RollHead ? 1 : 0;
         figures.mines += note.kind == NoteKind::Mine ? 1 : 0;
-        if (is_hit(note.kind)) {
+        const bool judged = timing == nullptr || timing->judged(note.beat);
+        if (is_hit(note.kind) && judged) {
             ++figures.notes;
             ++figures.notes_per_measure[static_cast<std::size_t>(measure)];
             ++row[player];
         }
-        if (is_stream_step(note.kind) && !stream_row) {
+        if (is_stream_step(note.kind) && judged && !stream_row) {
             ++figures.stream_rows_per_measure[static_cast<std::size_t>(measure)];
             stream_row = true;
         }
@@ -126,14 +129,15 @@ void count_notes(const std::vector<chart::ChartNote>& notes, const ChartLayout& 
 }
 
 // Notes per second of each measure: its notes over the seconds from its first
-// beat to the next measure's, stops and BPM changes inside it included; 0 for
-// a measure that takes no time (inside a warp).
+// beat to the next measure's, stops, delays and BPM changes inside it (and on
+// its first beat) included; 0 for a measure that takes no time (inside a
+// warp).
 void add_seconds(const std::optional<Rational>& last, const ChartTiming& timing, ChartFigures& figures) {
     figures.seconds = last ? timing.seconds_at(*last) : 0.0;
     figures.notes_per_second.reserve(figures.notes_per_measure.size());
-    Rational start = timing.exact_seconds_at(0);
+    Rational start = timing.exact_arrival_seconds(0);
     for (int measure = 0; measure < figures.measures; ++measure) {
-        Rational end = timing.exact_seconds_at(Rational(4) * Rational(measure + 1));
+        Rational end = timing.exact_arrival_seconds(Rational(4) * Rational(measure + 1));
         const double seconds = to_double(end - start);
         const int count = figures.notes_per_measure[static_cast<std::size_t>(measure)];
         figures.notes_per_second.push_back(seconds > 0 ? count / seconds : 0.0);
@@ -158,7 +162,7 @@ ChartFigures chart_figures(const std::vector<chart::ChartNote>& notes, const Cha
     figures.notes_per_measure.assign(static_cast<std::size_t>(figures.measures), 0);
     const int text_measures = kept_measures(std::max<std::int64_t>(layout.text_measures, figures.measures));
     figures.stream_rows_per_measure.assign(static_cast<std::size_t>(text_measures), 0);
-    count_notes(notes, layout, figures);
+    count_notes(notes, layout, timing, figures);
     figures.breakdown = stream_breakdown(figures.stream_rows_per_measure);
     if (timing != nullptr) add_seconds(last, *timing, figures);
     return figures;

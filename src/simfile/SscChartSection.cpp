@@ -2,6 +2,7 @@
 
 #include "TextDecoding.h"
 
+#include <set>
 #include <utility>
 
 namespace qel::simfile {
@@ -13,11 +14,18 @@ std::string first_value(const MsdParameter& parameter) {
     return decode_text(trim_component(parameter.components[1]));
 }
 
+bool is_timing_tag(const std::string& upper_key) {
+    static const std::set<std::string> tags = {"OFFSET",     "BPMS",   "STOPS",  "DELAYS",  "WARPS", "TIMESIGNATURES",
+                                               "TICKCOUNTS", "COMBOS", "SPEEDS", "SCROLLS", "FAKES", "LABELS"};
+    return tags.contains(upper_key);
+}
+
 }  // namespace
 
 SscChartSection::SscChartSection(std::string source_name, int position, int line) : line_(line) {
     chart_.source_name = std::move(source_name);
     chart_.position = position;
+    chart_.ssc = true;
 }
 
 void SscChartSection::add_key(const std::string& upper_key, const MsdParameter& parameter) {
@@ -29,6 +37,7 @@ void SscChartSection::add_key(const std::string& upper_key, const MsdParameter& 
     if (upper_key == "METER") field = &chart_.meter;
     if (upper_key == "RADARVALUES") field = &chart_.radar_values;
     if (field != nullptr) *field = first_value(parameter);
+    if (is_timing_tag(upper_key)) chart_.timing_tags[upper_key] = first_value(parameter);
 }
 
 void SscChartSection::add_notes(MsdParameter& parameter) {

@@ -132,6 +132,11 @@ TEST_F(ChartViewerTest, DoubleClickOpensTheEditsChartWithItsCaptionAndFigures) {
     EXPECT_EQ(figures.at("Mines"), QString("1"));
     EXPECT_EQ(figures.at("Measures"), QString("1"));
     EXPECT_EQ(figures.count("Length"), 1u);  // the song record's timing is read
+    // The notefield draws with that timing (its ruler and marks) and in the
+    // style's arrows.
+    EXPECT_TRUE(viewer->chart().timing.has_value());
+    const qel::drawing::ColumnShape left{qel::drawing::NoteShape::Arrow, qel::drawing::Direction::Left};
+    EXPECT_EQ(viewer->chart().scene.pad_layout().shape(0), left);
     EXPECT_TRUE(viewer->figures_panel->isVisible());
     EXPECT_TRUE(viewer->density_graph->isVisible());
     EXPECT_TRUE(viewer->notefield->hasFocus());
@@ -213,6 +218,8 @@ TEST_F(ChartViewerTest, ViewChartInTheRowsContextMenuOpensThatRow) {
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->windowTitle(), QString("Ocean Doubles - Ocean (Remix)"));
     EXPECT_EQ(viewer->chart().scene.second_pad_column(), 4);  // a double chart: two pads of four
+    const qel::drawing::ColumnShape right{qel::drawing::NoteShape::Arrow, qel::drawing::Direction::Right};
+    EXPECT_EQ(viewer->chart().scene.pad_layout().shape(7), right);
 }
 
 TEST_F(ChartViewerTest, LogoutAndClosingTheWindowCloseEveryViewer) {

@@ -203,6 +203,11 @@ TEST(ChartDiffOrderTest, MatchesNotesGivenInAnyOrder) {
     EXPECT_FALSE(compare_charts(a, nullptr, b, nullptr).charts_differ());
 }
 
+// SSC timing at 120 BPM, beat 0 at 0.1 s.
+figures::TimingTags ssc_tags(const char* stops, const char* delays, const char* warps, const char* fakes) {
+    return figures::TimingTags{"0=120", stops, delays, warps, fakes, "-0.1"};
+}
+
 TEST(ChartDiffTimingTest, ComparesTimingWhenBothHaveIt) {
     using figures::ChartTiming;
     const ChartTiming base = ChartTiming::from_sm("0=120", "", "-0.1");
@@ -217,6 +222,10 @@ TEST(ChartDiffTimingTest, ComparesTimingWhenBothHaveIt) {
         {"bpm_changed", ChartTiming::from_sm("0=121", "", "-0.1"), true},
         {"stop_added", ChartTiming::from_sm("0=120", "4=0.5", "-0.1"), true},
         {"offset_changed", ChartTiming::from_sm("0=120", "", "0"), true},
+        {"delay_added", ChartTiming::from_ssc(ssc_tags("", "4=0.5", "", ""), "0.83"), true},
+        {"warp_added", ChartTiming::from_ssc(ssc_tags("", "", "4=1", ""), "0.83"), true},
+        {"fake_segment_added", ChartTiming::from_ssc(ssc_tags("", "", "", "4=1"), "0.83"), true},
+        {"ssc_the_same", ChartTiming::from_ssc(ssc_tags("2=-1", "", "", ""), "0.83"), false},
     };
     const std::vector<ChartNote> notes = base_chart();
     for (const Case& c : cases) {

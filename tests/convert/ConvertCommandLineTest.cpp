@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <fstream>
 #include <optional>
 #include <regex>
@@ -423,6 +424,56 @@ std::vector<CliCase> all_cases() {
          .arguments = {"stats", "{work}/bad-bpms.sm"},
          .status = 1,
          .err_has = {"bad-bpms.sm: #BPMS: entry 2 (\"4=fast\"): \"fast\" is not a decimal number"}},
+        // ssc-timing.ssc at 120 BPM, beat 0 at 1 s, one tap a beat: the delay
+        // of 10 s before beat 4, the stop of 2 s after beat 8, the warp over
+        // beats 12-15 (not hit, no time) and the fakes on beats 20-21 (not
+        // hit): 18 notes, the last (beat 23) at 22.5 s.
+        {.name = "stats_ssc_song_timing",
+         .arguments = {"stats", "{fixtures}/ssc-timing.ssc", "--json"},
+         .out_has = {R"({"notes":18,)", R"("notes_per_measure":[4,4,4,0,4,2],"seconds":22.5,)",
+                     R"("notes_per_second":[2.0,0.333,1.0,0.0,2.0,1.0],"peak_nps":2.0})"}},
+        // Chart 2 has BPMs of its own (60) and nothing else: none of the
+        // song's delays, warps and fakes, its offset inherited (beat 7 at 8 s).
+        {.name = "stats_ssc_own_timing_inherits_the_offset",
+         .arguments = {"stats", "{fixtures}/ssc-timing.ssc", "--json", "--chart", "2"},
+         .out_has = {R"("notes":8,)", R"("seconds":8.0,)"}},
+        // Chart 3 gives its own offset (0); its negative BPM and stop are left
+        // out: beat 7 at 3.5 s.
+        {.name = "stats_ssc_own_offset_negatives_left_out",
+         .arguments = {"stats", "{fixtures}/ssc-timing.ssc", "--json", "--chart", "3"},
+         .out_has = {R"("notes":8,)", R"("seconds":3.5,)"}},
+        // Before version 0.70 a warp gives its end beat (beats 2-3 passed
+        // over, beat 4 at 2 s) and a chart's own timing is not read.
+        {.name = "stats_ssc_before_0_70",
+         .files = {{"old.ssc",
+                    [] {
+                        return std::string(
+                            "#VERSION:0.56;\n#BPMS:0=60;\n#WARPS:2=4;\n#NOTEDATA:;\n#STEPSTYPE:dance-single;\n"
+                            "#BPMS:0=30;\n#NOTES:\n1000\n1000\n1000\n1000\n,\n1000\n;\n");
+                    }}},
+         .arguments = {"stats", "{work}/old.ssc", "--json"},
+         .out_has = {R"("notes":3,)", R"("seconds":2.0,)"}},
+        {.name = "stats_ssc_bad_own_timing",
+         .files = {{"bad-own.ssc",
+                    [] {
+                        return std::string(
+                            "#VERSION:0.83;\n#BPMS:0=60;\n#NOTEDATA:;\n#STEPSTYPE:dance-single;\n#BPMS:0=fast;\n"
+                            "#NOTES:1000;\n");
+                    }}},
+         .arguments = {"stats", "{work}/bad-own.ssc"},
+         .status = 1,
+         .err_has = {"bad-own.ssc: chart 1's own #BPMS: entry 1 (\"0=fast\"): \"fast\" is not a decimal number"}},
+        // In an SM file the last #BPMS counts, and the last of #STOPS and
+        // #FREEZES: beat 2 at 60 BPM after a stop of 1 s.
+        {.name = "stats_sm_last_timing_tags",
+         .files = {{"last-tags.sm",
+                    [] {
+                        return std::string(
+                            "#BPMS:0=30;\n#STOPS:1=5;\n#BPMS:0=60;\n#FREEZES:1=1;\n"
+                            "#NOTES:dance-single::Easy:1::\n1000\n0000\n1000\n0000\n;\n");
+                    }}},
+         .arguments = {"stats", "{work}/last-tags.sm", "--json"},
+         .out_has = {R"("seconds":3.0,)"}},
         {.name = "stats_bad_note",
          .arguments = {"stats", "negative-beat.json", "--json"},
          .status = 1,
@@ -538,13 +589,13 @@ INSTANTIATE_TEST_SUITE_P(QelConvert, ConvertCommandLineTest, ::testing::ValuesIn
                          [](const ::testing::TestParamInfo<CliCase>& info) { return info.param.name; });
 
 #ifdef QEL_CORPUS_DIR
-// Every chart of every corpus file gives its figures; the only failures
-// allowed are a chart the reader cannot read (as to-qel) and the end of the
-// file's charts.
+// Every chart of every corpus file (.sm and .ssc) gives its figures, those
+// in seconds finite and within a day; the only failures allowed are a chart
+// the reader cannot read (as to-qel) and the end of the file's charts.
 TEST(ConvertCorpusCommandLineTest, StatsGivesTheFiguresOfEveryChartOfTheCorpus) {
     std::size_t charts = 0;
     for (const auto& entry : fs::directory_iterator(QEL_CORPUS_DIR)) {
-        if (entry.path().extension() != ".sm") continue;
+        if (entry.path().extension() != ".sm" && entry.path().extension() != ".ssc") continue;
         for (int number = 1; number <= 100; ++number) {
             test_support::ProcessLaunch launch;
             launch.program = QEL_CONVERT_PROGRAM;
@@ -561,6 +612,12 @@ TEST(ConvertCorpusCommandLineTest, StatsGivesTheFiguresOfEveryChartOfTheCorpus) 
             EXPECT_EQ(done.err, "");
             const auto figures = nlohmann::json::parse(done.out);
             EXPECT_EQ(figures.at("measures"), figures.at("notes_per_measure").size()) << done.out;
+            if (figures.contains("seconds")) {
+                // JSON has no infinity: a value that is not finite is written as null.
+                ASSERT_TRUE(figures.at("seconds").is_number()) << done.out;
+                EXPECT_LT(std::abs(figures.at("seconds").get<double>()), 86400.0) << done.out;
+                EXPECT_TRUE(figures.at("peak_nps").is_number()) << done.out;
+            }
             ++charts;
         }
     }

@@ -118,7 +118,7 @@ TEST(ChartSheetTest, AChartOfHoursIsDrawnSmallerButNotOnAnyPage) {
     const ChartScene scene(notes, 4);
     const qel::figures::ChartFigures figures = qel::figures::chart_figures(notes, nullptr);
     const ChartSheet sheet(scene, figures, {});
-    EXPECT_EQ(sheet.pixels_per_beat(), 16);
+    EXPECT_EQ(sheet.pixels_per_beat(), 12);  // the smallest zoom
     EXPECT_GT(sheet.megapixels(), 64);
 }
 

@@ -82,6 +82,8 @@ void expect_sane_svg(const fs::path& path) {
     std::smatch view_box;
     ASSERT_TRUE(std::regex_search(svg, view_box, std::regex(R"re(viewBox="0 0 ([0-9]+) ([0-9]+)")re"))) << "no size";
     EXPECT_TRUE(sane_size(std::stoull(view_box[1]), std::stoull(view_box[2]))) << view_box[0];
+    // The notes are drawn as paths, not as images pasted in.
+    EXPECT_EQ(svg.find("<image"), std::string::npos) << "an image in the SVG drawing";
 }
 
 std::vector<RenderCase> all_cases() {

@@ -156,20 +156,21 @@ INSTANTIATE_TEST_SUITE_P(
                     Timing{"0=120,2=240", "1=0.5,4=1", "-1"},
                     {5, 0, 0, 0, {0, 0}, {0, 0}, 2, {4, 1}, {4, 1}, "No Streams!", "None (0.0%)", 3.0, {2.0, 0.5}}},
         // A negative BPM warps: beats 4-6 run back 2 s, which beats 6-8 make
-        // up, so measure 1 takes no time (0 notes per second).
+        // up, so measure 1 takes no time (0 notes per second) and its note,
+        // on the warp's first beat, is not hit.
         FiguresCase{"warp",
                     "dance-single",
                     "1000\n0000\n0000\n0000\n,\n0100\n0000\n0000\n0000\n,\n0010\n0000\n0000\n0000\n,\n0001\n",
                     Timing{"0=60,4=-60,6=60", "", "0"},
-                    {4,
+                    {3,
                      0,
                      0,
                      0,
                      {0, 0},
                      {0, 0},
                      4,
-                     {1, 1, 1, 1},
-                     {1, 1, 1, 1},
+                     {1, 0, 1, 1},
+                     {1, 0, 1, 1},
                      "No Streams!",
                      "None (0.0%)",
                      8.0,
@@ -232,6 +233,35 @@ INSTANTIATE_TEST_SUITE_P(
                     Timing{"0=150", "", "0.5"},
                     {0, 0, 0, 0, {0, 0}, {0, 0}, 0, {}, {0}, "No Streams!", "None (0.0%)", 0.0, {}}}),
     [](const testing::TestParamInfo<FiguresCase>& info) { return std::string(info.param.name); });
+
+TEST(ChartFiguresTest, NotesTheGameDoesNotHitAreNotCountedButTheChartRunsToItsLastNote) {
+    // 60 BPM. The warp passes over beats 4 and 5 (a tap and a jump), the fake
+    // segment holds the jump on beat 9; the chart ends with the fake note on
+    // beat 15, 2 s later for the delay on beat 12.
+    TimingTags tags;
+    tags.bpms = "0=60";
+    tags.delays = "12=2";
+    tags.warps = "4=2";
+    tags.fakes = "9=1";
+    const ChartTiming timing = ChartTiming::from_ssc(tags, "0.83");
+    const ReadChart read = read_chart("dance-single",
+                                      "1000\n1100\n1000\n1000\n,\n"
+                                      "1000\n1100\n1000\n1000\n,\n"
+                                      "1000\n1100\n0000\n0000\n,\n"
+                                      "0000\n0000\nM000\n000F\n");
+    const ChartFigures figures = chart_figures(read.notes, &timing, read.layout);
+    EXPECT_EQ(figures.notes, 8);
+    EXPECT_EQ(figures.jumps[0], 1);
+    EXPECT_EQ(figures.mines, 1);
+    EXPECT_EQ(figures.measures, 4);
+    EXPECT_EQ(figures.notes_per_measure, (std::vector<int>{5, 2, 1, 0}));
+    EXPECT_EQ(figures.stream_rows_per_measure, (std::vector<int>{4, 2, 1, 0}));
+    EXPECT_EQ(figures.seconds, 15.0);
+    // Measure 1 takes 2 s (the warp takes none), measure 3 6 s (the delay on
+    // its first beat included).
+    EXPECT_EQ(figures.notes_per_second, (std::vector<double>{1.25, 1.0, 0.25, 0.0}));
+    EXPECT_EQ(figures.peak_nps, 1.25);
+}
 
 TEST(ChartFiguresTest, TellsTheSecondPlayerApart) {
     EXPECT_FALSE(figures_of("dance-routine", "11000000\n").second_player);

@@ -72,6 +72,18 @@ TEST(SimfileReader, KeepsPropertyOrderAndFirstSpellingOfKey) {
     EXPECT_EQ(sm.properties(), expected);
 }
 
+TEST(SimfileReader, TellsWhichOfTwoNamesOfAPropertyWasSetLast) {
+    const auto last_stops = [](const std::string& text) {
+        return read_simfile(text, "x.sm").last_property_of({"STOPS", "FREEZES"});
+    };
+    EXPECT_EQ(last_stops("#STOPS:1=1;#FREEZES:2=2;"), "2=2");
+    EXPECT_EQ(last_stops("#FREEZES:2=2;#STOPS:1=1;"), "1=1");
+    // A repeated name counts where it was set last, not where it first was.
+    EXPECT_EQ(last_stops("#STOPS:1=1;#FREEZES:2=2;#stops:3=3;"), "3=3");
+    EXPECT_EQ(last_stops("#FREEZES:2=2;"), "2=2");
+    EXPECT_EQ(last_stops("#TITLE:x;"), std::nullopt);
+}
+
 TEST(SimfileReader, ReadsEveryChartWithItsFields) {
     const std::string text =
         "#TITLE:t;\n"

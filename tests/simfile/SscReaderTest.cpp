@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <string>
 
 namespace qel::simfile {
 namespace {
@@ -72,6 +74,32 @@ TEST(SscReader, ReadsHeaderAndOneChartPerSection) {
     EXPECT_EQ(notes.columns, 5);
     ASSERT_EQ(notes.notes.size(), 1u);
     EXPECT_EQ(notes.notes[0].column, 4);
+}
+
+TEST(SscReader, KeepsEachChartsOwnTimingTags) {
+    const SmSimfile ssc = read_simfile(two_charts, "song.ssc");
+    const std::map<std::string, std::string> first = {{"OFFSET", "-0.100000"}, {"BPMS", "0.000000=150.000000"}};
+    EXPECT_EQ(ssc.charts[0].timing_tags, first);
+    EXPECT_TRUE(ssc.charts[0].ssc);
+    EXPECT_TRUE(ssc.charts[1].timing_tags.empty());
+
+    // Every timing tag, trimmed, a later one replacing an earlier one; the
+    // chart's other keys and those after its #NOTES are not timing tags.
+    const SmSimfile every = read_simfile(
+        "#VERSION:0.83;\n#BPMS:0=100;\n#NOTEDATA:;\n#BPMS:0=1;\n#bpms:\n0=120\n,4=60\n;\n#STOPS:1=1;\n#DELAYS:2=2;\n"
+        "#WARPS:3=3;\n#TIMESIGNATURES:0=4=4;\n#TICKCOUNTS:0=4;\n#COMBOS:0=1;\n#SPEEDS:0=1=0=0;\n#SCROLLS:0=1;\n"
+        "#FAKES:5=1;\n#LABELS:0=Start;\n#OFFSET:0.5;\n#CHARTNAME:x;\n#NOTES:1000;\n#FAKES:9=9;\n",
+        "song.ssc");
+    const std::map<std::string, std::string> all = {
+        {"BPMS", "0=120\n,4=60"},    {"STOPS", "1=1"},      {"DELAYS", "2=2"},     {"WARPS", "3=3"},
+        {"TIMESIGNATURES", "0=4=4"}, {"TICKCOUNTS", "0=4"}, {"COMBOS", "0=1"},     {"SPEEDS", "0=1=0=0"},
+        {"SCROLLS", "0=1"},          {"FAKES", "5=1"},      {"LABELS", "0=Start"}, {"OFFSET", "0.5"}};
+    ASSERT_EQ(every.charts.size(), 1u);
+    EXPECT_EQ(every.charts[0].timing_tags, all);
+    EXPECT_EQ(every.property("BPMS"), "0=100");
+
+    // An SM chart is no SSC chart.
+    EXPECT_FALSE(read_simfile("#NOTES:dance-single::Easy:1::1000;", "x.sm").charts[0].ssc);
 }
 
 TEST(SscReader, KnownByContentWhateverTheName) {

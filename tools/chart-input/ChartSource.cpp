@@ -21,11 +21,51 @@ namespace qel::tools {
 
 namespace {
 
-std::optional<figures::ChartTiming> simfile_timing(const simfile::SmSimfile& sim) {
-    const std::optional<std::string> bpms = sim.property("BPMS");
-    if (!bpms || bpms->empty()) return std::nullopt;
-    const std::string stops = sim.property("STOPS").value_or(sim.property("FREEZES").value_or(""));
-    return figures::ChartTiming::from_sm(*bpms, stops, sim.property("OFFSET").value_or(""));
+std::string text_of(const std::optional<std::string>& value) { return value.value_or(""); }
+
+// An SM chart is timed by the header: the last of #STOPS and #FREEZES counts.
+std::optional<figures::ChartTiming> sm_timing(const simfile::SmSimfile& sim) {
+    figures::TimingTags tags;
+    tags.bpms = text_of(sim.property("BPMS"));
+    if (tags.bpms.empty()) return std::nullopt;
+    tags.stops = text_of(sim.last_property_of({"STOPS", "FREEZES"}));
+    tags.delays = text_of(sim.property("DELAYS"));
+    tags.offset = text_of(sim.property("OFFSET"));
+    return figures::ChartTiming::from_sm(tags);
+}
+
+// A chart that gives BPMs of its own has a timing of its own (without a BPM
+// there is none).
+bool has_own_timing(const simfile::SmChart& chart) {
+    const auto bpms = chart.timing_tags.find("BPMS");
+    return bpms != chart.timing_tags.end() && !bpms->second.empty();
+}
+
+// An SSC chart is timed by the header, or (from #VERSION 0.70 on) by its own
+// timing tags when it gives its own #BPMS: they replace the header's
+// entirely, all but the offset, which the chart may give or leave to the
+// header.
+std::optional<figures::ChartTiming> ssc_timing(const simfile::SmSimfile& sim, const simfile::SmChart& chart) {
+    const std::string version = text_of(sim.property("VERSION"));
+    const bool own = figures::ssc_version_from_0_70(version) && has_own_timing(chart);
+    const auto tag = [&](const char* key, bool inherited) {
+        const auto found = chart.timing_tags.find(key);
+        if (own && found != chart.timing_tags.end()) return found->second;
+        return own && !inherited ? std::string() : text_of(sim.property(key));
+    };
+    const figures::TimingTags tags{tag("BPMS", false),  tag("STOPS", false), tag("DELAYS", false),
+                                   tag("WARPS", false), tag("FAKES", false), tag("OFFSET", true)};
+    if (tags.bpms.empty()) return std::nullopt;
+    if (!own) return figures::ChartTiming::from_ssc(tags, version);
+    try {
+        return figures::ChartTiming::from_ssc(tags, version);
+    } catch (const std::invalid_argument& e) {  // a TimingError
+        throw std::invalid_argument("chart " + std::to_string(chart.position) + "'s own " + e.what());
+    }
+}
+
+std::optional<figures::ChartTiming> simfile_timing(const simfile::SmSimfile& sim, const simfile::SmChart& chart) {
+    return chart.ssc ? ssc_timing(sim, chart) : sm_timing(sim);
 }
 
 // The notes in order of beat, player and column, each head carrying its
@@ -72,7 +112,7 @@ ChartSource simfile_source(const simfile::SmSimfile& sim, const simfile::SmChart
     source.notes = joined_notes(std::move(note_data.notes));
     source.columns = note_data.columns;
     source.text_measures = note_data.measures;
-    source.timing = simfile_timing(sim);
+    source.timing = simfile_timing(sim, chart);
     source.title = sim.property("TITLE").value_or("");
     source.subtitle = sim.property("SUBTITLE").value_or("");
     source.artist = sim.property("ARTIST").value_or("");

@@ -44,8 +44,7 @@ drawing::DiffMarks diff_marks(const ChartSource& b, const std::string& path_a, c
             throw;
         }
     });
-    drawing::DiffMarks marks =
-        drawing::diff_marks(diff, b.columns, drawing::second_pad_column(b.steps_type, b.columns));
+    drawing::DiffMarks marks = drawing::diff_marks(diff, drawing::pad_layout(b.steps_type, b.columns));
     const std::size_t changed = diff.kind_changed.size() + diff.length_changed.size();
     summary = "against " + std::filesystem::path(path_a).filename().string() + ": " +
               std::to_string(diff.only_in_b.size()) + " added, " + std::to_string(diff.only_in_a.size()) +
@@ -64,17 +63,15 @@ std::vector<std::string> render_chart(const RenderCommandLine& line) {
     ChartSource input = naming_the_file(path, [&] { return read_chart_source(path, chart_number, warn); });
     const figures::ChartFigures figures = naming_the_file(
         path, [&] { return figures::chart_figures(input.notes, timing_of(input), chart_layout(input)); });
-    const drawing::ChartScene scene = naming_the_file(path, [&] {
-        return drawing::ChartScene(input.notes, input.columns,
-                                   drawing::second_pad_column(input.steps_type, input.columns));
-    });
+    const drawing::ChartScene scene = naming_the_file(
+        path, [&] { return drawing::ChartScene(input.notes, drawing::pad_layout(input.steps_type, input.columns)); });
     std::string diff_summary;
     std::optional<drawing::DiffMarks> marks;
     if (diff) marks = diff_marks(input, line.diff_path, path, line.chart_number, warn, diff_summary);
     input.notes = {};
     drawing::SheetCaption caption = sheet_caption(input, path);
     if (diff) caption.details += QStringLiteral(" \u00b7 ") + QString::fromStdString(diff_summary);
-    const drawing::ChartSheet sheet(scene, figures, caption, marks ? &*marks : nullptr);
+    const drawing::ChartSheet sheet(scene, figures, caption, marks ? &*marks : nullptr, timing_of(input));
 
     const QSizeF size = sheet.size();
     if (!(size.width() * size.height() <= max_image_pixels)) {

@@ -38,8 +38,9 @@ public:
     // The widest a lane grows.
     static constexpr double widest_lane = 64;
 
-    // `scene` must outlive the area.
-    NotefieldArea(const drawing::ChartScene& scene, QWidget* parent);
+    // `scene` and `timing` (may be null: no time ruler, no BPM changes and
+    // stops marked) must outlive the area.
+    NotefieldArea(const drawing::ChartScene& scene, QWidget* parent, const figures::ChartTiming* timing = nullptr);
 
     // The zoom: the height of one beat in pixels.
     double pixels_per_beat() const { return pixels_per_beat_; }

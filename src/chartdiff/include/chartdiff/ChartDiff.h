@@ -66,8 +66,8 @@ ChartDiff compare_charts(const std::vector<chart::ChartNote>& a, const figures::
                          const std::vector<chart::ChartNote>& b, const figures::ChartTiming* timing_b,
                          const figures::ChartLayout& layout_a = {}, const figures::ChartLayout& layout_b = {});
 
-// Whether two timings differ in a BPM change, a stop or the offset, as each
-// holds them in effect (ChartTiming::bpm_changes and stops).
+// Whether two timings differ in a BPM change, a stop, a delay, a warp, a fake
+// segment or the offset, as each holds them in effect (ChartTiming's lists).
 bool timings_differ(const figures::ChartTiming& a, const figures::ChartTiming& b);
 
 }  // namespace qel::chartdiff

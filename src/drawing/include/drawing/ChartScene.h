@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/ChartNote.h"
+#include "drawing/PadLayout.h"
 #include "drawing/Rhythm.h"
 
 #include <algorithm>
@@ -41,9 +42,13 @@ public:
     // so are notes in columns outside the chart (counted, see
     // notes_outside_columns).
     ChartScene(const std::vector<chart::ChartNote>& notes, int columns, int second_pad_column = 0);
+    // The same, in a layout's columns and pads, each column drawn in its
+    // shape (pad_layout gives the layout of a steps type).
+    ChartScene(const std::vector<chart::ChartNote>& notes, PadLayout layout);
 
-    int columns() const { return columns_; }
-    int second_pad_column() const { return second_pad_column_; }
+    const PadLayout& pad_layout() const { return pad_layout_; }
+    int columns() const { return pad_layout_.columns(); }
+    int second_pad_column() const { return pad_layout_.second_pad_column(); }
     // The notes sorted by beat (then by column).
     const std::vector<SceneNote>& notes() const { return notes_; }
     // The last beat that holds a note or the end of a body; 0 without notes.
@@ -63,8 +68,7 @@ private:
     std::vector<SceneNote> notes_;
     std::vector<std::uint32_t> bodies_;  // indices of notes with a body, by head
     std::vector<double> bodies_max_tail_;  // the latest tail among bodies_[0..i]
-    int columns_ = 0;
-    int second_pad_column_ = 0;
+    PadLayout pad_layout_;
     double last_beat_ = 0;
     std::int64_t measures_ = 0;
     std::size_t outside_columns_ = 0;

@@ -5,6 +5,7 @@
 #include "drawing/DiffMarks.h"
 #include "drawing/NotefieldStyle.h"
 #include "figures/ChartFigures.h"
+#include "figures/ChartTiming.h"
 
 #include <QPainter>
 #include <QSizeF>
@@ -30,11 +31,12 @@ struct SheetCaption {
 // per beat) so that they stay on one page of a sane size.
 class ChartSheet {
 public:
-    // The scene, the figures and the marks must outlive the sheet. With
-    // `marks`, the differences from another chart are drawn over the notes
-    // and their key below the note legend.
+    // The scene, the figures, the marks and the timing must outlive the
+    // sheet. With `marks`, the differences from another chart are drawn over
+    // the notes and their key below the note legend; with `timing`, each
+    // column has its time ruler and its BPM changes and stops marked.
     ChartSheet(const ChartScene& scene, const figures::ChartFigures& figures, SheetCaption caption,
-               const DiffMarks* marks = nullptr);
+               const DiffMarks* marks = nullptr, const figures::ChartTiming* timing = nullptr);
 
     // The page size in pixels (may be beyond what any image can hold: check
     // megapixels() before making one).
@@ -65,6 +67,7 @@ private:
     const figures::ChartFigures& figures_;
     SheetCaption caption_;
     const DiffMarks* marks_;
+    const figures::ChartTiming* timing_;
     NotefieldStyle style_;
 
     double pixels_per_beat_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drawing/ChartScene.h"
+#include "drawing/PadLayout.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,8 +25,8 @@ struct DiffMarks {
 };
 
 // The marks of B's differences from A as `diff` (compare_charts(A, B)) gives
-// them, laid out in B's `columns` and pads (`second_pad_column` as ChartScene
-// takes it); a changed note is marked as B has it.
-DiffMarks diff_marks(const chartdiff::ChartDiff& diff, int columns, int second_pad_column);
+// them, laid out in B's columns and pads (`layout`); a changed note is marked
+// as B has it.
+DiffMarks diff_marks(const chartdiff::ChartDiff& diff, const PadLayout& layout);
 
 }  // namespace qel::drawing

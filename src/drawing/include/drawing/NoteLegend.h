@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drawing/NotefieldStyle.h"
+#include "drawing/PadLayout.h"
 
 #include <QPainter>
 #include <QRectF>
@@ -8,11 +9,13 @@
 namespace qel::drawing {
 
 // A key to the notefield's colours and shapes, drawn as the notefield draws
-// them: a note of each rhythm with its name ("4th" ... "finer"), then a hold,
-// a roll, a mine and a second player's note. Three to a row.
+// them in `shape` (a bar, or an arrow or panel of the chart's layout): a note
+// of each rhythm with its name ("4th" ... "finer"), then a hold, a roll, a
+// mine, a lift, a fake and a second player's note; with `timing`, the marks
+// of a BPM change ("BPM") and a stop. Three to a row.
 class NoteLegend {
 public:
-    explicit NoteLegend(const NotefieldStyle& style);
+    explicit NoteLegend(const NotefieldStyle& style, ColumnShape shape = {}, bool timing = false);
 
     // The height the legend takes in a box `width` pixels wide.
     double height(double width) const;
@@ -20,6 +23,8 @@ public:
 
 private:
     const NotefieldStyle& style_;
+    ColumnShape shape_;
+    bool timing_;
 };
 
 }  // namespace qel::drawing

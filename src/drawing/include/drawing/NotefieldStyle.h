@@ -12,6 +12,12 @@ struct NotefieldStyle {
     double number_margin = 34;  // left of the lanes: measure numbers
     double pad_gap = 10;  // between the lanes of two pads
     double number_pixel_size = 11;
+    // With a chart's timing: below the numbers the time ruler, in a margin
+    // wider by ruler_margin; right of the lanes the values of the BPM changes
+    // and stops.
+    double ruler_margin = 8;
+    double timing_margin = 44;
+    double timing_pixel_size = 10;
 
     QColor background{18, 18, 22};
     QColor lane_even{30, 30, 36};
@@ -20,6 +26,9 @@ struct NotefieldStyle {
     QColor beat_line{66, 66, 78};
     QColor measure_line{150, 150, 165};
     QColor number_text{185, 185, 195};
+    QColor ruler_text{125, 160, 200};
+    QColor bpm_mark{255, 214, 90};
+    QColor stop_mark{255, 105, 105};
 
     QColor note_border{12, 12, 12};
     QColor second_player_border{240, 240, 250};  // the second player's notes are framed in it

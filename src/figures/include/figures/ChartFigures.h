@@ -54,7 +54,9 @@ inline constexpr std::int64_t max_figure_measures = std::int64_t{1} << 24;
 // The figures of a chart's notes, in any order; tails may come as notes of
 // their own (as the SM reader gives them) or as the tail_beat of their heads
 // (as the grouping pass joins them), or both (as chart data gives them).
-// `timing` (may be null) adds the figures in seconds; `layout` tells the
+// `timing` (may be null) adds the figures in seconds, and the notes it does
+// not judge (ChartTiming::judged) are not hit: not among the notes, jumps,
+// hands, stream rows and notes per measure or second; `layout` tells the
 // players apart and the measures the breakdown runs over. Throws
 // std::invalid_argument for a note or tail before beat 0 and for a chart
 // reaching past max_figure_measures.

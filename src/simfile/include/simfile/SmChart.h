@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 namespace qel::simfile {
@@ -14,6 +15,14 @@ struct SmChart {
     std::string meter;
     std::string radar_values;
     std::string note_data;
+
+    // An SSC chart: read from a #NOTEDATA section, so timed by the SSC rules.
+    bool ssc = false;
+    // The timing tags the SSC chart gives of its own (#OFFSET, #BPMS, #STOPS,
+    // #DELAYS, #WARPS, #TIMESIGNATURES, #TICKCOUNTS, #COMBOS, #SPEEDS,
+    // #SCROLLS, #FAKES, #LABELS), by upper-case key without '#', each value
+    // trimmed; a later tag replaces an earlier one.
+    std::map<std::string, std::string> timing_tags;
 
     // Where the chart came from, for messages.
     std::string source_name;

@@ -2,6 +2,7 @@
 
 #include "simfile/SmChart.h"
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ public:
     // value in place, a new key goes to the end.
     void set_property(const std::string& key, const std::string& value);
     std::optional<std::string> property(std::string_view key) const;
+    // Of `keys` (names of one property, such as #STOPS and its older name
+    // #FREEZES), the value of the one set last; nullopt when none is set.
+    std::optional<std::string> last_property_of(std::initializer_list<std::string_view> keys) const;
     const std::vector<std::pair<std::string, std::string>>& properties() const { return properties_; }
 
     // The charts that could be read, in file order. Those that could not are
@@ -37,7 +41,9 @@ public:
 
 private:
     std::vector<std::pair<std::string, std::string>> properties_;
+    std::vector<std::size_t> last_set_;  // per property, the number of settings before its last one
     std::unordered_map<std::string, std::size_t> index_;  // upper-cased key -> position in properties_
+    std::size_t settings_ = 0;  // set_property calls so far
 };
 
 }  // namespace qel::simfile

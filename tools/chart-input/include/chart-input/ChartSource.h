@@ -38,11 +38,13 @@ bool is_chart_data(std::string_view bytes);
 
 // The `chart_number`-th chart (from 1) of an SM or SSC simfile, of chart
 // data (which holds one chart and no timing) or of the song.sm of an archive
-// as the export writes it (a ZIP of stored entries). A simfile's timing is its
-// #BPMS, #STOPS (or the older #FREEZES) and #OFFSET; a simfile without #BPMS
-// has none. Throws FileError, ZipError, SimfileError, ChartDataError, TimingError and
-// std::invalid_argument for a chart number chart data does not have; the
-// note reader's warnings go to `warn`.
+// as the export writes it (a ZIP of stored entries). An SM chart's timing is
+// the header's #BPMS, #STOPS or the older #FREEZES (the last of the two),
+// #DELAYS and #OFFSET; an SSC chart's is the header's #BPMS, #STOPS, #DELAYS,
+// #WARPS, #FAKES and #OFFSET, or, from #VERSION 0.70 on, the chart's own
+// timing tags when it gives its own #BPMS (and its #OFFSET, else the
+// header's). Without #BPMS a chart has no timing. Throws FileError, ZipError, SimfileError, ChartDataError, TimingError
+// and std::invalid_argument for a chart number chart data does not have; the note reader's warnings go to `warn`.
 ChartSource read_chart_source(const std::string& path, int chart_number, const simfile::WarningSink& warn);
 
 // Every chart of a file that read_chart_source reads, in file order: chart
