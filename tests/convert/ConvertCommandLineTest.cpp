@@ -266,7 +266,7 @@ std::vector<CliCase> all_cases() {
         {.name = "help",
          .arguments = {"--help"},
          .out_has = {"to-qel FILE.sm [--chart N]", "to-sm CHART.json --meter M --style S",
-                     "stats FILE [--chart N] [--json]", "diff A B [--chart N] [--chart-b M] [--json]"}},
+                     "stats FILE [--chart N] [--json] [--feet]", "diff A B [--chart N] [--chart-b M] [--json]"}},
         // GNU style: program, package and version on the first line, to stdout.
         {.name = "version", .arguments = {"--version"}, .out_matches = version_pattern},
         {.name = "version_after_a_command",
@@ -368,15 +368,64 @@ std::vector<CliCase> all_cases() {
                 "seconds:             1.500\n"
                 "peak nps:            1.500\n"
                 "notes per measure:   3\n"
-                "notes per second:    1.500\n"},
+                "notes per second:    1.500\n"
+                "crossovers:           0\n"
+                "footswitches:         0\n"
+                "sideswitches:         0\n"
+                "jacks:                0\n"
+                "doublesteps:          0\n"
+                "brackets:             0\n"
+                "holdswitches:         0\n"
+                "candles:              0 left, 0 right\n"
+                "unmarked doublesteps: 0\n"
+                "missed footswitches:  0\n"
+                "ambiguous:            0\n"
+                "impossible rows:      0\n"},
+        // Chart 1 again with the feet: left, the right on the hold head,
+        // the left on Up while the right holds Down.
+        {.name = "stats_feet_json",
+         .arguments = {"stats", "two-charts.sm", "--json", "--feet"},
+         .out_has =
+             {R"("tech":{"crossovers":0,"footswitches":0,"sideswitches":0,"jacks":0,"doublesteps":0,"brackets":0,)"
+              R"("holdswitches":0,"candles":[0,0],"unmarked_doublesteps":0,"missed_footswitches":0,"ambiguous":0,)"
+              R"("impossible_rows":0},"feet":"L... .R.. ..L.","row_beats":"0 1 3"})"
+              "\n"}},
         {.name = "stats_json",
          .arguments = {"stats", "two-charts.sm", "--json", "--chart", "2"},
          .out = R"({"notes":1,"jumps":[0,0],"hands":[0,0],"holds":0,"rolls":0,"mines":1,"measures":1,)"
                 R"("breakdown":"No Streams!","breakdown_condensed":"No Streams!","breakdown_folded":"No Streams!",)"
                 R"j("breakdown_total":"No Streams!","total_stream":"None (0.0%)","breakdown_density":"No Streams!",)j"
                 R"("notes_per_measure":[1],"seconds":1.0,"notes_per_second":[0.5],)"
-                R"("peak_nps":0.5})"
+                R"("peak_nps":0.5,"tech":null})"
                 "\n"},
+        // A couple chart is placed per player: each half steps L D R D L
+        // (two crossovers), the second half two beats later; pump charts
+        // have no placement.
+        {.name = "stats_couple_per_player",
+         .files = {{"couple.sm",
+                    [] {
+                        return std::string("#BPMS:0=120;\n#NOTES:dance-couple::Hard:5::\n") +
+                               "10000000\n01000000\n00010000\n01001000\n10000100\n00000001\n00000100\n00001000\n;\n";
+                    }}},
+         .arguments = {"stats", "{work}/couple.sm", "--feet"},
+         .out_has = {"crossovers:           2 (player 1), 2 (player 2)\n",
+                     "candles:              0 left, 0 right (player 1); 0 left, 0 right (player 2)\n",
+                     "feet:                 L... .R.. ...L .R.. L... (player 1), L... .R.. ...L .R.. L... (player 2)\n",
+                     "row beats:            0 0.5 1 1.5 2 (player 1), 1.5 2 2.5 3 3.5 (player 2)\n"}},
+        {.name = "stats_couple_per_player_json",
+         .files = {{"couple.sm",
+                    [] {
+                        return std::string("#BPMS:0=120;\n#NOTES:dance-couple::Hard:5::\n") +
+                               "10000000\n01000000\n00010000\n01001000\n10000100\n00000001\n00000100\n00001000\n;\n";
+                    }}},
+         .arguments = {"stats", "{work}/couple.sm", "--json", "--feet"},
+         .out_has =
+             {R"("tech":{"crossovers":2,)", R"("tech_second_player":{"crossovers":2,)",
+              R"("feet":"L... .R.. ...L .R.. L...","row_beats":"0 0.5 1 1.5 2",)",
+              R"("feet_second_player":"L... .R.. ...L .R.. L...","row_beats_second_player":"1.5 2 2.5 3 3.5"})"}},
+        {.name = "stats_pump_has_no_placement",
+         .arguments = {"stats", "two-charts.sm", "--chart", "2"},
+         .out_has = {"notes per second:    0.500\nfoot placement: none for pump-single\n"}},
         // Chart data has no timing: no figures in seconds. It has a second
         // player, so jumps and hands are given per player.
         {.name = "stats_chart_data",
@@ -394,13 +443,14 @@ std::vector<CliCase> all_cases() {
                 "breakdown total:     No Streams!\n"
                 "total stream:        None (0.0%)\n"
                 "breakdown density:   No Streams!\n"
-                "notes per measure:   3\n"},
+                "notes per measure:   3\n"
+                "foot placement: none without timing\n"},
         {.name = "stats_chart_data_json",
          .arguments = {"stats", "chart.json", "--json"},
          .out = R"({"notes":3,"jumps":[0,0],"hands":[0,0],"holds":1,"rolls":0,"mines":1,"measures":1,)"
                 R"("breakdown":"No Streams!","breakdown_condensed":"No Streams!","breakdown_folded":"No Streams!",)"
                 R"j("breakdown_total":"No Streams!","total_stream":"None (0.0%)","breakdown_density":"No Streams!",)j"
-                R"("notes_per_measure":[3]})"
+                R"("notes_per_measure":[3],"tech":null})"
                 "\n"},
         // A couple chart: each row is a tap for each player, no jump. Stream
         // in measures 0-1 and 3, one measure between; the two empty measures
@@ -414,10 +464,11 @@ std::vector<CliCase> all_cases() {
                                "00000000\n;\n";
                     }}},
          .arguments = {"stats", "{work}/couple.sm", "--json"},
-         .out = R"({"notes":96,"jumps":[0,0],"hands":[0,0],"holds":0,"rolls":0,"mines":0,"measures":4,)"
-                R"("breakdown":"2-1","breakdown_condensed":"2-1","breakdown_folded":"4*","breakdown_total":"3 Total",)"
-                R"j("total_stream":"3/5 (60.0%)","breakdown_density":"2 1","notes_per_measure":[32,32,0,32]})j"
-                "\n"},
+         .out =
+             R"({"notes":96,"jumps":[0,0],"hands":[0,0],"holds":0,"rolls":0,"mines":0,"measures":4,)"
+             R"("breakdown":"2-1","breakdown_condensed":"2-1","breakdown_folded":"4*","breakdown_total":"3 Total",)"
+             R"j("total_stream":"3/5 (60.0%)","breakdown_density":"2 1","notes_per_measure":[32,32,0,32],"tech":null})j"
+             "\n"},
         {.name = "stats_bad_timing",
          .files = {{"bad-bpms.sm",
                     [] { return std::string("#BPMS:0=120,4=fast;\n#NOTES:dance-single::Easy:1::1000\n;\n"); }}},
@@ -431,7 +482,7 @@ std::vector<CliCase> all_cases() {
         {.name = "stats_ssc_song_timing",
          .arguments = {"stats", "{fixtures}/ssc-timing.ssc", "--json"},
          .out_has = {R"({"notes":18,)", R"("notes_per_measure":[4,4,4,0,4,2],"seconds":22.5,)",
-                     R"("notes_per_second":[2.0,0.333,1.0,0.0,2.0,1.0],"peak_nps":2.0})"}},
+                     R"("notes_per_second":[2.0,0.333,1.0,0.0,2.0,1.0],"peak_nps":2.0,"tech":{)"}},
         // Chart 2 has BPMs of its own (60) and nothing else: none of the
         // song's delays, warps and fakes, its offset inherited (beat 7 at 8 s).
         {.name = "stats_ssc_own_timing_inherits_the_offset",

@@ -69,6 +69,8 @@ CommandLine parse_command_line(std::span<const std::string> arguments) {
             second_chart_number = parse_chart_number(value());
         } else if ((line.action == CommandLine::Action::Stats || diff) && argument == "--json") {
             line.json = true;
+        } else if (line.action == CommandLine::Action::Stats && argument == "--feet") {
+            line.feet = true;
         } else if (to_sm && argument == "--meter") {
             meter = value();
         } else if (to_sm && argument == "--style") {
@@ -103,7 +105,7 @@ std::string help_text() {
     return "Usage:\n"
            "  qel-convert to-qel FILE.sm [--chart N]\n"
            "  qel-convert to-sm CHART.json --meter M --style S\n"
-           "  qel-convert stats FILE [--chart N] [--json]\n"
+           "  qel-convert stats FILE [--chart N] [--json] [--feet]\n"
            "  qel-convert diff A B [--chart N] [--chart-b M] [--json]\n"
            "  qel-convert render FILE [--chart N] -o OUT.png|OUT.svg\n"
            "  qel-convert --help | --version\n"
@@ -119,8 +121,11 @@ std::string help_text() {
            "        (its song.sm). Notes, jumps and hands per player, holds, rolls,\n"
            "        mines, measures, the stream breakdown at each level and the notes\n"
            "        of each measure; from a simfile with #BPMS also the length in\n"
-           "        seconds and the notes per second of each measure and at the peak.\n"
-           "        One \"name: value\" line each, or with --json one JSON object.\n"
+           "        seconds and the notes per second of each measure and at the peak,\n"
+           "        and for dance charts the counts of the foot placement (crossovers,\n"
+           "        footswitches, jacks, brackets...); with --feet also the foot on\n"
+           "        each arrow of each row. One \"name: value\" line each, or with\n"
+           "        --json one JSON object.\n"
            "diff    Compares the first (or N-th) chart of A with that (or the M-th)\n"
            "        of B, each a file as stats takes it, note by note on player, beat\n"
            "        and column: notes added (only in B), removed (only in A) and\n"

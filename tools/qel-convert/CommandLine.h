@@ -18,6 +18,7 @@ struct CommandLine {
     int chart_number = 1;  // to-qel, stats, diff: 1 is the first chart
     int second_chart_number = 1;  // diff: chart B's (--chart-b, else --chart)
     bool json = false;  // stats, diff
+    bool feet = false;  // stats: the feet of each row as well
     std::string meter;  // to-sm
     std::string style;  // to-sm
     std::vector<std::string> render_arguments;  // render: every argument after "render", for qel-render

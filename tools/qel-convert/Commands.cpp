@@ -4,6 +4,7 @@
 #include "chart-input/ChartDiffReport.h"
 #include "chart-input/ChartSource.h"
 #include "chart-input/FiguresReport.h"
+#include "chart-input/TechReport.h"
 
 #include "convert/QelToSm.h"
 #include "convert/SmToQel.h"
@@ -72,14 +73,21 @@ CommandOutput qel_file_to_sm(const std::string& path, const std::string& meter, 
     });
 }
 
-CommandOutput chart_stats(const std::string& path, int chart_number, bool json) {
+CommandOutput chart_stats(const std::string& path, int chart_number, bool json, bool feet) {
     return naming_the_file(path, [&] {
         CommandOutput output;
         const auto collect = [&output](const std::string& warning) { output.warnings.push_back(warning); };
         const ChartSource source = read_chart_source(path, chart_number, collect);
         const figures::ChartFigures figures =
             figures::chart_figures(source.notes, source.timing ? &*source.timing : nullptr, chart_layout(source));
-        output.text = json ? figures_json(figures) : figures_text(figures);
+        const footplacement::ChartPlacement placement = chart_placement(source);
+        if (json) {
+            ordered_json object = figures_object(figures);
+            add_tech_members(object, placement, feet);
+            output.text = object.dump() + '\n';
+        } else {
+            output.text = figures_text(figures) + tech_text(placement, feet);
+        }
         return output;
     });
 }

@@ -27,9 +27,10 @@ CommandOutput sm_file_to_qel(const std::string& path, int chart_number);
 CommandOutput qel_file_to_sm(const std::string& path, const std::string& meter, const std::string& style);
 
 // The figures of the `chart_number`-th chart of an SM or SSC simfile or of
-// chart data (ChartSource.h), as lines of text or one JSON object
-// (FiguresReport.h). Throws CommandError.
-CommandOutput chart_stats(const std::string& path, int chart_number, bool json);
+// chart data (ChartSource.h) and its foot placement's counts (with `feet`
+// also the feet of each row), as lines of text or one JSON object
+// (FiguresReport.h, TechReport.h). Throws CommandError.
+CommandOutput chart_stats(const std::string& path, int chart_number, bool json, bool feet);
 
 // The differences between the `chart_a`-th chart of the file `path_a` and the
 // `chart_b`-th of `path_b` (each a file as chart_stats takes it), as lines of

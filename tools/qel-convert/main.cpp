@@ -46,7 +46,7 @@ CommandOutput run(const CommandLine& line) {
         return sm_file_to_qel(line.input_path, line.chart_number);
     }
     if (line.action == CommandLine::Action::Stats) {
-        return chart_stats(line.input_path, line.chart_number, line.json);
+        return chart_stats(line.input_path, line.chart_number, line.json, line.feet);
     }
     if (line.action == CommandLine::Action::Diff) {
         return chart_diff(line.input_path, line.chart_number, line.second_input_path, line.second_chart_number,
