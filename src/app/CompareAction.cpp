@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -45,15 +46,15 @@ void run_compare_with_file(ChartViewer& viewer, MainFrame& frame) {
         dialogs.open_file(&viewer, MainFrame::tr("Compare with a chart from a file"), chart_file_filter());
     if (path.isEmpty()) return;
     std::vector<ViewedChart> charts = read_charts_of_file(frame, &viewer, path);
-    int index = 0;
+    std::optional<int> index = 0;
     if (charts.size() > 1) {
         QStringList choices;
         for (const ViewedChart& chart : charts) choices << chart_choice(chart);
-        index = dialogs.choose_item(&viewer, MainFrame::tr("Compare with"),
-                                    MainFrame::tr("Which chart of %1?").arg(QFileInfo(path).fileName()), choices);
-        if (index < 0) return;
+        index = dialogs.choose(&viewer, MainFrame::tr("Compare with"),
+                               MainFrame::tr("Which chart of %1?").arg(QFileInfo(path).fileName()), choices);
+        if (!index) return;
     }
-    ViewedChart& other = charts.at(static_cast<std::size_t>(index));
+    ViewedChart& other = charts.at(static_cast<std::size_t>(*index));
     QString name = QFileInfo(path).fileName();
     if (charts.size() > 1) name = MainFrame::tr("%1, chart %2").arg(name).arg(other.chart_number);
     viewer.compare_with(std::move(other), std::move(name));
@@ -64,11 +65,11 @@ void run_compare_with_edit(ChartViewer& viewer, MainFrame& frame) {
     QStringList choices;
     for (int row = 0; row < rows.rowCount(); ++row) choices << edit_choice(rows, row);
     if (choices.isEmpty()) return;
-    const int row = frame.context().dialogs.choose_item(&viewer, MainFrame::tr("Compare with"),
-                                                        MainFrame::tr("Which of your edits?"), choices);
-    if (row < 0) return;
+    const std::optional<int> row = frame.context().dialogs.choose(&viewer, MainFrame::tr("Compare with"),
+                                                                  MainFrame::tr("Which of your edits?"), choices);
+    if (!row) return;
     const AppContext context = frame.context();
-    const ordered_json edit_id = service::edit_id(frame.edits.at(static_cast<std::size_t>(row)));
+    const ordered_json edit_id = service::edit_id(frame.edits.at(static_cast<std::size_t>(*row)));
     const service::TextMemberReply reply = BusyWait::during(
         &viewer, context.retry, MainFrame::tr("Loading the chart\u2026"), [&](const service::RequestHooks& hooks) {
             return context.service.view_chart(edit_id, frame.credentials(), hooks);

@@ -2,11 +2,11 @@
 
 #include "app/ProgressWindow.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QListView>
 #include <QMessageBox>
 #include <QSettings>
 
@@ -77,16 +77,24 @@ QString QtDialogs::save_file(QWidget* parent, const QString& title, const QStrin
     return run_file_dialog(dialog, save_folder_);
 }
 
-int QtDialogs::choose_item(QWidget* parent, const QString& title, const QString& label, const QStringList& items) {
+std::optional<int> QtDialogs::choose(QWidget* parent, const QString& title, const QString& label,
+                                     const QStringList& items) {
     QInputDialog dialog(parent);
     dialog.setWindowTitle(title);
     dialog.setLabelText(label);
     dialog.setComboBoxItems(items);
     dialog.setComboBoxEditable(false);
-    if (dialog.exec() != QDialog::Accepted) return -1;
-    // By its place, not its text: two items may read the same.
-    const auto* list = dialog.findChild<QComboBox*>();
-    return list != nullptr ? list->currentIndex() : static_cast<int>(items.indexOf(dialog.textValue()));
+    // A list rather than a drop-down: every item in sight, chosen by arrow
+    // keys or typing its first letters, Enter to take it.
+    dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
+    dialog.resize(600, 400);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    // By its place, not its text: two edits may read the same.
+    const auto* list = dialog.findChild<QListView*>();
+    const int index =
+        list != nullptr ? list->currentIndex().row() : static_cast<int>(items.indexOf(dialog.textValue()));
+    if (index < 0 || index >= items.size()) return std::nullopt;
+    return index;
 }
 
 std::unique_ptr<Dialogs::Progress> QtDialogs::show_progress(QWidget* parent, const QString& title,

@@ -14,12 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -113,7 +113,7 @@ TEST(QtDialogs, InformationBoxShowsTitleAndText) {
     EXPECT_EQ(box.icon, QMessageBox::Information);
 }
 
-TEST(QtDialogs, ChoiceOffersItsItemsAndGivesTheIndexChosenOrMinusOneWhenCancelled) {
+TEST(QtDialogs, ChoiceOffersItsItemsAndGivesTheIndexChosenOrNoneWhenCancelled) {
     QtDialogs dialogs;
     const QStringList items{"Ocean Waves", "Midnight Run", "Ocean Waves"};
     const auto choose_last = std::make_unique<EventLoopPoll>(
@@ -125,17 +125,18 @@ TEST(QtDialogs, ChoiceOffersItsItemsAndGivesTheIndexChosenOrMinusOneWhenCancelle
             EXPECT_EQ(dialog->labelText(), QString("Which of your edits?"));
             EXPECT_EQ(dialog->comboBoxItems(), items);
             EXPECT_FALSE(dialog->isComboBoxEditable());
-            auto* combo = dialog->findChild<QComboBox*>();
-            if (combo != nullptr) combo->setCurrentIndex(2);  // the same text as the first
+            auto* list = dialog->findChild<QListView*>();
+            EXPECT_NE(list, nullptr);
+            if (list != nullptr) list->setCurrentIndex(list->model()->index(2, 0));  // the same text as the first
             dialog->accept();
             return true;
         },
         &reject_open_dialog);
-    EXPECT_EQ(dialogs.choose_item(nullptr, "Compare with", "Which of your edits?", items), 2);
+    EXPECT_EQ(dialogs.choose(nullptr, "Compare with", "Which of your edits?", items), 2);
 
     bool seen = false;
     const auto cancel = when_modal_opens<QInputDialog>([](QInputDialog&) {}, &seen);
-    EXPECT_EQ(dialogs.choose_item(nullptr, "Compare with", "Which of your edits?", items), -1);
+    EXPECT_EQ(dialogs.choose(nullptr, "Compare with", "Which of your edits?", items), std::nullopt);
     EXPECT_TRUE(seen);
 }
 

@@ -52,12 +52,11 @@ QString ScriptedDialogs::save_file(QWidget* /*parent*/, const QString& title, co
     return answer;
 }
 
-int ScriptedDialogs::choose_item(QWidget* /*parent*/, const QString& title, const QString& label,
-                                 const QStringList& items) {
-    choices_offered.push_back(items);
-    record({QStringLiteral("choose"), title, label, {}, {}, {}});
-    if (choice_answers.empty()) return -1;
-    const int answer = choice_answers.front();
+std::optional<int> ScriptedDialogs::choose(QWidget* /*parent*/, const QString& title, const QString& label,
+                                           const QStringList& items) {
+    record({QStringLiteral("choose"), title, label, {}, {}, {}, items});
+    if (choice_answers.empty()) return std::nullopt;
+    const std::optional<int> answer = choice_answers.front();
     choice_answers.pop_front();
     return answer;
 }

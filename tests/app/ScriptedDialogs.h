@@ -3,10 +3,12 @@
 #include "app/Dialogs.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,7 @@ struct DialogCall {
     QString filter;
     QString default_suffix;
     QString proposed_name;
+    QStringList items = {};  // of a choice
 };
 
 // Dialogs for tests: records every request, answers file dialogs from a queue
@@ -32,7 +35,8 @@ public:
     QString open_file(QWidget* parent, const QString& title, const QString& filter) override;
     QString save_file(QWidget* parent, const QString& title, const QString& filter, const QString& default_suffix,
                       const QString& proposed_name) override;
-    int choose_item(QWidget* parent, const QString& title, const QString& label, const QStringList& items) override;
+    std::optional<int> choose(QWidget* parent, const QString& title, const QString& label,
+                              const QStringList& items) override;
 
     std::unique_ptr<Progress> show_progress(QWidget* parent, const QString& title, const QString& text) override;
 
@@ -44,10 +48,7 @@ public:
     std::vector<std::pair<std::uint64_t, std::uint64_t>> progress_shown;
     bool progress_open = false;
     std::deque<QString> file_answers;
-    // Choices answer with the index first in the queue (an empty queue
-    // answers as a cancelled dialog); the items each choice offered, in order.
-    std::deque<int> choice_answers;
-    std::vector<QStringList> choices_offered;
+    std::deque<std::optional<int>> choice_answers;  // an empty queue answers as a cancelled choice
     std::function<void(const DialogCall&)> while_open;  // runs before the dialog "closes"
     // Runs each time a progress window shows how far its download is.
     std::function<void(std::uint64_t received, std::uint64_t total)> on_progress;

@@ -180,8 +180,8 @@ TEST_F(ViewerComparison, AgainstOneOfTheAccountsEditsOrAChartOfAFileWithSeveral)
     viewer->compare_edit_action->trigger();
     AppHarness::settle();
     ASSERT_EQ(app.requests_to("/chart/102/view").size(), 1u);
-    ASSERT_EQ(app.dialogs.choices_offered.size(), 1u);
-    EXPECT_EQ(app.dialogs.choices_offered[0].size(), static_cast<qsizetype>(app.main_frame().edits.size()));
+    ASSERT_EQ(app.dialogs.calls.back().kind, QString("choose"));
+    EXPECT_EQ(app.dialogs.calls.back().items.size(), static_cast<qsizetype>(app.main_frame().edits.size()));
     ASSERT_TRUE(viewer->comparison().has_value());
     const ChartComparison& with_edit = *viewer->comparison();
     EXPECT_EQ(with_edit.against, QString::fromStdString(app.main_frame().edits[1]["edit_filename"]));
@@ -194,13 +194,14 @@ TEST_F(ViewerComparison, AgainstOneOfTheAccountsEditsOrAChartOfAFileWithSeveral)
     app.dialogs.file_answers.push_back(two_charts);
     viewer->compare_file_action->trigger();
     AppHarness::settle();
+    EXPECT_EQ(app.dialogs.calls.back().kind, QString("choose"));
     EXPECT_EQ(viewer->comparison()->against, with_edit.against);
     app.dialogs.file_answers.push_back(two_charts);
     app.dialogs.choice_answers.push_back(1);
     viewer->compare_file_action->trigger();
     AppHarness::settle();
-    ASSERT_EQ(app.dialogs.choices_offered.size(), 3u);
-    EXPECT_EQ(app.dialogs.choices_offered[2],
+    ASSERT_EQ(app.dialogs.calls.back().kind, QString("choose"));
+    EXPECT_EQ(app.dialogs.calls.back().items,
               (QStringList{"Chart 1: dance-single, Medium, 5 (8 notes)", "Chart 2: dance-single, Hard, 9 (4 notes)"}));
     EXPECT_EQ(viewer->comparison()->against, QString("two-charts.sm, chart 2"));
     EXPECT_EQ(viewer->comparison()->removed, 3u);  // A's jump at beat 0 but for B's tap in column 0

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -33,9 +34,10 @@ public:
                               const QString& default_suffix, const QString& proposed_name) = 0;
 
     // A modal choice of one of `items` (at least one), the first offered, with
-    // `label` above them. Returns the index of the chosen item, or -1 when
-    // the dialog was cancelled.
-    virtual int choose_item(QWidget* parent, const QString& title, const QString& label, const QStringList& items) = 0;
+    // `label` above the list. Returns the index of the chosen item, or nullopt
+    // when the dialog was cancelled.
+    virtual std::optional<int> choose(QWidget* parent, const QString& title, const QString& label,
+                                      const QStringList& items) = 0;
 
     // A small window over `parent` that shows how far a transfer has come
     // while the window waits for it; it has no cancel button. It stays open

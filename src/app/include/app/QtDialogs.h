@@ -21,7 +21,8 @@ public:
     QString open_file(QWidget* parent, const QString& title, const QString& filter) override;
     QString save_file(QWidget* parent, const QString& title, const QString& filter, const QString& default_suffix,
                       const QString& proposed_name) override;
-    int choose_item(QWidget* parent, const QString& title, const QString& label, const QStringList& items) override;
+    std::optional<int> choose(QWidget* parent, const QString& title, const QString& label,
+                              const QStringList& items) override;
     std::unique_ptr<Progress> show_progress(QWidget* parent, const QString& title, const QString& text) override;
 
     // Where the next open or save dialog starts.
