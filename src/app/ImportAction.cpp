@@ -3,6 +3,7 @@
 #include "app/BusyWait.h"
 #include "app/Dialogs.h"
 #include "app/MainFrame.h"
+#include "chart-input/ChartCheckReport.h"
 #include "service/QelService.h"
 #include "service/Replies.h"
 #include "service/ReplyValues.h"
@@ -10,6 +11,7 @@
 
 #include <QFile>
 
+#include <iostream>
 #include <stdexcept>
 
 namespace qel::app {
@@ -21,7 +23,11 @@ void run_import(MainFrame& frame) {
     if (path.isEmpty()) {
         throw std::runtime_error("no simfile was chosen; nothing was imported");
     }
-    const service::JsonText chart_data{transfer::chart_data_from_simfile(QFile::encodeName(path).toStdString())};
+    const std::string file = QFile::encodeName(path).toStdString();
+    const service::JsonText chart_data{transfer::chart_data_from_simfile(file)};
+    // The errors and warnings of the chart sent, for the user to see; the
+    // chart is sent all the same.
+    for (const std::string& finding : tools::import_check_lines(file, 1)) std::cerr << finding << '\n';
 
     // The edit is looked up only now, after the file was read and converted.
     const ordered_json edit_id = service::edit_id(frame.get_selected_edit());

@@ -47,6 +47,11 @@ LeftOutNotes::LeftOutNotes(const std::vector<chart::ChartNote>& notes) {
     }
 }
 
+bool LeftOutNotes::left_out(chart::NoteKind kind) {
+    return kind == chart::NoteKind::RollHead || kind == chart::NoteKind::Lift || kind == chart::NoteKind::Fake ||
+           kind == chart::NoteKind::Keysound || kind == chart::NoteKind::Attack;
+}
+
 std::string LeftOutNotes::warning() const {
     const KindCount kinds[] = {{rolls, "roll", "rolls"},
                                {lifts, "lift", "lifts"},

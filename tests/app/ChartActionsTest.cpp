@@ -74,9 +74,14 @@ protected:
 TEST_F(ChartActions, ImportUploadsTheFirstChartAndSaysSo) {
     app.dialogs.file_answers.push_back(QString::fromStdString(simfile_fixture.string()));
     const std::string errors = click_import();
-    // The fixture's first chart has a roll: named on the standard error
-    // stream only, the dialogs are those of any import.
-    EXPECT_EQ(errors, "warning: 1 roll is left out: the service's chart data has no rolls\n");
+    // The fixture's first chart has a roll, and a tap inside it: both named
+    // on the standard error stream only (the roll as left out, the tap as
+    // the check's error), the dialogs are those of any import and the chart
+    // is sent all the same.
+    EXPECT_EQ(errors, "warning: 1 roll is left out: the service's chart data has no rolls\n" +
+                          simfile_fixture.string() +
+                          ": error note-in-hold measure 1 beat 3 (line 20): a tap on column 3 while its roll from "
+                          "measure 1 beat 2 is active\n");
 
     ASSERT_EQ(app.dialogs.calls.size(), 2u);
     EXPECT_EQ(app.dialogs.calls[0].kind, "open");

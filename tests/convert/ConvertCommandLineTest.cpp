@@ -34,8 +34,9 @@ struct CliCase {
     // `err_has`; 2: a usage mistake, nothing on stdout, the reason on one
     // line and then the pointer to --help.
     int status = 0;
-    // diff's statuses instead, as diff(1): 1 the charts differ (checked as a
-    // success), 2 a failure (checked as status 1 is above).
+    // diff's and check's statuses instead, as diff(1): 1 the charts differ
+    // or have errors or warnings (checked as a success), 2 a failure (checked
+    // as status 1 is above).
     bool diff_status = false;
     std::optional<std::string> out{};  // stdout exactly
     std::vector<std::string> out_has{};  // texts stdout holds
@@ -221,6 +222,120 @@ std::vector<CliCase> diff_cases() {
     };
 }
 
+// A chart with one fault of each level: a tap inside a hold (line 9), a tail
+// without a head (line 10) and a roll, which the service cannot hold (line 11).
+const std::string faulty_simfile = R"(#BPMS:0.000=120.000;
+#NOTES:
+     dance-single:
+     :
+     Hard:
+     9:
+     0,0,0,0,0:
+2000
+1000
+3003
+0400
+,
+0300
+0000
+0000
+0000
+;
+)";
+
+// Two charts of one steps type and difficulty, and a BPM of 0 at beat 8.
+const std::string duplicate_simfile =
+    "#BPMS:0=120,8=0;\n"
+    "#NOTES:dance-single:a:Hard:9:0,0,0,0,0:\n1000\n;\n"
+    "#NOTES:dance-single:b:Hard:10:0,0,0,0,0:\n0001\n;\n";
+
+std::vector<CliCase> check_cases() {
+    const std::string duplicate_of_1 =
+        "warning duplicate-chart (line 5): the chart has the steps type dance-single and the difficulty Hard of chart "
+        "1\n";
+    const std::string zero_bpm =
+        "warning timing measure 2 beat 0: #BPMS gives a BPM of 0 (zero: the game leaves it out)\n";
+    return {
+        {.name = "check_clean_charts",
+         .arguments = {"check", "two-charts.sm", "--all"},
+         .diff_status = true,
+         .out = "No findings.\n"},
+        {.name = "check_clean_chart_data",
+         .arguments = {"check", "chart.json"},
+         .diff_status = true,
+         .out = "No findings.\n"},
+        {.name = "check_errors_warnings_and_notes",
+         .files = {{"faulty.sm", [] { return faulty_simfile; }}},
+         .arguments = {"check", "{work}/faulty.sm"},
+         .status = 1,
+         .diff_status = true,
+         .out =
+             "error note-in-hold measure 0 beat 1 (line 9): a tap on column 0 while its hold from measure 0 beat 0 is "
+             "active\n"
+             "warning lone-tail measure 0 beat 2 (line 10): a tail on column 3 has no hold or roll head before it\n"
+             "note service-drops measure 0 beat 3 (line 11): 1 roll is left out: the service's chart data has no "
+             "rolls\n"},
+        {.name = "check_json",
+         .files = {{"faulty.sm", [] { return faulty_simfile; }}},
+         .arguments = {"check", "{work}/faulty.sm", "--json"},
+         .status = 1,
+         .diff_status = true,
+         .out = R"([{"chart":1,"code":"note-in-hold","level":"error","measure":0,"beat":[1,1],"line":9,)"
+                R"("sentence":"a tap on column 0 while its hold from measure 0 beat 0 is active"},)"
+                R"({"chart":1,"code":"lone-tail","level":"warning","measure":0,"beat":[2,1],"line":10,)"
+                R"("sentence":"a tail on column 3 has no hold or roll head before it"},)"
+                R"({"chart":1,"code":"service-drops","level":"note","measure":0,"beat":[3,1],"line":11,)"
+                R"("sentence":"1 roll is left out: the service's chart data has no rolls"}])"
+                "\n"},
+        // Notes alone are no reason to fail.
+        {.name = "check_notes_only",
+         .files = {{"roll.sm",
+                    [] { return std::string("#BPMS:0=120;\n#NOTES:dance-single::Hard:9::\n4000\n3000\n;\n"); }}},
+         .arguments = {"check", "{work}/roll.sm"},
+         .diff_status = true,
+         .out = "note service-drops measure 0 beat 0 (line 3): 1 roll is left out: the service's chart data has no "
+                "rolls\n"},
+        // The file's timing first, then each chart's findings, named.
+        {.name = "check_every_chart",
+         .files = {{"two.sm", [] { return duplicate_simfile; }}},
+         .arguments = {"check", "{work}/two.sm", "--all"},
+         .status = 1,
+         .diff_status = true,
+         .out = zero_bpm +
+                "chart 1: warning duplicate-chart (line 2): the chart has the steps type dance-single and the "
+                "difficulty Hard of chart 2\n"
+                "chart 2: " +
+                duplicate_of_1},
+        {.name = "check_one_chart",
+         .files = {{"two.sm", [] { return duplicate_simfile; }}},
+         .arguments = {"check", "{work}/two.sm", "--chart", "2"},
+         .status = 1,
+         .diff_status = true,
+         .out = zero_bpm + duplicate_of_1},
+        {.name = "check_archive",
+         .files = {{"changed.zip", [] { return archive_of(changed_simfile); }}},
+         .arguments = {"check", "{work}/changed.zip", "--json"},
+         .diff_status = true,
+         .out = "[]\n"},
+        {.name = "check_missing_file",
+         .arguments = {"check", "nowhere.sm"},
+         .status = 2,
+         .diff_status = true,
+         .err_has = {"nowhere.sm", "cannot open"}},
+        {.name = "check_unreadable_chart",
+         .arguments = {"check", "{fixtures}/first-chart-unreadable.sm", "--all"},
+         .status = 2,
+         .diff_status = true,
+         .err_has = {"first-chart-unreadable.sm:", "cannot be read"}},
+        {.name = "check_unreadable_timing",
+         .files = {{"fast.sm", [] { return std::string("#BPMS:0=fast;\n#NOTES:dance-single::Hard:9::\n1000\n;\n"); }}},
+         .arguments = {"check", "{work}/fast.sm"},
+         .status = 2,
+         .diff_status = true,
+         .err_has = {"fast.sm: #BPMS"}},
+    };
+}
+
 std::vector<CliCase> usage_mistakes() {
     const std::vector<std::vector<std::string>> lines = {{},
                                                          {"to-qel"},
@@ -237,7 +352,11 @@ std::vector<CliCase> usage_mistakes() {
                                                          {"diff", "a.sm"},
                                                          {"diff", "a.sm", "b.sm", "c.sm"},
                                                          {"diff", "a.sm", "b.sm", "--chart-b", "0"},
-                                                         {"stats", "a.sm", "--chart-b", "2"}};
+                                                         {"stats", "a.sm", "--chart-b", "2"},
+                                                         {"check"},
+                                                         {"check", "a.sm", "--all", "--chart", "2"},
+                                                         {"check", "a.sm", "--meter", "1"},
+                                                         {"stats", "a.sm", "--all"}};
     std::vector<CliCase> cases;
     for (const auto& arguments : lines) {
         CliCase c;
@@ -556,6 +675,7 @@ std::vector<CliCase> all_cases() {
                          .needs_whole_address_space = true});
     }
     for (CliCase& c : diff_cases()) cases.push_back(std::move(c));
+    for (CliCase& c : check_cases()) cases.push_back(std::move(c));
     for (CliCase& c : usage_mistakes()) cases.push_back(std::move(c));
     return cases;
 }

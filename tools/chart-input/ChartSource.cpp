@@ -169,6 +169,12 @@ std::vector<ChartSource> read_chart_sources(const std::string& path, const simfi
     return sources;
 }
 
+std::string read_chart_bytes(const std::string& path) { return chart_bytes(path); }
+
+std::optional<figures::ChartTiming> chart_timing(const simfile::SmSimfile& sim, const simfile::SmChart& chart) {
+    return simfile_timing(sim, chart);
+}
+
 figures::ChartLayout chart_layout(const ChartSource& source) {
     return figures::ChartLayout{simfile::couple_player_columns(source.steps_type), source.text_measures};
 }

@@ -21,6 +21,9 @@ CommandLine::Action parse_action(const std::string& command) {
     if (command == "diff") {
         return CommandLine::Action::Diff;
     }
+    if (command == "check") {
+        return CommandLine::Action::Check;
+    }
     throw UsageError("unknown command '" + command + "'");
 }
 
@@ -50,11 +53,13 @@ CommandLine parse_command_line(std::span<const std::string> arguments) {
     line.action = parse_action(command);
     const bool to_sm = line.action == CommandLine::Action::ToSm;
     const bool diff = line.action == CommandLine::Action::Diff;
+    const bool check = line.action == CommandLine::Action::Check;
     const std::size_t inputs = diff ? 2 : 1;
 
     std::vector<std::string> input_paths;
     std::optional<std::string> meter, style;
     std::optional<int> second_chart_number;
+    bool chart_given = false;
     for (std::size_t index = 1; index < arguments.size(); ++index) {
         const std::string& argument = arguments[index];
         const auto value = [&]() -> const std::string& {
@@ -65,9 +70,12 @@ CommandLine parse_command_line(std::span<const std::string> arguments) {
         };
         if (!to_sm && argument == "--chart") {
             line.chart_number = parse_chart_number(value());
+            chart_given = true;
+        } else if (check && argument == "--all") {
+            line.all_charts = true;
         } else if (diff && argument == "--chart-b") {
             second_chart_number = parse_chart_number(value());
-        } else if ((line.action == CommandLine::Action::Stats || diff) && argument == "--json") {
+        } else if ((line.action == CommandLine::Action::Stats || diff || check) && argument == "--json") {
             line.json = true;
         } else if (line.action == CommandLine::Action::Stats && argument == "--feet") {
             line.feet = true;
@@ -90,6 +98,9 @@ CommandLine parse_command_line(std::span<const std::string> arguments) {
     if (input_paths.size() < inputs) {
         throw UsageError(command + (diff ? " needs two input files" : " needs an input file"));
     }
+    if (line.all_charts && chart_given) {
+        throw UsageError("check takes --chart N or --all, not both");
+    }
     if (to_sm && (!meter || !style)) {
         throw UsageError("to-sm needs --meter and --style");
     }
@@ -107,6 +118,7 @@ std::string help_text() {
            "  qel-convert to-sm CHART.json --meter M --style S\n"
            "  qel-convert stats FILE [--chart N] [--json] [--feet]\n"
            "  qel-convert diff A B [--chart N] [--chart-b M] [--json]\n"
+           "  qel-convert check FILE [--chart N | --all] [--json]\n"
            "  qel-convert render FILE [--chart N] -o OUT.png|OUT.svg\n"
            "  qel-convert --help | --version\n"
            "\n"
@@ -134,6 +146,12 @@ std::string help_text() {
            "        one line per measure that differs, or with --json one JSON object.\n"
            "        Exit status 0 when the charts are the same, 1 when they differ, 2\n"
            "        on trouble (as diff does).\n"
+           "check   Checks the first (or N-th, or with --all every) chart of FILE, a\n"
+           "        file as stats takes it, before an upload: one line per finding,\n"
+           "        \"LEVEL CODE measure M beat B (line L): what was found\" (place and\n"
+           "        line where there are some; \"chart N: \" before it with --all), or\n"
+           "        with --json one JSON array. Levels: error, warning, note. Exit\n"
+           "        status 0 without errors and warnings, 1 with any, 2 on trouble.\n"
            "render  Draws a chart of FILE as an image: runs qel-render, installed beside\n"
            "        qel-convert, with the arguments that follow (see qel-render --help).\n"
            "\n"
@@ -142,7 +160,7 @@ std::string help_text() {
            "\n"
            "Output goes to the standard output only when the whole conversion succeeds.\n"
            "On failure one line on the standard error stream names the file and the\n"
-           "problem, and the exit status is 1 (2 for diff). A command line that cannot\n"
+           "problem, and the exit status is 1 (2 for diff and check). A command line that cannot\n"
            "be understood is reported the same way, with a pointer to --help, and exits\n"
            "with status 2.\n"
            "Warnings about notes written in a fallback form, or left out because a row\n"

@@ -10,14 +10,15 @@ namespace qel::tools {
 
 // What the user asked qel-convert to do.
 struct CommandLine {
-    enum class Action { Help, Version, ToQel, ToSm, Stats, Diff, Render };
+    enum class Action { Help, Version, ToQel, ToSm, Stats, Diff, Check, Render };
 
     Action action = Action::Help;
     std::string input_path;
     std::string second_input_path;  // diff: chart B's file
-    int chart_number = 1;  // to-qel, stats, diff: 1 is the first chart
+    int chart_number = 1;  // to-qel, stats, diff, check: 1 is the first chart
+    bool all_charts = false;  // check: every chart (--all)
     int second_chart_number = 1;  // diff: chart B's (--chart-b, else --chart)
-    bool json = false;  // stats, diff
+    bool json = false;  // stats, diff, check
     bool feet = false;  // stats: the feet of each row as well
     std::string meter;  // to-sm
     std::string style;  // to-sm

@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "RegularFileBuffer.h"
+#include "chart-input/ChartCheckReport.h"
 #include "chart-input/ChartDiffReport.h"
 #include "chart-input/ChartSource.h"
 #include "chart-input/FiguresReport.h"
@@ -115,6 +116,16 @@ CommandOutput chart_diff(const std::string& path_a, int chart_a, const std::stri
     output.text = json ? diff_json(diff) : diff_text(diff);
     output.exit_status = diff.charts_differ() ? 1 : 0;
     return output;
+}
+
+CommandOutput chart_check(const std::string& path, std::optional<int> chart_number, bool json) {
+    return naming_the_file(path, [&] {
+        const CheckedFile checked = check_chart_file(path, chart_number);
+        CommandOutput output;
+        output.text = json ? findings_json(checked.findings) : findings_text(checked.findings, !chart_number);
+        output.exit_status = any_against(checked.findings) ? 1 : 0;
+        return output;
+    });
 }
 
 }  // namespace qel::tools

@@ -2,6 +2,7 @@
 
 #include "chart-input/CommandError.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,5 +38,11 @@ CommandOutput chart_stats(const std::string& path, int chart_number, bool json, 
 // text or one JSON object (ChartDiffReport.h); exit status 1 when the charts
 // differ. Throws CommandError naming the file at fault.
 CommandOutput chart_diff(const std::string& path_a, int chart_a, const std::string& path_b, int chart_b, bool json);
+
+// The findings of the `chart_number`-th chart of a file as chart_stats takes
+// it, or of every chart when none is given, as lines of text or one JSON
+// array (ChartCheckReport.h); exit status 1 when an error or a warning is
+// among them. Throws CommandError.
+CommandOutput chart_check(const std::string& path, std::optional<int> chart_number, bool json);
 
 }  // namespace qel::tools

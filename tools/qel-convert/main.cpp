@@ -1,11 +1,12 @@
 // qel-convert: converts between SM simfiles and the service's chart data,
-// prints the figures of a chart and compares two charts.
+// prints the figures of a chart, compares two charts and checks charts.
 // Prints the whole result or, on failure, one line on the standard error
 // stream and nothing on the standard output (exit status 1). A command line
 // that cannot be understood exits with status 2, so that scripts can tell a
 // mistake in the call from a conversion that failed. `diff` exits as diff(1)
 // does: 0 when the charts are the same, 1 when they differ (the differences
-// printed), 2 on any failure.
+// printed), 2 on any failure; `check` the same way: 0 without errors and
+// warnings, 1 with any (the findings printed), 2 on any failure.
 
 #include "CommandLine.h"
 #include "Commands.h"
@@ -48,6 +49,10 @@ CommandOutput run(const CommandLine& line) {
     if (line.action == CommandLine::Action::Stats) {
         return chart_stats(line.input_path, line.chart_number, line.json, line.feet);
     }
+    if (line.action == CommandLine::Action::Check) {
+        return chart_check(line.input_path, line.all_charts ? std::nullopt : std::optional<int>(line.chart_number),
+                           line.json);
+    }
     if (line.action == CommandLine::Action::Diff) {
         return chart_diff(line.input_path, line.chart_number, line.second_input_path, line.second_chart_number,
                           line.json);
@@ -62,7 +67,8 @@ int main(int argc, char** argv) {
     int failed = conversion_failed;
     try {
         const CommandLine line = parse_command_line(arguments);
-        if (line.action == CommandLine::Action::Diff) failed = usage_failed;
+        if (line.action == CommandLine::Action::Diff || line.action == CommandLine::Action::Check)
+            failed = usage_failed;
         if (line.action == CommandLine::Action::Render) {
             return fail(exec_qel_render(line.render_arguments));
         }

@@ -7,6 +7,7 @@
 #include "Session.h"
 #include "StepsReplacement.h"
 #include "Terminal.h"
+#include "chart-input/ChartCheckReport.h"
 #include "service/Replies.h"
 #include "service/ReplyValues.h"
 #include "transfer/ChartImport.h"
@@ -29,6 +30,7 @@ int run_import(const CommandLine& line) {
     const transfer::ChartToImport chart = transfer::read_chart_to_import(
         line.input_path, line.chart_number, [](const std::string& warning) { report("warning: " + warning); });
     if (!chart.left_out.none()) report("warning: " + chart.left_out.warning());
+    for (const std::string& finding : tools::import_check_lines(line.input_path, line.chart_number)) report(finding);
     if (chart.empty && !line.force) {
         report(*refusal({}, chart));
         return 1;

@@ -147,6 +147,31 @@ TEST_F(ImportTest, ADryRunShowsTheSummaryAndWarningsAndSendsNothing) {
     EXPECT_EQ(*demo().stored_chart_data(300001), kept_[300001]);
 }
 
+// The errors and warnings of the chart's checks, each on a line of its own,
+// and the chart is sent all the same; the checks' notes are not written.
+TEST_F(ImportTest, TheChecksErrorsAndWarningsGoToStderrAndTheChartIsSent) {
+    // A tap inside a hold, a tail without a head, a lift (left out).
+    const fs::path faults = write_simfile(folder, "faults.sm", "dance-single", "2000\n1000\n3003\n00L0");
+    const ProcessEnd done =
+        run({"import", "300001", faults.string(), "--backup", (folder.path() / "saved").string()}, folder);
+    EXPECT_EQ(done.exit_status, 0) << done.err;
+    // Then the backup's own lines, as for any import.
+    const std::string checks =
+        "qel-edits: warning: 1 lift is left out: the service's chart data has no lifts\n"
+        "qel-edits: " +
+        faults.string() +
+        ": error note-in-hold measure 0 beat 1 (line 10): a tap on column 0 while its hold "
+        "from measure 0 beat 0 is active\n"
+        "qel-edits: " +
+        faults.string() +
+        ": warning lone-tail measure 0 beat 2 (line 11): a tail on column 3 has no hold or "
+        "roll head before it\n";
+    EXPECT_TRUE(done.err.starts_with(checks)) << done.err;
+    EXPECT_EQ(done.err.find("note service-drops"), std::string::npos) << done.err;
+    EXPECT_EQ(demo().count_requests(RequestKind::edit_update), 1u);
+    EXPECT_EQ(*demo().stored_chart_data(300001), ordered_json::parse(transfer::chart_data_from_simfile(faults, 1, {})));
+}
+
 // Each refusal is one line and sends nothing; --force sends the same chart.
 TEST_F(ImportTest, ChartsOfOtherColumnsOrWithoutNotesAreSentOnlyWithForce) {
     const struct {

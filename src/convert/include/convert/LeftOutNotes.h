@@ -18,6 +18,9 @@ public:
     // kind the conversion drops.
     explicit LeftOutNotes(const std::vector<chart::ChartNote>& notes);
 
+    // True for a kind the conversion leaves out (a roll counts by its head).
+    static bool left_out(chart::NoteKind kind);
+
     std::int64_t rolls = 0, lifts = 0, fakes = 0, keysounds = 0, attacks = 0;
 
     bool none() const { return rolls + lifts + fakes + keysounds + attacks == 0; }

@@ -3,6 +3,7 @@
 #include "chart/ChartNote.h"
 #include "figures/ChartFigures.h"
 #include "figures/ChartTiming.h"
+#include "simfile/SmSimfile.h"
 #include "simfile/WarningSink.h"
 
 #include <cstdint>
@@ -53,6 +54,15 @@ ChartSource read_chart_source(const std::string& path, int chart_number, const s
 // file and the line) goes to `warn`; when none can be read, the first
 // failure is thrown. Throws as read_chart_source does.
 std::vector<ChartSource> read_chart_sources(const std::string& path, const simfile::WarningSink& warn);
+
+// The bytes read_chart_source reads a chart from: a simfile or chart data as
+// it stands, of an archive its song.sm. Throws FileError, ZipError and
+// std::invalid_argument for a song.sm too large to read.
+std::string read_chart_bytes(const std::string& path);
+
+// The timing read_chart_source gives a chart of a read simfile; none without
+// #BPMS. Throws TimingError.
+std::optional<figures::ChartTiming> chart_timing(const simfile::SmSimfile& sim, const simfile::SmChart& chart);
 
 // What the figures need to know of the chart beyond its notes: a couple
 // style's players by column, the measures of its note text.
