@@ -1,7 +1,8 @@
 // Painting a 10,000-note chart as the window's viewer does: the visible part
 // of the notefield repainted whole on a 1280x1024 image, at three zooms, and
 // on a 1920x1080 image in bars and in arrows with the timing's marks and
-// ruler, and in columns on a 1920x1080 image zoomed out, beside the density
+// ruler (and with each step's foot marked), and in columns on a 1920x1080
+// image zoomed out, beside the density
 // graph and the scene built once from the notes. Run offscreen:
 //   QT_QPA_PLATFORM=offscreen build/bench/qel_drawing_bench
 #include "GeneratedChart.h"
@@ -10,9 +11,11 @@
 #include "drawing/ChartSheet.h"
 #include "drawing/ColumnLayout.h"
 #include "drawing/DensityGraphPainter.h"
+#include "drawing/FootMarks.h"
 #include "drawing/NotefieldPainter.h"
 #include "figures/ChartFigures.h"
 #include "figures/ChartTiming.h"
+#include "footplacement/FootPlacement.h"
 #include "simfile/NoteDataReader.h"
 #include "simfile/SimfileReader.h"
 
@@ -63,6 +66,12 @@ const figures::ChartTiming& busy_timing() {
     return timing;
 }
 
+// The generated chart's foot placement, as the viewer works it out once.
+const drawing::FootMarks& generated_feet() {
+    static const drawing::FootMarks feet(footplacement::place_feet({generated_notes(), "dance-single", busy_timing()}));
+    return feet;
+}
+
 void BM_BuildScene(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(drawing::ChartScene(generated_notes(), 4));
     state.counters["notes"] = static_cast<double>(generated_notes().size());
@@ -96,13 +105,14 @@ BENCHMARK(BM_PaintVisibleNotefield)->Arg(64)->Arg(16)->Arg(4)->Unit(benchmark::k
 // A full repaint of a 1920x1080 viewer (lanes 64 pixels wide), scrolled a
 // little further on each repaint. Arguments: pixels per beat (64 the usual
 // zoom, 16 the widest), 0 for bars without timing or 1 for arrows with the
-// timing's marks and ruler.
+// timing's marks and ruler, 1 to mark each step's foot (else 0).
 void BM_PaintFullHdNotefield(benchmark::State& state) {
     const bool arrows = state.range(1) != 0;
     const drawing::ChartScene& scene = arrows ? generated_arrows() : generated_scene();
     drawing::NotefieldStyle style;
     style.lane_width = 64;
-    const drawing::NotefieldPainter notefield(scene, style, arrows ? &busy_timing() : nullptr);
+    drawing::NotefieldPainter notefield(scene, style, arrows ? &busy_timing() : nullptr);
+    if (state.range(2) != 0) notefield.set_foot_marks(&generated_feet());
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     drawing::NotefieldView view;
     view.pixels_per_beat = static_cast<double>(state.range(0));
@@ -119,12 +129,15 @@ void BM_PaintFullHdNotefield(benchmark::State& state) {
         if (view.first_beat + visible_beats > scene.last_beat()) view.first_beat = 0;
     }
     state.counters["notes_visible"] = static_cast<double>(notes_drawn) / static_cast<double>(state.iterations());
+    if (state.range(2) != 0) state.counters["foot_marks"] = static_cast<double>(generated_feet().marks().size());
 }
 BENCHMARK(BM_PaintFullHdNotefield)
-    ->Args({64, 0})
-    ->Args({64, 1})
-    ->Args({16, 0})
-    ->Args({16, 1})
+    ->Args({64, 0, 0})
+    ->Args({64, 1, 0})
+    ->Args({64, 1, 1})
+    ->Args({16, 0, 0})
+    ->Args({16, 1, 0})
+    ->Args({16, 1, 1})
     ->Unit(benchmark::kMillisecond);
 
 void BM_PaintDensityGraph(benchmark::State& state) {
@@ -159,13 +172,15 @@ BENCHMARK(BM_PaintSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Zoomed out as the viewer draws it: a 1920x1080 image of as many columns of
 // whole measures as fit, 16 pixels a beat, moved a few measures on each
-// repaint. The most notes a viewer's repaint draws. Argument: 0 for bars
-// without timing, 1 for arrows with the timing's marks and ruler.
+// repaint. The most notes a viewer's repaint draws. Arguments: 0 for bars
+// without timing, 1 for arrows with the timing's marks and ruler; 1 to mark
+// each step's foot (else 0).
 void BM_PaintColumns(benchmark::State& state) {
     const bool arrows = state.range(0) != 0;
     const drawing::ChartScene& scene = arrows ? generated_arrows() : generated_scene();
     const drawing::NotefieldStyle style;
-    const drawing::NotefieldPainter notefield(scene, style, arrows ? &busy_timing() : nullptr);
+    drawing::NotefieldPainter notefield(scene, style, arrows ? &busy_timing() : nullptr);
+    if (state.range(1) != 0) notefield.set_foot_marks(&generated_feet());
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     const double pixels_per_beat = 16;
     const auto measures = drawing::ColumnLayout::measures_fitting(image.height(), pixels_per_beat);
@@ -189,7 +204,7 @@ void BM_PaintColumns(benchmark::State& state) {
     state.counters["columns"] = static_cast<double>(columns);
     state.counters["notes_visible"] = static_cast<double>(notes_drawn) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_PaintColumns)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintColumns)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -80,8 +80,8 @@ void BM_OpenViewerFromReply(benchmark::State& state) {
 BENCHMARK(BM_OpenViewerFromReply)->Unit(benchmark::kMillisecond);
 
 // A full repaint of the notefield of a 1920x1080 viewer, scrolled into the
-// chart; the argument is how many zoom steps out from the usual zoom (99: as
-// far as it goes).
+// chart; the arguments are how many zoom steps out from the usual zoom (99:
+// as far as it goes) and 1 with each note's foot marked (the F key), else 0.
 void BM_RepaintNotefield(benchmark::State& state) {
     app::ChartViewer viewer(app::read_viewed_chart(service::read_chart_view(chart_view_text())), nullptr);
     viewer.resize(1920, 1080);
@@ -89,6 +89,7 @@ void BM_RepaintNotefield(benchmark::State& state) {
     QCoreApplication::processEvents();
     app::NotefieldArea& notefield = *viewer.notefield;
     for (int step = 0; step < state.range(0); ++step) notefield.zoom_out();
+    notefield.set_feet_shown(state.range(1) != 0);
     notefield.scroll_to_beat(4.0 * viewer.chart().figures.measures / 3);
     QCoreApplication::processEvents();
     for (auto _ : state) notefield.viewport()->repaint();
@@ -97,8 +98,9 @@ void BM_RepaintNotefield(benchmark::State& state) {
     state.counters["visible_notes"] = static_cast<double>(viewer.chart().scene.notes_between(first, last).size());
     state.counters["width"] = notefield.viewport()->width();
     state.counters["height"] = notefield.viewport()->height();
+    state.counters["foot_marks"] = static_cast<double>(viewer.chart().feet.between(first, last).size());
 }
-BENCHMARK(BM_RepaintNotefield)->Arg(0)->Arg(99)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintNotefield)->Args({0, 0})->Args({0, 1})->Args({99, 0})->Args({99, 1})->Unit(benchmark::kMillisecond);
 
 // The corpus's longest chart, or a generated one of as many notes written to
 // a temporary file.

@@ -307,7 +307,10 @@ void ChartViewer::build_chart_widgets() {
     const ViewedChart& shown = chart();
     auto* graph = new DensityGraphWidget(shown.figures, shown.timing ? &*shown.timing : nullptr, this);
     auto* field = new NotefieldArea(shown.scene, this, shown.timing ? &*shown.timing : nullptr);
-    auto* panel = new FiguresPanel(shown.figures, this);
+    field->set_foot_marks(&shown.feet);
+    // Another chart's feet show as the last chart's did.
+    if (feet_action != nullptr) field->set_feet_shown(feet_action->isChecked());
+    auto* panel = new FiguresPanel(shown.figures, this, &shown.feet.placement());
     if (notefield == nullptr) {
         body_->insertWidget(body_->indexOf(side_), field, 1);
         side_->insertWidget(0, panel, 1);
@@ -341,6 +344,15 @@ void ChartViewer::add_shortcuts() {
     for (const QKeySequence& keys : {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)})
         connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { notefield->zoom_in(); });
     connect(new QShortcut(QKeySequence::ZoomOut, this), &QShortcut::activated, this, [this] { notefield->zoom_out(); });
+    feet_action = new QAction(tr("Mark each note's foot"), this);
+    feet_action->setObjectName(QStringLiteral("feet_action"));
+    feet_action->setCheckable(true);
+    feet_action->setShortcut(Qt::Key_F);
+    feet_action->setToolTip(tr("Mark each note's foot (F)"));
+    addAction(feet_action);
+    chart_menu->addSeparator();
+    chart_menu->addAction(feet_action);
+    connect(feet_action, &QAction::toggled, this, [this](bool shown) { notefield->set_feet_shown(shown); });
     connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, &QWidget::close);
 }
 

@@ -1,5 +1,6 @@
 #include "app/FiguresPanel.h"
 
+#include "app/FigureValue.h"
 #include "drawing/FiguresTable.h"
 
 #include <QFormLayout>
@@ -9,11 +10,14 @@ namespace qel::app {
 
 namespace {
 
-constexpr int panel_width = 240;
+// Room for the longest names ("Unmarked doublesteps") and a value beside them.
+constexpr int panel_width = 272;
 
 }  // namespace
 
-FiguresPanel::FiguresPanel(const figures::ChartFigures& figures, QWidget* parent) : QScrollArea(parent) {
+FiguresPanel::FiguresPanel(const figures::ChartFigures& figures, QWidget* parent,
+                           const footplacement::ChartPlacement* placement)
+    : QScrollArea(parent) {
     setObjectName(QStringLiteral("figures_panel"));
     setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
@@ -25,12 +29,13 @@ FiguresPanel::FiguresPanel(const figures::ChartFigures& figures, QWidget* parent
     auto* form = new QFormLayout(rows);
     form->setRowWrapPolicy(QFormLayout::DontWrapRows);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    for (const drawing::FigureRow& row : drawing::figure_rows(figures)) {
-        auto* value = new QLabel(row.value, rows);
-        value->setTextFormat(Qt::PlainText);
-        value->setWordWrap(true);
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        form->addRow(row.name, value);
+    for (const drawing::FigureRow& row : drawing::figure_rows(figures, placement)) {
+        auto* name = new QLabel(row.name, rows);
+        name->setTextFormat(Qt::PlainText);
+        auto* value = new FigureValue(row.value, rows);
+        value->setAccessibleDescription(row.name);
+        name->setBuddy(value);
+        form->addRow(name, value);
     }
     setWidget(rows);
 }

@@ -109,6 +109,17 @@ QPointF NotefieldArea::lane_centre(double beat, int column) const {
     return {at.x() + lane, at.y()};
 }
 
+void NotefieldArea::set_foot_marks(const drawing::FootMarks* marks) {
+    foot_marks_ = marks;
+    set_feet_shown(feet_shown_);
+}
+
+void NotefieldArea::set_feet_shown(bool shown) {
+    feet_shown_ = shown;
+    painter_.set_foot_marks(shown ? foot_marks_ : nullptr);
+    viewport()->update();
+}
+
 void NotefieldArea::zoom_in() {
     const auto [first, last] = visible_beats();
     set_zoom(zoom_level_ + 1, (first + last) / 2, 0.5);

@@ -2,6 +2,7 @@
 
 #include "chart-input/ChartSource.h"
 #include "chart-input/CommandError.h"
+#include "chart-input/TechReport.h"
 #include "convert/ChartDataReader.h"
 #include "editlist/CaseMapping.h"
 #include "figures/ChartTiming.h"
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace qel::app {
 
@@ -52,9 +54,24 @@ ViewedChart from_source(tools::ChartSource source, const QString& file_name) {
     const figures::ChartTiming* timing = source.timing ? &*source.timing : nullptr;
     viewed.figures = figures::chart_figures(source.notes, timing, tools::chart_layout(source));
     viewed.scene = drawing::ChartScene(source.notes, drawing::pad_layout(source.steps_type, source.columns));
+    viewed.feet = drawing::FootMarks(tools::chart_placement(source));  // as qel-render places them
     viewed.notes = std::move(source.notes);
     viewed.timing = std::move(source.timing);
     return viewed;
+}
+
+// The service's styles of the dance pad are placed as the dance steps types.
+footplacement::ChartPlacement viewed_placement(const std::vector<chart::ChartNote>& notes, const std::string& style,
+                                               const std::optional<figures::ChartTiming>& timing) {
+    std::string name = style;
+    for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (!timing) {
+        footplacement::ChartPlacement none;
+        none.none_reason = "foot placement: none without timing";
+        return none;
+    }
+    const bool dance = name == "single" || name == "double" || name == "couple" || name == "routine";
+    return footplacement::place_feet({notes, dance ? "dance-" + name : "qel-" + style, *timing});
 }
 
 }  // namespace
@@ -79,6 +96,7 @@ ViewedChart read_viewed_chart(const service::TextMemberReply& reply) {
     viewed.figures = figures::chart_figures(data.notes, viewed.timing ? &*viewed.timing : nullptr);
     // The service's styles are drawn as the steps type the export writes.
     viewed.scene = drawing::ChartScene(data.notes, drawing::pad_layout("qel-" + style, data.tracks));
+    viewed.feet = drawing::FootMarks(viewed_placement(data.notes, style, viewed.timing));
     viewed.notes = std::move(data.notes);
     return viewed;
 }

@@ -1,6 +1,6 @@
 #include "drawing/ChartScene.h"
 
-#include <gmpxx.h>
+#include "BeatNumber.h"
 
 #include <cmath>
 #include <limits>
@@ -12,13 +12,6 @@ namespace qel::drawing {
 namespace {
 
 using chart::NoteKind;
-
-double to_double(const chart::Rational& value) {
-    if (value.fits_i64()) {
-        return static_cast<double>(value.numerator_i64()) / static_cast<double>(value.denominator_i64());
-    }
-    return mpq_class(value.numerator(), value.denominator()).get_d();
-}
 
 bool is_head(NoteKind kind) { return kind == NoteKind::HoldHead || kind == NoteKind::RollHead; }
 
@@ -41,8 +34,8 @@ std::vector<Item> drawn_items(const std::vector<chart::ChartNote>& notes, int co
             continue;
         }
         Item item;
-        item.note.beat = to_double(note.beat);
-        item.note.tail = note.tail_beat ? to_double(*note.tail_beat) : item.note.beat;
+        item.note.beat = beat_number(note.beat);
+        item.note.tail = note.tail_beat ? beat_number(*note.tail_beat) : item.note.beat;
         item.note.kind = note.kind;
         item.note.rhythm = rhythm_of_beat(note.beat);
         item.note.player = note.player == 0 ? 0 : 1;

@@ -49,8 +49,8 @@ QFont caption_font(double pixel_size, bool bold) {
 }  // namespace
 
 ChartSheet::ChartSheet(const ChartScene& scene, const figures::ChartFigures& figures, SheetCaption caption,
-                       const DiffMarks* marks, const figures::ChartTiming* timing)
-    : scene_(scene), figures_(figures), caption_(std::move(caption)), marks_(marks), timing_(timing) {
+                       const DiffMarks* marks, const figures::ChartTiming* timing, const FootMarks* feet)
+    : scene_(scene), figures_(figures), caption_(std::move(caption)), marks_(marks), timing_(timing), feet_(feet) {
     // Notes removed after B's last measure are drawn as well.
     measures_ = std::max<std::int64_t>({1, scene_.measures(), marks_ ? marks_->removed.measures() : 0});
     for (double zoom : zooms) {
@@ -69,8 +69,9 @@ void ChartSheet::lay_out(double pixels_per_beat) {
     pixels_per_beat_ = pixels_per_beat;
     const NotefieldPainter notefield(scene_, style_, timing_);
     column_width_ = notefield.width() + column_gap;
-    figures_height_ = FiguresTable(figure_rows(figures_)).height(figures_width) + section_gap +
-                      NoteLegend(style_, scene_.pad_layout().shape(0), timing_ != nullptr).height(figures_width);
+    figures_height_ =
+        FiguresTable(table_rows()).height(figures_width) + section_gap +
+        NoteLegend(style_, scene_.pad_layout().shape(0), timing_ != nullptr, feet_ != nullptr).height(figures_width);
     if (marks_) figures_height_ += section_gap + DiffMarkPainter::key_height();
 
     // columns * column width = aspect * measures per column * measure height,
@@ -117,8 +118,8 @@ void ChartSheet::paint(QPainter& painter) const {
     paint_columns(painter);
     const double figures_left = margin + columns_width + section_gap;
     const double table_height =
-        FiguresTable(figure_rows(figures_)).paint(painter, QRectF(figures_left, top, figures_width, figures_height_));
-    const NoteLegend legend(style_, scene_.pad_layout().shape(0), timing_ != nullptr);
+        FiguresTable(table_rows()).paint(painter, QRectF(figures_left, top, figures_width, figures_height_));
+    const NoteLegend legend(style_, scene_.pad_layout().shape(0), timing_ != nullptr, feet_ != nullptr);
     const double legend_top = top + table_height + section_gap;
     legend.paint(painter, QRectF(figures_left, legend_top, figures_width, legend.height(figures_width)));
     if (marks_) {
@@ -161,8 +162,13 @@ QPointF ChartSheet::lane_centre(double beat, int column) const {
     return {at.x() + notefield.lane_left(column) + style_.lane_width / 2, at.y()};
 }
 
+std::vector<FigureRow> ChartSheet::table_rows() const {
+    return figure_rows(figures_, feet_ ? &feet_->placement() : nullptr);
+}
+
 void ChartSheet::paint_columns(QPainter& painter) const {
-    const NotefieldPainter notefield(scene_, style_, timing_);
+    NotefieldPainter notefield(scene_, style_, timing_);
+    notefield.set_foot_marks(feet_);
     const ColumnLayout layout = columns();
     for (std::int64_t column = 0; column < layout.columns(); ++column) {
         const NotefieldView view = layout.view(column);

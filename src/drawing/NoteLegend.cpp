@@ -1,5 +1,6 @@
 #include "drawing/NoteLegend.h"
 
+#include "FootMarkPainter.h"
 #include "NotePainter.h"
 
 #include <QFont>
@@ -26,6 +27,7 @@ struct Entry {
     const char* name;
     SceneNote note;
     std::optional<QColor> mark = std::nullopt;
+    std::optional<FootPart> foot = std::nullopt;
 };
 
 SceneNote sample(chart::NoteKind kind, Rhythm rhythm = Rhythm::Quarter, int player = 0) {
@@ -36,7 +38,7 @@ SceneNote sample(chart::NoteKind kind, Rhythm rhythm = Rhythm::Quarter, int play
     return note;
 }
 
-std::vector<Entry> entries(const NotefieldStyle& style, bool timing) {
+std::vector<Entry> entries(const NotefieldStyle& style, bool timing, bool feet) {
     std::vector<Entry> list;
     for (int rhythm = 0; rhythm <= static_cast<int>(Rhythm::Finer); ++rhythm) {
         list.push_back(
@@ -52,16 +54,22 @@ std::vector<Entry> entries(const NotefieldStyle& style, bool timing) {
         list.push_back({"BPM", {}, style.bpm_mark});
         list.push_back({"stop", {}, style.stop_mark});
     }
+    if (feet) {
+        list.push_back({"L heel", {}, std::nullopt, FootPart::LeftHeel});
+        list.push_back({"L toe", {}, std::nullopt, FootPart::LeftToe});
+        list.push_back({"R heel", {}, std::nullopt, FootPart::RightHeel});
+        list.push_back({"R toe", {}, std::nullopt, FootPart::RightToe});
+    }
     return list;
 }
 
 }  // namespace
 
-NoteLegend::NoteLegend(const NotefieldStyle& style, ColumnShape shape, bool timing)
-    : style_(style), shape_(shape), timing_(timing) {}
+NoteLegend::NoteLegend(const NotefieldStyle& style, ColumnShape shape, bool timing, bool feet)
+    : style_(style), shape_(shape), timing_(timing), feet_(feet) {}
 
 double NoteLegend::height(double) const {
-    const auto rows = (entries(style_, timing_).size() + per_row - 1) / per_row;
+    const auto rows = (entries(style_, timing_, feet_).size() + per_row - 1) / per_row;
     return static_cast<double>(rows) * row_height;
 }
 
@@ -74,7 +82,7 @@ void NoteLegend::paint(QPainter& painter, const QRectF& target) const {
     font.setPixelSize(static_cast<int>(text_pixel_size));
     painter.setFont(font);
     const double cell_width = target.width() / per_row;
-    const std::vector<Entry> list = entries(style_, timing_);
+    const std::vector<Entry> list = entries(style_, timing_, feet_);
     for (std::size_t index = 0; index < list.size(); ++index) {
         const double left = target.left() + static_cast<double>(index % per_row) * cell_width;
         const double top = target.top() + static_cast<double>(index / per_row) * row_height;
@@ -85,6 +93,11 @@ void NoteLegend::paint(QPainter& painter, const QRectF& target) const {
                          Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(list[index].name));
         if (list[index].mark) {
             painter.fillRect(QRectF(left, middle - 1, sample_width, 2), *list[index].mark);
+            continue;
+        }
+        if (list[index].foot) {
+            const double size = FootMarkPainter::badge_size(shape_size * 2);
+            FootMarkPainter(style_).draw(painter, *list[index].foot, size, QPointF(left + sample_width / 2, middle));
             continue;
         }
         // Bodies are shown as a short stretch below their head, which stands

@@ -1,5 +1,6 @@
 #include "drawing/NotefieldPainter.h"
 
+#include "FootMarkPainter.h"
 #include "NotePainter.h"
 #include "NoteSprites.h"
 #include "TimingMarks.h"
@@ -51,7 +52,8 @@ NotefieldPainter::NotefieldPainter(const ChartScene& scene, const NotefieldStyle
     : scene_(scene),
       style_(style),
       timing_marks_(timing != nullptr ? std::make_unique<const TimingMarks>(*timing) : nullptr),
-      sprites_(std::make_unique<NoteSprites>()) {}
+      sprites_(std::make_unique<NoteSprites>()),
+      foot_mark_painter_(std::make_unique<FootMarkPainter>(style)) {}
 
 NotefieldPainter::~NotefieldPainter() = default;
 NotefieldPainter::NotefieldPainter(NotefieldPainter&&) noexcept = default;
@@ -108,6 +110,7 @@ void NotefieldPainter::paint(QPainter& painter, const QRectF& target, const Note
         paint_lines(painter, target, view, from, to);
         if (timing_marks_) paint_timing_marks(painter, target, view, from, to);
         paint_notes(painter, target, view, from, to);
+        if (foot_marks_) paint_foot_marks(painter, target, view, from, to);
         if (timing_marks_) paint_time_ruler(painter, target, view, from, to);
     }
     painter.restore();
@@ -185,6 +188,24 @@ void NotefieldPainter::paint_notes(QPainter& painter, const QRectF& target, cons
     for (const SceneNote& note : scene_.notes_between(first, last)) {
         notes.head(painter, note, target.left() + lane_left(note.column), view.y_of(target.top(), note.beat),
                    layout.shape(note.column));
+    }
+}
+
+void NotefieldPainter::paint_foot_marks(QPainter& painter, const QRectF& target, const NotefieldView& view, double from,
+                                        double to) const {
+    const double head = head_height(view.pixels_per_beat);
+    const double size = FootMarkPainter::badge_size(head);
+    // At the lower right of the lane, the badge's bottom level with the
+    // head's; centred on the head when the head is lower than the badge.
+    const double below = std::max(0.0, (head - size) / 2);
+    const double reach = (size / 2 + below) / view.pixels_per_beat;
+    const double first = std::max(from - reach, view.from_beat);
+    const double last = std::min(to + reach, view.to_beat);
+    for (const FootMark& mark : foot_marks_->between(first, last)) {
+        if (mark.column >= scene_.columns()) continue;
+        const double right = target.left() + lane_left(mark.column) + style_.lane_width;
+        foot_mark_painter_->draw(painter, mark.part, size,
+                                 QPointF(right - size / 2 - 1, view.y_of(target.top(), mark.beat) + below));
     }
 }
 

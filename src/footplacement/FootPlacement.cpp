@@ -33,6 +33,7 @@ PlayerPlacement place_player(const PlacementInput& input, const NoteSelection& s
     TechReading reading = count_tech(rows, path, layout);
 
     PlayerPlacement placement;
+    placement.first_column = selection.first_column;
     placement.rows.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         placement.rows.push_back(

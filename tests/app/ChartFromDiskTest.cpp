@@ -128,7 +128,13 @@ TEST_F(ChartFromDisk, CtrlOOpensASimfileWhoseChartPickerShowsEachChart) {
     EXPECT_EQ(picker_rows(*viewer->chart_picker),
               (std::vector<QString>{"dance-single|Medium|5|8", "dance-single|Hard|9|4"}));
     EXPECT_FALSE(viewer->chart_picker->accessibleName().isEmpty());
-    // Down in the picker shows the second chart, widgets and caption alike.
+    // The file's chart is placed as qel-render places it; F marks the feet.
+    EXPECT_TRUE(viewer->chart().feet.placement().none_reason.empty()) << viewer->chart().feet.placement().none_reason;
+    viewer->feet_action->trigger();
+    EXPECT_TRUE(viewer->notefield->feet_shown());
+
+    // Down in the picker shows the second chart, widgets and caption alike,
+    // its feet marked still.
     viewer->chart_picker->setFocus();
     QTest::keyClick(viewer->chart_picker, Qt::Key_Down);
     EXPECT_EQ(caption(*viewer), QString("Fixture Song|QEL Tools tests|two-charts.sm|dance-single|Hard|Meter 9"));
@@ -137,6 +143,7 @@ TEST_F(ChartFromDisk, CtrlOOpensASimfileWhoseChartPickerShowsEachChart) {
     EXPECT_EQ(viewer->chart().scene.notes().size(), 4u);
     EXPECT_TRUE(viewer->notefield->isVisible());
     EXPECT_TRUE(viewer->figures_panel->isVisible());
+    EXPECT_TRUE(viewer->notefield->feet_shown());
 
     // Tab goes from the picker to the new chart's notefield.
     ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));

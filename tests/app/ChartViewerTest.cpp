@@ -8,11 +8,13 @@
 
 #include "app/ChartViewer.h"
 #include "app/DensityGraphWidget.h"
+#include "app/FigureValue.h"
 #include "app/FiguresPanel.h"
 #include "app/NotefieldArea.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFormLayout>
@@ -48,10 +50,29 @@ std::map<QString, QString> figure_texts(const FiguresPanel& panel) {
     const auto* form = qobject_cast<QFormLayout*>(panel.widget()->layout());
     for (int row = 0; form != nullptr && row < form->rowCount(); ++row) {
         const auto* name = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget());
-        const auto* value = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::FieldRole)->widget());
-        if (name != nullptr && value != nullptr) texts[name->text()] = value->text();
+        const auto* value = qobject_cast<FigureValue*>(form->itemAt(row, QFormLayout::FieldRole)->widget());
+        if (name != nullptr && value != nullptr) texts[name->text()] = value->toPlainText();
     }
     return texts;
+}
+
+// The foot badges' colours in the lower right quarter of a note's lane and
+// a little below it, where its badge goes: the left foot's white, the right
+// foot's black.
+std::pair<int, int> badge_pixels(NotefieldArea& notefield, double beat, int column) {
+    const QImage image = notefield.viewport()->grab().toImage();
+    const qel::drawing::NotefieldStyle style;
+    const QPointF centre = notefield.lane_centre(beat, column);
+    const double lane = notefield.lane_width();
+    int white = 0, black = 0;
+    for (int x = static_cast<int>(centre.x()); x < static_cast<int>(centre.x() + lane / 2); ++x) {
+        for (int y = static_cast<int>(centre.y() - lane / 4); y < static_cast<int>(centre.y() + lane / 2); ++y) {
+            const QColor colour = image.pixelColor(x, y);
+            white += colour == style.left_foot;
+            black += colour == style.right_foot;
+        }
+    }
+    return {white, black};
 }
 
 // A double-click as the platform delivers one: press, release, double-click,
@@ -149,6 +170,81 @@ TEST_F(ChartViewerTest, DoubleClickOpensTheEditsChartWithItsCaptionAndFigures) {
     press(viewer->notefield, Qt::Key_Escape);
     EXPECT_TRUE(guard.isNull());
     EXPECT_NO_THROW(app.main_frame());
+}
+
+TEST_F(ChartViewerTest, FMarksEachNotesFootAndTheFiguresGiveThePlacementsCounts) {
+    double_click(tree(), 0);
+    ChartViewer* viewer = only_viewer();
+    ASSERT_NE(viewer, nullptr);
+    NotefieldArea& notefield = *viewer->notefield;
+    // By hand: the left arrow alone, then the jump on left and right, then
+    // down alone (the mine is not stepped).
+    const auto& players = viewer->chart().feet.placement().players;
+    ASSERT_EQ(players.size(), 1u);
+    ASSERT_EQ(players[0].rows.size(), 3u);
+    EXPECT_EQ(players[0].rows[0].feet, "L...");
+    EXPECT_EQ(players[0].rows[1].feet, "L..R");
+    const char down = players[0].rows[2].feet[1];
+
+    const std::map<QString, QString> figures = figure_texts(*viewer->figures_panel);
+    EXPECT_EQ(figures.at("Crossovers"), QString("0"));
+    EXPECT_EQ(figures.at("Brackets"), QString("0"));
+    EXPECT_EQ(figures.at("Jacks"), QString::number(players[0].counts.jacks));
+    EXPECT_EQ(figures.at("Candles"), QString("0 left, 0 right"));
+    EXPECT_EQ(figures.count("Impossible rows"), 1u);
+
+    const struct {
+        double beat;
+        int column;
+        char foot;
+    } steps[] = {{0, 0, 'L'}, {1, 0, 'L'}, {1, 3, 'R'}, {2, 1, down}};
+    // Off at first.
+    EXPECT_FALSE(notefield.feet_shown());
+    for (const auto& step : steps) EXPECT_EQ(badge_pixels(notefield, step.beat, step.column), std::pair(0, 0));
+    ASSERT_NE(viewer->feet_action, nullptr);
+    EXPECT_FALSE(viewer->feet_action->text().isEmpty());
+
+    press(&notefield, Qt::Key_F);
+    EXPECT_TRUE(notefield.feet_shown());
+    for (const auto& step : steps) {
+        const auto [white, black] = badge_pixels(notefield, step.beat, step.column);
+        const bool left = step.foot == 'L' || step.foot == 'l';
+        EXPECT_GE(left ? white : black, 3) << "beat " << step.beat << " column " << step.column;
+        EXPECT_EQ(left ? black : white, 0) << "beat " << step.beat << " column " << step.column;
+    }
+    // The mine has no badge.
+    EXPECT_EQ(badge_pixels(notefield, 3, 2), std::pair(0, 0));
+
+    press(&notefield, Qt::Key_F);
+    EXPECT_FALSE(notefield.feet_shown());
+    EXPECT_EQ(badge_pixels(notefield, 1, 3), std::pair(0, 0));
+}
+
+TEST(FiguresPanelTest, ALongBreakdownWrapsWithinThePanelAndKeepsAllItsText) {
+    qel::figures::ChartFigures figures;
+    // Long runs joined by short gaps: no space to wrap at.
+    std::string condensed;
+    for (int run = 0; run < 40; ++run) condensed += (run ? "-" : "") + std::to_string(16 + run);
+    figures.breakdown.condensed = condensed;
+    FiguresPanel panel(figures, nullptr);
+    panel.resize(panel.width(), 700);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    AppHarness::settle();
+
+    const auto* form = qobject_cast<QFormLayout*>(panel.widget()->layout());
+    ASSERT_NE(form, nullptr);
+    const FigureValue* value = nullptr;
+    for (int row = 0; row < form->rowCount(); ++row) {
+        const auto* name = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget());
+        if (name != nullptr && name->text() == "Condensed")
+            value = qobject_cast<FigureValue*>(form->itemAt(row, QFormLayout::FieldRole)->widget());
+    }
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->toPlainText().toStdString(), condensed);
+    EXPECT_LE(panel.widget()->width(), panel.viewport()->width());
+    EXPECT_LE(value->mapTo(&panel, QPoint(value->width(), 0)).x(), panel.viewport()->width());
+    EXPECT_GT(value->height(), 3 * value->fontMetrics().height());
 }
 
 TEST_F(ChartViewerTest, EnterOpensTheSelectedRowAndTheKeysScrollAndZoom) {

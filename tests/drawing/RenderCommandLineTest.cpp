@@ -97,6 +97,9 @@ std::vector<RenderCase> all_cases() {
          .png = "again.PNG",
          .same_png_as_qel_render = true},
         {.name = "svg", .arguments = {"two-charts.sm", "-o", "{work}/chart.svg"}, .svg = "chart.svg"},
+        {.name = "png_without_feet",
+         .arguments = {"two-charts.sm", "--no-feet", "-o", "{work}/chart.png"},
+         .png = "chart.png"},
         {.name = "chart_data", .arguments = {"chart.json", "-o", "{work}/chart.png"}, .png = "chart.png"},
         // One chart drawn against another: B's title on the drawing, either
         // chart of a file picked.
@@ -139,7 +142,7 @@ std::vector<RenderCase> all_cases() {
          .err_has = {"no/such/folder/x.png: cannot write the image"}},
         {.name = "help",
          .arguments = {"--help"},
-         .out_matches = R"(qel-render FILE \[--chart N\] -o OUT\.png\|OUT\.svg)"},
+         .out_matches = R"(qel-render FILE \[--chart N\] \[--no-feet\] -o OUT\.png\|OUT\.svg)"},
         {.name = "version", .arguments = {"--version"}, .out_matches = R"(^qel-render \(QEL Tools\) [0-9]+\.[0-9]+)"},
     };
     // The command line: exit status 2 and a pointer to --help.

@@ -4,6 +4,7 @@
 #include "SheetImage.h"
 #include "chart-input/ChartSource.h"
 #include "chart-input/CommandError.h"
+#include "chart-input/TechReport.h"
 #include "chartdiff/ChartDiff.h"
 #include "drawing/ChartScene.h"
 #include "drawing/DiffMarks.h"
@@ -65,13 +66,16 @@ std::vector<std::string> render_chart(const RenderCommandLine& line) {
         path, [&] { return figures::chart_figures(input.notes, timing_of(input), chart_layout(input)); });
     const drawing::ChartScene scene = naming_the_file(
         path, [&] { return drawing::ChartScene(input.notes, drawing::pad_layout(input.steps_type, input.columns)); });
+    std::optional<drawing::FootMarks> feet;
+    if (line.feet) feet.emplace(naming_the_file(path, [&] { return chart_placement(input); }));
     std::string diff_summary;
     std::optional<drawing::DiffMarks> marks;
     if (diff) marks = diff_marks(input, line.diff_path, path, line.chart_number, warn, diff_summary);
     input.notes = {};
     drawing::SheetCaption caption = sheet_caption(input, path);
     if (diff) caption.details += QStringLiteral(" \u00b7 ") + QString::fromStdString(diff_summary);
-    const drawing::ChartSheet sheet(scene, figures, caption, marks ? &*marks : nullptr, timing_of(input));
+    const drawing::ChartSheet sheet(scene, figures, caption, marks ? &*marks : nullptr, timing_of(input),
+                                    feet ? &*feet : nullptr);
 
     const QSizeF size = sheet.size();
     if (!(size.width() * size.height() <= max_image_pixels)) {

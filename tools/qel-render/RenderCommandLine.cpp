@@ -52,6 +52,8 @@ RenderCommandLine parse_render_command_line(std::span<const std::string> argumen
             diff_path = value();
         } else if (argument == "-o" || argument == "--output") {
             output_path = value();
+        } else if (argument == "--no-feet") {
+            line.feet = false;
         } else if (argument.size() > 1 && argument.front() == '-') {
             throw UsageError("unknown option '" + argument + "'");
         } else if (input_path) {
@@ -74,8 +76,8 @@ RenderCommandLine parse_render_command_line(std::span<const std::string> argumen
 
 std::string render_help_text() {
     return "Usage:\n"
-           "  qel-render FILE [--chart N] -o OUT.png|OUT.svg\n"
-           "  qel-render --diff A B [--chart N] [--chart-b M] -o OUT.png|OUT.svg\n"
+           "  qel-render FILE [--chart N] [--no-feet] -o OUT.png|OUT.svg\n"
+           "  qel-render --diff A B [--chart N] [--chart-b M] [--no-feet] -o OUT.png|OUT.svg\n"
            "  qel-render --help | --version\n"
            "\n"
            "Draws the first chart of FILE (or its N-th chart, counting from 1) as one\n"
@@ -89,6 +91,14 @@ std::string render_help_text() {
            "OUT decides the format: .png for a PNG image, .svg for an SVG drawing.\n"
            "No display is needed. The same command runs as 'qel-convert render'.\n"
            "\n"
+           "A chart that gets a foot placement (dance-single, dance-double,\n"
+           "dance-couple and dance-routine, with timing) has each step marked with the\n"
+           "foot that takes it, as 'qel-convert stats --feet' places them: a light disc\n"
+           "with L for the left heel, a light square with l for the left toe, a dark\n"
+           "disc with R for the right heel, a dark square with r for the right toe; the\n"
+           "legend has a key to them and the figures the placement's counts. Other\n"
+           "charts are drawn without marks, and the figures say why.\n"
+           "\n"
            "With --diff A B the chart of B is drawn against the chart of A, compared\n"
            "as 'qel-convert diff A B' compares them: notes only in A are drawn as\n"
            "white outlines where they were (removed), notes only in B are framed in\n"
@@ -99,6 +109,7 @@ std::string render_help_text() {
            "  --chart N        draw the N-th chart of FILE (with --diff, of A and B)\n"
            "  --diff A         draw B against A (A comes before B)\n"
            "  --chart-b M      with --diff, the M-th chart of B (default: N)\n"
+           "  --no-feet        leave out the foot marks and the placement's counts\n"
            "  -o, --output OUT  write the image to OUT\n"
            "  -h, --help       print this help and exit\n"
            "  --version        print version information and exit\n"

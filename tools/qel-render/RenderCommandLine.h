@@ -19,6 +19,9 @@ struct RenderCommandLine {
     int second_chart_number = 1;
     std::string output_path;
     Format format = Format::Png;  // from the output file's name
+    // Each step marked with its foot, with the placement's counts (charts
+    // that get a foot placement); --no-feet leaves both out.
+    bool feet = true;
 };
 
 // Parses the arguments after the program name; throws UsageError. "--help"

@@ -37,7 +37,8 @@ class NotefieldArea;
 // that differ beside it (choosing one scrolls to it). Keys: those of the notefield
 // (it has the focus), Ctrl+plus and Ctrl+minus zoom, Ctrl+O opens a file in
 // another viewer (as does a file dropped on the window), Esc closes the
-// window. A closed viewer is released.
+// window. F marks each note's foot on the notefield or stops marking it (off
+// at first; also in the Chart menu). A closed viewer is released.
 //
 // With an edit list screen (`frame`) it stays a window of its own, goes with
 // the screen, and does not keep the program running once the main window is
@@ -83,6 +84,7 @@ public:
     DensityGraphWidget* density_graph = nullptr;
     NotefieldArea* notefield = nullptr;
     FiguresPanel* figures_panel = nullptr;
+    QAction* feet_action = nullptr;  // F: checked while the feet are marked
     // Shown while comparing: the summary, the key to the marks and the
     // measures that differ (each item's Qt::UserRole holds its measure).
     QWidget* comparison_panel = nullptr;

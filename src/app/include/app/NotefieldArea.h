@@ -4,6 +4,7 @@
 #include "drawing/ColumnLayout.h"
 #include "drawing/DiffMarkPainter.h"
 #include "drawing/DiffMarks.h"
+#include "drawing/FootMarks.h"
 #include "drawing/NotefieldPainter.h"
 #include "drawing/NotefieldStyle.h"
 
@@ -46,6 +47,12 @@ public:
     double pixels_per_beat() const { return pixels_per_beat_; }
     void zoom_in();
     void zoom_out();
+
+    // The foot placement's marks (may be null: none; they must outlive the
+    // area), drawn on each step while shown (not at first).
+    void set_foot_marks(const drawing::FootMarks* marks);
+    bool feet_shown() const { return feet_shown_; }
+    void set_feet_shown(bool shown);
 
     double lane_width() const { return style_.lane_width; }
     bool in_columns() const { return pixels_per_beat_ <= columns_zoom; }
@@ -105,6 +112,8 @@ private:
     int zoom_level_;
     double pixels_per_beat_;
     int wheel_zoom_rest_ = 0;  // wheel angle not yet turned into a zoom step
+    const drawing::FootMarks* foot_marks_ = nullptr;
+    bool feet_shown_ = false;
 };
 
 }  // namespace qel::app

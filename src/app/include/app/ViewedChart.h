@@ -2,6 +2,7 @@
 
 #include "chart/ChartNote.h"
 #include "drawing/ChartScene.h"
+#include "drawing/FootMarks.h"
 #include "figures/ChartFigures.h"
 #include "figures/ChartTiming.h"
 
@@ -36,6 +37,11 @@ struct ViewedChart {
     std::optional<figures::ChartTiming> timing;  // when the song record or the file gives it
     drawing::ChartScene scene;
     figures::ChartFigures figures;
+    // The foot placement, worked out once when the chart is read: the
+    // service's single, double, couple and routine styles are placed as the
+    // dance steps types of those names, a file's chart as its steps type;
+    // other styles and charts without timing have none (its reason says why).
+    drawing::FootMarks feet;
 
     bool from_file() const { return !file_path.isEmpty(); }
 };
@@ -45,7 +51,7 @@ struct ViewedChart {
 // stands in the reply's text, never built into a tree; the
 // timing comes from the song's "timing_bpms", "timing_stops" and
 // "timing_offset_ms" when the record has them (the figures in seconds are
-// left out otherwise). Throws with a message naming the member for a reply
+// left out otherwise); the foot placement needs that timing. Throws with a message naming the member for a reply
 // that lacks one or holds one that cannot be read.
 ViewedChart read_viewed_chart(const service::TextMemberReply& reply);
 

@@ -3,6 +3,8 @@
 #include "drawing/ChartScene.h"
 #include "drawing/ColumnLayout.h"
 #include "drawing/DiffMarks.h"
+#include "drawing/FiguresTable.h"
+#include "drawing/FootMarks.h"
 #include "drawing/NotefieldStyle.h"
 #include "figures/ChartFigures.h"
 #include "figures/ChartTiming.h"
@@ -12,6 +14,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 namespace qel::drawing {
 
@@ -34,9 +37,12 @@ public:
     // The scene, the figures, the marks and the timing must outlive the
     // sheet. With `marks`, the differences from another chart are drawn over
     // the notes and their key below the note legend; with `timing`, each
-    // column has its time ruler and its BPM changes and stops marked.
+    // column has its time ruler and its BPM changes and stops marked; with
+    // `feet`, each step is marked with its foot, the legend has a key to the
+    // marks and the figures the placement's counts.
     ChartSheet(const ChartScene& scene, const figures::ChartFigures& figures, SheetCaption caption,
-               const DiffMarks* marks = nullptr, const figures::ChartTiming* timing = nullptr);
+               const DiffMarks* marks = nullptr, const figures::ChartTiming* timing = nullptr,
+               const FootMarks* feet = nullptr);
 
     // The page size in pixels (may be beyond what any image can hold: check
     // megapixels() before making one).
@@ -62,12 +68,14 @@ private:
     void paint_caption(QPainter& painter) const;
     void paint_columns(QPainter& painter) const;
     ColumnLayout columns() const;  // the page columns, each of measures_per_column measures
+    std::vector<FigureRow> table_rows() const;
 
     const ChartScene& scene_;
     const figures::ChartFigures& figures_;
     SheetCaption caption_;
     const DiffMarks* marks_;
     const figures::ChartTiming* timing_;
+    const FootMarks* feet_;
     NotefieldStyle style_;
 
     double pixels_per_beat_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "figures/ChartFigures.h"
+#include "footplacement/FootPlacement.h"
 
 #include <QColor>
 #include <QPainter>
@@ -20,14 +21,20 @@ struct FigureRow {
 // jumps, hands, holds, rolls, mines, measures, then the length and peak
 // density when the timing is known, then the stream breakdown at each level
 // (detailed, condensed, folded, total, total stream, density marks). Jumps and hands show both players' counts when the
-// chart has a second player ("12 / 3").
-std::vector<FigureRow> figure_rows(const figures::ChartFigures& figures);
+// chart has a second player ("12 / 3"). With a `placement`, the foot
+// placement's counts follow as `qel-convert stats` prints them (crossovers
+// ... candles, then the flagged rows), each player's where there are two
+// ("2 / 0"); without players one row says why ("Foot placement", "none for
+// pump-single").
+std::vector<FigureRow> figure_rows(const figures::ChartFigures& figures,
+                                   const footplacement::ChartPlacement* placement = nullptr);
 
 // A length in seconds as minutes and seconds, "3:07" (rounded to the second).
 QString length_text(double seconds);
 
 // Draws figure rows as a table of two columns, names on the left, values on
-// the right; a long value wraps within the width.
+// the right; a long value wraps within the width, between words where it can
+// and anywhere where it must.
 class FiguresTable {
 public:
     struct Style {

@@ -11,6 +11,8 @@
 
 namespace qel::drawing {
 
+class FootMarkPainter;
+class FootMarks;
 class NoteSprites;
 class TimingMarks;
 
@@ -34,6 +36,11 @@ public:
 
     const ChartScene& scene() const { return scene_; }
     const NotefieldStyle& style() const { return style_; }
+
+    // Marks each step's foot with a badge at the lower right of its lane
+    // (null: no marks, the default). The marks must outlive the painter.
+    void set_foot_marks(const FootMarks* marks) { foot_marks_ = marks; }
+    const FootMarks* foot_marks() const { return foot_marks_; }
 
     // The width the notefield takes: number margin, lanes and the gap between
     // two pads, with the timing also the ruler and the margin of the marks.
@@ -64,6 +71,8 @@ private:
     void paint_lanes(QPainter& painter, const QRectF& area) const;
     void paint_lines(QPainter& painter, const QRectF& target, const NotefieldView& view, double from, double to) const;
     void paint_notes(QPainter& painter, const QRectF& target, const NotefieldView& view, double from, double to) const;
+    void paint_foot_marks(QPainter& painter, const QRectF& target, const NotefieldView& view, double from,
+                          double to) const;
     void paint_timing_marks(QPainter& painter, const QRectF& target, const NotefieldView& view, double from,
                             double to) const;
     void paint_time_ruler(QPainter& painter, const QRectF& target, const NotefieldView& view, double from,
@@ -73,6 +82,8 @@ private:
     const NotefieldStyle& style_;
     std::unique_ptr<const TimingMarks> timing_marks_;  // null without timing
     std::unique_ptr<NoteSprites> sprites_;
+    const FootMarks* foot_marks_ = nullptr;
+    std::unique_ptr<FootMarkPainter> foot_mark_painter_;
 };
 
 }  // namespace qel::drawing

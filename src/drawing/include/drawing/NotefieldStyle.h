@@ -40,6 +40,16 @@ struct NotefieldStyle {
     QColor lift_fill{26, 26, 30};
     QColor fake_border{150, 150, 150};
 
+    // The badges that mark each step's foot: the left foot white, the right
+    // foot black, apart from every rhythm's colour and from each other's ring
+    // and letter.
+    QColor left_foot{255, 255, 255};
+    QColor left_foot_ring{40, 40, 48};
+    QColor left_foot_letter{40, 40, 48};
+    QColor right_foot{0, 0, 0};
+    QColor right_foot_ring{235, 235, 240};
+    QColor right_foot_letter{235, 235, 240};
+
     // The marks of a chart drawn against another, apart from every rhythm's colour.
     QColor diff_removed{255, 255, 255};
     QColor diff_added{170, 255, 0};

@@ -59,6 +59,9 @@ struct TechCounts {
 
 // The placement of one player's steps.
 struct PlayerPlacement {
+    // The chart column of the first character of each row's feet (4 for the
+    // second player of a couple chart, else 0).
+    int first_column = 0;
     std::vector<PlacedRow> rows;
     TechCounts counts;
     // Rows flagged as problems, by beat: a doublestep no hold or mine
