@@ -2,10 +2,14 @@
 // 10,000 notes: the time from the reply's text, as the service sends it, to a
 // shown, painted viewer, and one full repaint of the visible
 // notefield with the viewer at 1920x1080, at the usual zoom and zoomed out as
-// far as it goes (the most notes in sight). Run offscreen:
+// far as it goes (the most notes in sight). Then the corpus's longest chart
+// (2,509 measures, about 35,000 notes; a generated chart of 35,000 notes
+// without the corpus) opened from its file, and compared with an older
+// version of itself. Run offscreen:
 //   QT_QPA_PLATFORM=offscreen build/bench/qel_viewer_bench
 #include "GeneratedChart.h"
 
+#include "app/ChartComparison.h"
 #include "app/ChartViewer.h"
 #include "app/NotefieldArea.h"
 #include "app/ViewedChart.h"
@@ -17,8 +21,13 @@
 #include <nlohmann/json.hpp>
 
 #include <QApplication>
+#include <QString>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -92,6 +101,84 @@ void BM_RepaintNotefield(benchmark::State& state) {
     state.counters["foot_marks"] = static_cast<double>(viewer.chart().feet.between(first, last).size());
 }
 BENCHMARK(BM_RepaintNotefield)->Args({0, 0})->Args({0, 1})->Args({99, 0})->Args({99, 1})->Unit(benchmark::kMillisecond);
+
+// The corpus's longest chart, or a generated one of as many notes written to
+// a temporary file.
+const QString& long_chart_file() {
+    static const QString path = [] {
+        const std::filesystem::path corpus = QEL_CORPUS_DIR "/30-long-mix-crlf-485-bpms.sm";
+        if (std::filesystem::exists(corpus)) return QString::fromStdString(corpus.string());
+        const std::filesystem::path generated = std::filesystem::temp_directory_path() / "qel-viewer-bench-35k.sm";
+        std::ofstream(generated, std::ios::binary) << bench::generated_simfile(35000);
+        return QString::fromStdString(generated.string());
+    }();
+    return path;
+}
+
+// From the file's name to a viewer on screen: the file read (the simfile, its
+// note data, its timing), the figures and the drawing scene made, the window
+// built, shown and painted.
+void BM_OpenViewerFromFile(benchmark::State& state) {
+    const QString& path = long_chart_file();
+    state.SetLabel(std::filesystem::path(path.toStdString()).filename().string());
+    for (auto _ : state) {
+        std::vector<std::string> warnings;
+        auto viewer = std::make_unique<app::ChartViewer>(app::read_viewed_charts(path, warnings), nullptr);
+        viewer->show();
+        viewer->repaint();
+        state.PauseTiming();
+        report_notes(state, viewer->chart());
+        viewer.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenViewerFromFile)->Unit(benchmark::kMillisecond);
+
+// An older version of `chart`: every 50th note left out, every 70th a mine,
+// and every 90th a note one column over (that is one removed, one added).
+app::ViewedChart older_version(const app::ViewedChart& chart) {
+    app::ViewedChart older;
+    older.timing = chart.timing;
+    older.notes = chart.notes;
+    std::vector<chart::ChartNote> kept;
+    for (std::size_t index = 0; index < older.notes.size(); ++index) {
+        chart::ChartNote note = older.notes[index];
+        if (index % 50 == 49) continue;
+        if (index % 70 == 69 && note.kind == chart::NoteKind::Tap) note.kind = chart::NoteKind::Mine;
+        if (index % 90 == 89 && note.kind == chart::NoteKind::Tap) note.column = (note.column + 1) % 4;
+        kept.push_back(note);
+    }
+    older.notes = std::move(kept);
+    return older;
+}
+
+// A comparison drawn on a shown 1920x1080 viewer of the long chart: the two
+// charts compared (notes matched, marks and the list of measures made) and the
+// viewer painted with its marks.
+void BM_DrawComparison(benchmark::State& state) {
+    std::vector<std::string> warnings;
+    app::ChartViewer viewer(app::read_viewed_charts(long_chart_file(), warnings), nullptr);
+    viewer.resize(1920, 1080);
+    viewer.show();
+    QCoreApplication::processEvents();
+    const app::ViewedChart older = older_version(viewer.chart());
+    for (auto _ : state) {
+        state.PauseTiming();
+        app::ViewedChart other = older;
+        state.ResumeTiming();
+        viewer.compare_with(std::move(other), QStringLiteral("older"));
+        viewer.repaint();
+    }
+    const app::ChartComparison& comparison = *viewer.comparison();
+    state.counters["notes_a"] = static_cast<double>(older.notes.size());
+    state.counters["notes_b"] = static_cast<double>(viewer.chart().notes.size());
+    state.counters["added"] = static_cast<double>(comparison.added);
+    state.counters["removed"] = static_cast<double>(comparison.removed);
+    state.counters["changed"] = static_cast<double>(comparison.changed);
+    state.counters["measures"] = static_cast<double>(comparison.measures.size());
+}
+BENCHMARK(BM_DrawComparison)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "ExportAction.h"
 #include "ImportAction.h"
+#include "OpenChartAction.h"
 #include "ViewChartAction.h"
 #include "app/ActionGuard.h"
 #include "app/BusyWait.h"
@@ -12,12 +13,16 @@
 #include "service/Replies.h"
 #include "service/ReplyValues.h"
 
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTreeView>
@@ -69,6 +74,7 @@ MainFrame::MainFrame(QWidget* parent, AppContext context, const QString& usernam
     connect(tree, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) { view_chart(index.row()); });
     tree->installEventFilter(this);
     build_row_menu();
+    setAcceptDrops(true);
 }
 
 ordered_json MainFrame::request_edit_list() {
@@ -102,13 +108,22 @@ void MainFrame::show_empty_list_text() {
 void MainFrame::build_row_menu() {
     row_menu = new QMenu(this);
     row_menu->setObjectName(QStringLiteral("row_menu"));
-    row_menu->addAction(tr("View chart"), this, [this] { view_chart(menu_row_); });
-    // A right click selects the row under the pointer before the menu opens.
+    QAction* view = row_menu->addAction(tr("View chart"), this, [this] { view_chart(menu_row_); });
+    // The screen's own action, so that Ctrl+O works wherever the focus is on it.
+    open_action = new QAction(tr("Open a simfile\u2026"), this);
+    open_action->setObjectName(QStringLiteral("open_action"));
+    open_action->setShortcut(QKeySequence::Open);
+    open_action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(open_action, &QAction::triggered, this, [this] { open_simfile(this); });
+    addAction(open_action);
+    row_menu->addAction(open_action);
+    // A right click selects the row under the pointer before the menu opens;
+    // away from the rows only "Open a simfile…" can be chosen.
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& where) {
+    connect(tree, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& where) {
         const QModelIndex index = tree->indexAt(where);
-        if (!index.isValid()) return;
-        menu_row_ = index.row();
+        menu_row_ = index.isValid() ? index.row() : -1;
+        view->setEnabled(index.isValid());
         row_menu->popup(tree->viewport()->mapToGlobal(where));
     });
 }
@@ -204,6 +219,21 @@ ChartViewer* MainFrame::edit_viewer(const ordered_json& edit_id) const {
 void MainFrame::add_edit_viewer(const ordered_json& edit_id, ChartViewer* viewer) {
     // A closed viewer is released, and its entry then finds nothing.
     edit_viewers_[service::id_text(edit_id)] = viewer;
+}
+
+void MainFrame::open_simfile(QWidget* over) {
+    run_guarded(QStringLiteral("Open a simfile"), [this, over] { run_open_chart(*this, over); });
+}
+
+void MainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (!dropped_files(*event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainFrame::dropEvent(QDropEvent* event) {
+    const QStringList paths = dropped_files(*event->mimeData());
+    if (paths.isEmpty()) return;
+    event->acceptProposedAction();
+    open_dropped_files(*this, this, paths);
 }
 
 void MainFrame::close_viewers() {

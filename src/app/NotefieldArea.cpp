@@ -187,8 +187,10 @@ void NotefieldArea::paintEvent(QPaintEvent*) {
     if (in_columns()) {
         painter.fillRect(area, style_.background);
         const drawing::ColumnLayout layout = column_layout();
-        for (std::int64_t column = 0; column < layout.columns(); ++column)
+        for (std::int64_t column = 0; column < layout.columns(); ++column) {
             painter_.paint(painter, layout.target(column), layout.view(column));
+            if (marks_painter_) marks_painter_->paint(painter, layout.target(column), layout.view(column));
+        }
         return;
     }
     const double left = single_left();
@@ -198,7 +200,15 @@ void NotefieldArea::paintEvent(QPaintEvent*) {
     drawing::NotefieldView view;
     view.first_beat = first_beat();
     view.pixels_per_beat = pixels_per_beat_;
-    painter_.paint(painter, QRectF(left, area.top(), area.width() - left, area.height()), view);
+    const QRectF target(left, area.top(), area.width() - left, area.height());
+    painter_.paint(painter, target, view);
+    if (marks_painter_) marks_painter_->paint(painter, target, view);
+}
+
+void NotefieldArea::set_diff_marks(const drawing::DiffMarks* marks) {
+    marks_painter_.reset();
+    if (marks != nullptr) marks_painter_.emplace(*marks, painter_);
+    viewport()->update();
 }
 
 void NotefieldArea::keyPressEvent(QKeyEvent* event) {

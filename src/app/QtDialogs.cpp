@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QListView>
 #include <QMessageBox>
 #include <QSettings>
 
@@ -101,8 +102,11 @@ std::optional<int> QtDialogs::choose(QWidget* parent, const QString& title, cons
     dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
     dialog.resize(600, 400);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    const int index = static_cast<int>(items.indexOf(dialog.textValue()));
-    if (index < 0) return std::nullopt;
+    // By its place, not its text: two edits may read the same.
+    const auto* list = dialog.findChild<QListView*>();
+    const int index =
+        list != nullptr ? list->currentIndex().row() : static_cast<int>(items.indexOf(dialog.textValue()));
+    if (index < 0 || index >= items.size()) return std::nullopt;
     return index;
 }
 

@@ -1,8 +1,8 @@
 #include "drawing/ChartSheet.h"
 
-#include "DiffMarkPainter.h"
 #include "drawing/ColumnLayout.h"
 #include "drawing/DensityGraphPainter.h"
+#include "drawing/DiffMarkPainter.h"
 #include "drawing/FiguresTable.h"
 #include "drawing/NoteLegend.h"
 #include "drawing/NotefieldPainter.h"

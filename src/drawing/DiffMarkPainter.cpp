@@ -1,4 +1,4 @@
-#include "DiffMarkPainter.h"
+#include "drawing/DiffMarkPainter.h"
 
 #include <QFont>
 

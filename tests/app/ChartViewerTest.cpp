@@ -302,9 +302,11 @@ TEST_F(ChartViewerTest, ViewChartInTheRowsContextMenuOpensThatRow) {
     QApplication::sendEvent(tree().viewport(), &event);
     QMenu* menu = app.main_frame().row_menu;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-    ASSERT_EQ(menu->actions().size(), 1);
+    ASSERT_EQ(menu->actions().size(), 2);
     QAction* view = menu->actions().constFirst();
     EXPECT_EQ(view->text(), QString("View chart"));
+    EXPECT_TRUE(view->isEnabled());
+    EXPECT_EQ(menu->actions().at(1), app.main_frame().open_action);
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(view).center());
     AppHarness::settle();
 

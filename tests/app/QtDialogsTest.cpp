@@ -178,6 +178,33 @@ TEST(QtDialogs, ChoiceGivesTheIndexOfTheItemChosenOrNothing) {
     EXPECT_EQ(dialogs.choose(nullptr, "Send to edit", "Replace the steps of:", items), std::nullopt);
 }
 
+TEST(QtDialogs, ChoiceOffersItsItemsAndGivesTheIndexChosenOrNoneWhenCancelled) {
+    QtDialogs dialogs;
+    const QStringList items{"Ocean Waves", "Midnight Run", "Ocean Waves"};
+    const auto choose_last = std::make_unique<EventLoopPoll>(
+        "a modal QInputDialog",
+        [&] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return false;
+            EXPECT_EQ(dialog->windowTitle(), QString("Compare with"));
+            EXPECT_EQ(dialog->labelText(), QString("Which of your edits?"));
+            EXPECT_EQ(dialog->comboBoxItems(), items);
+            EXPECT_FALSE(dialog->isComboBoxEditable());
+            auto* list = dialog->findChild<QListView*>();
+            EXPECT_NE(list, nullptr);
+            if (list != nullptr) list->setCurrentIndex(list->model()->index(2, 0));  // the same text as the first
+            dialog->accept();
+            return true;
+        },
+        &reject_open_dialog);
+    EXPECT_EQ(dialogs.choose(nullptr, "Compare with", "Which of your edits?", items), 2);
+
+    bool seen = false;
+    const auto cancel = when_modal_opens<QInputDialog>([](QInputDialog&) {}, &seen);
+    EXPECT_EQ(dialogs.choose(nullptr, "Compare with", "Which of your edits?", items), std::nullopt);
+    EXPECT_TRUE(seen);
+}
+
 TEST(QtDialogs, FileDialogsCarryTitleFilterSuffixAndProposedName) {
     QtDialogs dialogs;
     bool seen = false;

@@ -1,6 +1,7 @@
 // Every chart of every real .sm file of the corpus opens in the chart viewer:
 // its chart data (as the import would send it) read from a chart view reply,
-// the figures counted and the viewer shown and painted.
+// the figures counted and the viewer shown and painted; and every file opens
+// from disk with each of its charts, counted as its chart data is.
 #include "app/ChartViewer.h"
 #include "app/ViewedChart.h"
 #include "convert/SmToQel.h"
@@ -77,6 +78,39 @@ TEST(ViewerCorpus, EveryChartOfEveryFileOpensInTheViewer) {
         files_opened += simfile.charts.empty() ? 0 : 1;
     }
     EXPECT_GE(files_opened, static_cast<int>(files.size()) - 1) << "one file has no chart the reader takes";
+}
+
+TEST(ViewerCorpus, EveryFileOpensFromDiskWithEachChartCountedAsItsChartData) {
+    int files_opened = 0;
+    for (const fs::path& path : corpus_files()) {
+        SCOPED_TRACE(path.filename().string());
+        simfile::SmSimfile simfile;
+        try {
+            simfile = simfile::read_simfile(files::read_file_bytes(path), path.filename().string());
+        } catch (const simfile::SimfileError&) {
+            continue;
+        }
+        if (simfile.charts.empty()) continue;
+        std::vector<std::string> warnings;
+        std::vector<ViewedChart> charts = read_viewed_charts(QString::fromStdString(path.string()), warnings);
+        ASSERT_EQ(charts.size(), simfile.charts.size());
+        for (std::size_t index = 0; index < charts.size(); ++index) {
+            SCOPED_TRACE("chart " + std::to_string(index + 1));
+            const auto [notes, mines] =
+                notes_and_mines(ordered_json::parse(convert::convert_sm_to_qel_text(simfile.charts[index])));
+            // The chart data leaves out what the service cannot hold (rolls,
+            // lifts, fakes, keysounds): never more notes than the file.
+            EXPECT_GE(charts[index].figures.notes + charts[index].figures.mines, notes + mines);
+            EXPECT_EQ(charts[index].figures.mines, mines);
+            EXPECT_EQ(charts[index].chart_number, simfile.charts[index].position);
+            EXPECT_EQ(charts[index].style, QString::fromStdString(simfile.charts[index].steps_type));
+        }
+        ChartViewer viewer(std::move(charts), nullptr);
+        viewer.resize(1280, 1024);
+        EXPECT_FALSE(viewer.grab().toImage().isNull());
+        ++files_opened;
+    }
+    EXPECT_GE(files_opened, static_cast<int>(corpus_files().size()) - 1) << "one file has no chart the reader takes";
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include "files/FileReading.h"
 #include "simfile/NoteDataReader.h"
 #include "simfile/NoteGroups.h"
+#include "simfile/SimfileError.h"
 #include "simfile/SimfileReader.h"
 #include "simfile/StepsTypes.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <sstream>
@@ -93,6 +95,35 @@ std::string chart_bytes(const std::string& path) {
     return zip.read_entry(archive_simfile_entry);
 }
 
+ChartSource chart_data_source(std::string bytes) {
+    std::istringstream text(std::move(bytes));
+    convert::ChartDataNotes read = convert::read_chart_data(text);
+    ChartSource source;
+    source.notes = std::move(read.notes);
+    source.columns = read.tracks;
+    source.chart_data = true;
+    return source;
+}
+
+ChartSource simfile_source(const simfile::SmSimfile& sim, const simfile::SmChart& chart,
+                           const simfile::WarningSink& warn) {
+    simfile::NoteData note_data = simfile::read_note_data(chart, warn);
+    ChartSource source;
+    source.notes = joined_notes(std::move(note_data.notes));
+    source.columns = note_data.columns;
+    source.text_measures = note_data.measures;
+    source.timing = simfile_timing(sim, chart);
+    source.title = sim.property("TITLE").value_or("");
+    source.subtitle = sim.property("SUBTITLE").value_or("");
+    source.artist = sim.property("ARTIST").value_or("");
+    source.chart_number = chart.position;
+    source.steps_type = chart.steps_type;
+    source.difficulty = chart.difficulty;
+    source.meter = chart.meter;
+    source.description = chart.description;
+    return source;
+}
+
 }  // namespace
 
 bool is_chart_data(std::string_view bytes) {
@@ -103,34 +134,39 @@ bool is_chart_data(std::string_view bytes) {
 
 ChartSource read_chart_source(const std::string& path, int chart_number, const simfile::WarningSink& warn) {
     std::string bytes = chart_bytes(path);
-    ChartSource source;
     if (is_chart_data(bytes)) {
         if (chart_number != 1) {
             throw std::invalid_argument("chart data holds one chart, there is no chart " +
                                         std::to_string(chart_number));
         }
-        std::istringstream text(std::move(bytes));
-        convert::ChartDataNotes read = convert::read_chart_data(text);
-        source.notes = std::move(read.notes);
-        source.columns = read.tracks;
-        source.chart_data = true;
-        return source;
+        return chart_data_source(std::move(bytes));
     }
     const simfile::SmSimfile sim = simfile::read_simfile(bytes, path);
-    const simfile::SmChart& chart = simfile::select_chart(sim, chart_number, path);
-    simfile::NoteData note_data = simfile::read_note_data(chart, warn);
-    source.notes = joined_notes(std::move(note_data.notes));
-    source.columns = note_data.columns;
-    source.text_measures = note_data.measures;
-    source.timing = simfile_timing(sim, chart);
-    source.title = sim.property("TITLE").value_or("");
-    source.subtitle = sim.property("SUBTITLE").value_or("");
-    source.artist = sim.property("ARTIST").value_or("");
-    source.steps_type = chart.steps_type;
-    source.difficulty = chart.difficulty;
-    source.meter = chart.meter;
-    source.description = chart.description;
-    return source;
+    return simfile_source(sim, simfile::select_chart(sim, chart_number, path), warn);
+}
+
+std::vector<ChartSource> read_chart_sources(const std::string& path, const simfile::WarningSink& warn) {
+    std::string bytes = chart_bytes(path);
+    std::vector<ChartSource> sources;
+    if (is_chart_data(bytes)) {
+        sources.push_back(chart_data_source(std::move(bytes)));
+        return sources;
+    }
+    const simfile::SmSimfile sim = simfile::read_simfile(bytes, path);
+    const std::size_t count = sim.charts.size() + sim.unreadable_charts.size();
+    // Each chart as read_chart_source reads it; one that cannot be read is
+    // left out and named through `warn`, unless no chart can be read.
+    std::vector<simfile::SimfileError> failures;
+    for (int number = 1; number <= static_cast<int>(std::max<std::size_t>(count, 1)); ++number) {
+        try {
+            sources.push_back(simfile_source(sim, simfile::select_chart(sim, number, path), warn));
+        } catch (const simfile::SimfileError& failure) {
+            failures.push_back(failure);
+        }
+    }
+    if (sources.empty()) throw failures.front();
+    for (const simfile::SimfileError& failure : failures) warn(failure.what());
+    return sources;
 }
 
 std::string read_chart_bytes(const std::string& path) { return chart_bytes(path); }

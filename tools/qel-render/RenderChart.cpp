@@ -45,19 +45,11 @@ drawing::DiffMarks diff_marks(const ChartSource& b, const std::string& path_a, c
             throw;
         }
     });
-    std::vector<chart::ChartNote> changed;
-    for (const auto* list : {&diff.kind_changed, &diff.length_changed}) {
-        for (const chartdiff::NoteChange& change : *list) changed.push_back(change.b);
-    }
-    const drawing::PadLayout layout = drawing::pad_layout(b.steps_type, b.columns);
-    drawing::DiffMarks marks{drawing::ChartScene(diff.only_in_a, layout),
-                             drawing::ChartScene(diff.only_in_b, layout),
-                             drawing::ChartScene(changed, layout),
-                             {}};
-    for (const chartdiff::MeasureChange& measure : diff.measures) marks.measures.push_back(measure.measure);
+    drawing::DiffMarks marks = drawing::diff_marks(diff, drawing::pad_layout(b.steps_type, b.columns));
+    const std::size_t changed = diff.kind_changed.size() + diff.length_changed.size();
     summary = "against " + std::filesystem::path(path_a).filename().string() + ": " +
               std::to_string(diff.only_in_b.size()) + " added, " + std::to_string(diff.only_in_a.size()) +
-              " removed, " + std::to_string(changed.size()) + " changed";
+              " removed, " + std::to_string(changed) + " changed";
     return marks;
 }
 

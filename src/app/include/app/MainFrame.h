@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -30,7 +31,9 @@ using nlohmann::ordered_json;
 // edits[i]; "You have no edits yet." in the list when there are none) and the
 // buttons "Logout", "Import chart" and "Export chart". A double-click or
 // Enter on a row, or "View chart" in a row's context menu, opens a chart
-// viewer for that row's edit; the viewers belong to the screen. It keeps the
+// viewer for that row's edit; "Open a simfile…" (Ctrl+O, or in the list's
+// context menu) and a file dropped on the screen open a viewer of a chart
+// from disk. The viewers belong to the screen. It keeps the
 // sign-in credentials for the chart actions. The list is requested once,
 // while the screen is built; a failure there is thrown from the constructor.
 class MainFrame final : public QWidget {
@@ -51,6 +54,9 @@ public:
     void export_chart();
     // Opens a chart viewer for the edit in row `row`, as a guarded action.
     void view_chart(int row);
+    // "Open a simfile…" as a guarded action: asks for a file (over `over`, a
+    // viewer or this screen) and opens it in a new chart viewer.
+    void open_simfile(QWidget* over);
     // Closes every chart viewer opened from this screen.
     void close_viewers();
     // The open viewer of the edit with id `edit_id`, or null. An edit has one
@@ -72,7 +78,8 @@ public:
     QPushButton* import_button = nullptr;
     QPushButton* export_button = nullptr;
     QLabel* empty_label = nullptr;  // only when the list is empty
-    QMenu* row_menu = nullptr;  // a row's context menu
+    QMenu* row_menu = nullptr;  // the list's context menu
+    QAction* open_action = nullptr;  // "Open a simfile…", Ctrl+O
     // The steps each "Send to edit…" of this screen replaced, newest last,
     // for "Undo"; in memory only, gone with the screen at Logout.
     std::vector<ReplacedSteps> replaced_steps;
@@ -80,6 +87,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;  // gives the list the focus
     bool eventFilter(QObject* watched, QEvent* event) override;  // Enter on a row
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;  // a file dropped: opened in a viewer
 
 private:
     ordered_json request_edit_list();

@@ -2,6 +2,8 @@
 
 #include "drawing/ChartScene.h"
 #include "drawing/ColumnLayout.h"
+#include "drawing/DiffMarkPainter.h"
+#include "drawing/DiffMarks.h"
 #include "drawing/FootMarks.h"
 #include "drawing/NotefieldPainter.h"
 #include "drawing/NotefieldStyle.h"
@@ -9,6 +11,7 @@
 #include <QAbstractScrollArea>
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 namespace qel::app {
@@ -68,6 +71,10 @@ public:
     // of its lane, in the column of measures that shows it.
     QPointF lane_centre(double beat, int column) const;
 
+    // Draws the differences `marks` over the notes, as qel-render --diff
+    // does; nullptr draws none. `marks` must outlive the area or the next call.
+    void set_diff_marks(const drawing::DiffMarks* marks);
+
     QSize sizeHint() const override;
 
 signals:
@@ -101,6 +108,7 @@ private:
 
     drawing::NotefieldStyle style_;
     drawing::NotefieldPainter painter_;
+    std::optional<drawing::DiffMarkPainter> marks_painter_;
     int zoom_level_;
     double pixels_per_beat_;
     int wheel_zoom_rest_ = 0;  // wheel angle not yet turned into a zoom step

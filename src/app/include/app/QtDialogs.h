@@ -6,7 +6,8 @@
 
 namespace qel::app {
 
-// The real dialogs: QMessageBox, Qt's own QFileDialog and a progress window.
+// The real dialogs: QMessageBox, Qt's own QFileDialog, QInputDialog's list
+// of items and a progress window.
 // The file dialogs open at 900x600 in the detail view (sizes and dates
 // shown) and keep nothing on disk. Each kind has a folder of its own for
 // the run: open dialogs (the import's) and save dialogs (the export's) start in

@@ -1,9 +1,14 @@
 #pragma once
 
 #include "drawing/ChartScene.h"
+#include "drawing/PadLayout.h"
 
 #include <cstdint>
 #include <vector>
+
+namespace qel::chartdiff {
+struct ChartDiff;
+}
 
 namespace qel::drawing {
 
@@ -18,5 +23,10 @@ struct DiffMarks {
     ChartScene changed;
     std::vector<std::int64_t> measures;
 };
+
+// The marks of B's differences from A as `diff` (compare_charts(A, B)) gives
+// them, laid out in B's columns and pads (`layout`); a changed note is marked
+// as B has it.
+DiffMarks diff_marks(const chartdiff::ChartDiff& diff, const PadLayout& layout);
 
 }  // namespace qel::drawing

@@ -23,6 +23,7 @@ struct ChartSource {
     std::int64_t text_measures = 0;  // the measures of a simfile's note text (0 for chart data)
     std::optional<figures::ChartTiming> timing;
     bool chart_data = false;  // read from chart data rather than a simfile
+    int chart_number = 1;  // its place among the file's charts, from 1
 
     // From a simfile only (empty for chart data).
     std::string title, subtitle, artist;
@@ -46,6 +47,13 @@ bool is_chart_data(std::string_view bytes);
 // header's). Without #BPMS a chart has no timing. Throws FileError, ZipError, SimfileError, ChartDataError, TimingError
 // and std::invalid_argument for a chart number chart data does not have; the note reader's warnings go to `warn`.
 ChartSource read_chart_source(const std::string& path, int chart_number, const simfile::WarningSink& warn);
+
+// Every chart of a file that read_chart_source reads, in file order: chart
+// data's one chart, or each chart of a simfile (of an archive's song.sm). A
+// simfile's chart that cannot be read is left out and its failure (naming the
+// file and the line) goes to `warn`; when none can be read, the first
+// failure is thrown. Throws as read_chart_source does.
+std::vector<ChartSource> read_chart_sources(const std::string& path, const simfile::WarningSink& warn);
 
 // The bytes read_chart_source reads a chart from: a simfile or chart data as
 // it stands, of an archive its song.sm. Throws FileError, ZipError and

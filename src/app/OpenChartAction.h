@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/ViewedChart.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class QMimeData;
+class QWidget;
+
+namespace qel::app {
+
+class MainFrame;
+
+// "Open a simfile…": asks for a file (the dialogs' open-file dialog over
+// `over`) and opens it in a new chart viewer of `frame`. A cancelled dialog
+// ends the action quietly.
+void run_open_chart(MainFrame& frame, QWidget* over);
+
+// Opens the .sm, .ssc, chart data or archive file at `path` in a new chart
+// viewer of `frame`, every chart of the file in it. A file that cannot be read
+// is shown in an error box over `over` (its text names the file, the line
+// where one applies and the reason) and thrown on to the action guard; no
+// viewer opens. Charts of the file that cannot be read are named on the
+// standard error stream.
+void open_chart_path(MainFrame& frame, QWidget* over, const QString& path);
+
+// Every chart of the file at `path` (read_viewed_charts); a file that cannot
+// be read is shown and thrown on as open_chart_path says.
+std::vector<ViewedChart> read_charts_of_file(MainFrame& frame, QWidget* over, const QString& path);
+
+// The filter of every open dialog for a chart file.
+QString chart_file_filter();
+
+// The local files that dragged data carries, in order; empty when it carries
+// none.
+QStringList dropped_files(const QMimeData& data);
+
+// Opens each of `paths` as open_chart_path does, each as a guarded action of
+// its own, once the event loop runs again (a drop's handler returns first).
+void open_dropped_files(MainFrame& frame, QWidget* over, const QStringList& paths);
+
+}  // namespace qel::app
