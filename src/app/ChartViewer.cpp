@@ -8,6 +8,7 @@
 #include "app/MainFrame.h"
 #include "app/NotefieldArea.h"
 #include "app/NoticeLine.h"
+#include "app/SendToEditAction.h"
 #include "drawing/DiffMarkPainter.h"
 #include "drawing/NotefieldStyle.h"
 
@@ -114,6 +115,43 @@ void ChartViewer::build_menu() {
     addAction(open_action);
     connect(open_action, &QAction::triggered, this, [this] { frame_->open_simfile(this); });
     build_compare_menu();
+    build_send_actions();
+}
+
+void ChartViewer::build_send_actions() {
+    chart_menu->addSeparator();
+    send_action = chart_menu->addAction(tr("Se&nd to edit\u2026"));
+    send_action->setObjectName(QStringLiteral("send_action"));
+    send_action->setStatusTip(tr("Replace the steps of one of your edits with this chart, after showing what changes"));
+    // Only a chart from disk is sent: an edit's chart is on the service already.
+    send_action->setEnabled(frame_ != nullptr && chart().from_file() && !frame_->edits.empty());
+    connect(send_action, &QAction::triggered, this, [this] {
+        run_guarded(QStringLiteral("Send to edit"), this,
+                    [this] { SendToEditAction::of_file(*frame_, chart().file_path, chart().chart_number).send(this); });
+        update_undo_action();
+    });
+    undo_action = chart_menu->addAction(tr("&Undo"));
+    undo_action->setObjectName(QStringLiteral("undo_action"));
+    undo_action->setStatusTip(tr("Send back the steps the last Send to edit replaced"));
+    undo_action->setShortcut(QKeySequence::Undo);
+    addAction(undo_action);  // the window's own: Ctrl+Z works wherever the focus is
+    connect(undo_action, &QAction::triggered, this, [this] {
+        run_guarded(QStringLiteral("Undo"), this, [this] { SendToEditAction::undo(*frame_, this); });
+        update_undo_action();
+    });
+    // A send from another viewer of the screen counts too: looked at again
+    // whenever the menu opens or the window becomes the active one.
+    connect(chart_menu, &QMenu::aboutToShow, this, &ChartViewer::update_undo_action);
+    update_undo_action();
+}
+
+void ChartViewer::update_undo_action() {
+    undo_action->setEnabled(frame_ != nullptr && SendToEditAction::can_undo(*frame_));
+}
+
+void ChartViewer::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && undo_action != nullptr) update_undo_action();
 }
 
 void ChartViewer::build_compare_menu() {
@@ -123,13 +161,13 @@ void ChartViewer::build_compare_menu() {
     compare_file_action->setObjectName(QStringLiteral("compare_file_action"));
     compare_file_action->setEnabled(frame_ != nullptr);
     connect(compare_file_action, &QAction::triggered, this, [this] {
-        run_guarded(QStringLiteral("Compare with a file"), [this] { run_compare_with_file(*this, *frame_); });
+        run_guarded(QStringLiteral("Compare with a file"), this, [this] { run_compare_with_file(*this, *frame_); });
     });
     compare_edit_action = compare_menu->addAction(tr("One of your &edits\u2026"));
     compare_edit_action->setObjectName(QStringLiteral("compare_edit_action"));
     compare_edit_action->setEnabled(frame_ != nullptr && !frame_->edits.empty());
     connect(compare_edit_action, &QAction::triggered, this, [this] {
-        run_guarded(QStringLiteral("Compare with an edit"), [this] { run_compare_with_edit(*this, *frame_); });
+        run_guarded(QStringLiteral("Compare with an edit"), this, [this] { run_compare_with_edit(*this, *frame_); });
     });
     stop_comparing_action = chart_menu->addAction(tr("&Stop comparing"));
     stop_comparing_action->setObjectName(QStringLiteral("stop_comparing_action"));
@@ -301,7 +339,7 @@ void ChartViewer::compare_again() {
     // A comparison goes on with the chart now shown; one that fails ends.
     std::optional<ChartComparison> compared;
     if (compared_chart_) {
-        run_guarded(QStringLiteral("Compare"),
+        run_guarded(QStringLiteral("Compare"), this,
                     [&] { compared = compare_viewed_charts(*compared_chart_, chart(), comparison_->against); });
     }
     if (!compared) compared_chart_.reset();

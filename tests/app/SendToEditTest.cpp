@@ -3,6 +3,7 @@
 // (from its log) and what it holds afterwards.
 #include "AppHarness.h"
 
+#include "app/ChartViewer.h"
 #include "app/SendToEditAction.h"
 #include "service/ReplyValues.h"
 #include "transfer/ChartImport.h"
@@ -10,6 +11,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include <QPushButton>
 #include <QTreeView>
 
@@ -152,6 +156,49 @@ TEST_F(SendToEdit, AChartOfAFileIsReadAsTheImportReadsIt) {
     } catch (const std::exception& failure) {
         EXPECT_THAT(failure.what(), HasSubstr("gone.sm"));
     }
+}
+
+// The viewer of a chart from disk offers both in its Chart menu; an edit's
+// viewer offers no "Send to edit…".
+TEST_F(SendToEdit, TheViewerOfAChartFromDiskSendsAndUndoes) {
+    const ordered_json before = *app.demo.stored_chart_data(first_edit);
+    app.dialogs.file_answers.push_back(QString::fromStdString(simfile_fixture.string()));
+    frame().open_action->trigger();
+    AppHarness::settle();
+    ChartViewer* viewer = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<ChartViewer*>(widget); found && found->chart().from_file()) viewer = found;
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(viewer->chart_menu->actions().contains(viewer->send_action));
+    ASSERT_TRUE(viewer->chart_menu->actions().contains(viewer->undo_action));
+    EXPECT_EQ(viewer->send_action->text(), "Se&nd to edit\u2026");
+    EXPECT_EQ(viewer->undo_action->shortcut(), QKeySequence(QKeySequence::Undo));
+    EXPECT_TRUE(viewer->send_action->isEnabled());
+    EXPECT_FALSE(viewer->undo_action->isEnabled());
+
+    app.dialogs.calls.clear();
+    app.dialogs.choice_answers.push_back(0);
+    app.dialogs.confirm_answers.push_back(false);
+    viewer->send_action->trigger();
+    ASSERT_NE(call_of("confirm"), nullptr);
+    EXPECT_THAT(call_of("confirm")->text.toStdString(), HasSubstr("with chart 1 of two-charts.sm ("));
+    EXPECT_EQ(app.demo.count_requests(RequestKind::edit_update), 0u) << "answered No: nothing sent";
+    EXPECT_FALSE(viewer->undo_action->isEnabled());
+
+    app.dialogs.choice_answers.push_back(0);
+    app.dialogs.confirm_answers.push_back(true);
+    viewer->send_action->trigger();
+    EXPECT_EQ(app.demo.count_requests(RequestKind::edit_update), 1u);
+    EXPECT_NE(*app.demo.stored_chart_data(first_edit), before);
+    ASSERT_TRUE(viewer->undo_action->isEnabled());
+    viewer->undo_action->trigger();
+    EXPECT_EQ(*app.demo.stored_chart_data(first_edit), before);
+    EXPECT_FALSE(viewer->undo_action->isEnabled());
+
+    frame().view_chart(0);
+    ChartViewer* edit_viewer = frame().edit_viewer(101);
+    ASSERT_NE(edit_viewer, nullptr);
+    EXPECT_FALSE(edit_viewer->send_action->isEnabled());
 }
 
 // Undo after Logout has nothing to send back: the steps went with the screen.

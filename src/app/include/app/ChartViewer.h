@@ -79,6 +79,8 @@ public:
     QAction* compare_file_action = nullptr;  // "A file…"
     QAction* compare_edit_action = nullptr;  // "One of your edits…"
     QAction* stop_comparing_action = nullptr;
+    QAction* send_action = nullptr;  // "Send to edit…", for a chart from disk
+    QAction* undo_action = nullptr;  // "Undo": the last send of the screen, Ctrl+Z
     QLabel* title_label = nullptr;
     QLabel* artist_label = nullptr;
     QLabel* edit_label = nullptr;  // the edit's name, or the file's
@@ -100,10 +102,14 @@ public:
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void changeEvent(QEvent* event) override;  // "Undo" brought up to date when activated
 
 private:
     void build_menu();
     void build_compare_menu();
+    void build_send_actions();
+    // Enables "Undo" while a send of the screen can be undone.
+    void update_undo_action();
     QWidget* build_comparison_panel();
     // Shows `comparison` (of the chart shown), or none.
     void show_comparison(std::optional<ChartComparison> comparison);
