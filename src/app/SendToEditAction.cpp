@@ -134,9 +134,12 @@ void SendToEditAction::send(QWidget* over) {
             .arg(label, edit_notes_text(current), source_, QString::fromStdString(chart_.steps_type),
                  QString::fromStdString(chart_.difficulty), QString::fromStdString(chart_.meter),
                  notes_text(chart_.notes));
-    QString details = comparison_text(current, chart_.chart_data);
+    // The warnings first: a long list of measures is folded away after its
+    // first lines, and they must be seen.
+    QString details;
     for (const QString& warning : warnings_of(chart_, edit.text("edit_style")))
-        details += MainFrame::tr("\nWarning: %1").arg(warning);
+        details += MainFrame::tr("Warning: %1\n").arg(warning);
+    details += comparison_text(current, chart_.chart_data);
     if (!context.dialogs.confirm(over, MainFrame::tr("Send to edit"), question, details)) return;
 
     ReplacedSteps replaced{edit_id, label, std::string(current)};

@@ -29,6 +29,7 @@ namespace fs = std::filesystem;
 using demo::RequestKind;
 using nlohmann::ordered_json;
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 // Its first chart: 7 notes (and a mine) that reach the service and a roll
 // that does not.
@@ -82,7 +83,7 @@ TEST_F(SendToEdit, ShowsWhatChangesAndSendsNothingWithoutAYes) {
     EXPECT_THAT(details, HasSubstr("Compared (A: the edit's steps now, B: the chart sent):\nA: " + edit_notes +
                                    " notes, B: 7 notes;"));
     EXPECT_THAT(details, HasSubstr("\nmeasure 0: "));
-    EXPECT_THAT(details, HasSubstr("\nWarning: 1 roll is left out: the service's chart data has no rolls"));
+    EXPECT_THAT(details, StartsWith("Warning: 1 roll is left out: the service's chart data has no rolls\nCompared"));
 
     // The edit's chart was fetched; nothing was sent.
     EXPECT_EQ(app.demo.count_requests(RequestKind::chart_view), 1u);
