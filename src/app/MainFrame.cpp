@@ -222,7 +222,7 @@ void MainFrame::add_edit_viewer(const ordered_json& edit_id, ChartViewer* viewer
 }
 
 void MainFrame::open_simfile(QWidget* over) {
-    run_guarded(QStringLiteral("Open a simfile"), [this, over] { run_open_chart(*this, over); });
+    run_guarded(QStringLiteral("Open a simfile"), over, [this, over] { run_open_chart(*this, over); });
 }
 
 void MainFrame::dragEnterEvent(QDragEnterEvent* event) {

@@ -13,7 +13,6 @@
 
 #include <iostream>
 #include <memory>
-#include <stdexcept>
 
 namespace qel::app {
 
@@ -23,18 +22,11 @@ const QString open_action_name = QStringLiteral("Open a simfile");
 
 }  // namespace
 
-std::vector<ViewedChart> read_charts_of_file(MainFrame& frame, QWidget* over, const QString& path) {
+std::vector<ViewedChart> read_charts_of_file(const QString& path) {
     std::vector<std::string> warnings;
-    try {
-        std::vector<ViewedChart> charts = read_viewed_charts(path, warnings);
-        for (const std::string& warning : warnings) std::cerr << "QEL Tools: " << warning << '\n';
-        return charts;
-    } catch (const std::exception& failure) {
-        frame.context().dialogs.show_error(
-            over, MainFrame::tr("Error"),
-            MainFrame::tr("Could not open the file.\n\n%1").arg(QString::fromStdString(failure.what())));
-        throw;
-    }
+    std::vector<ViewedChart> charts = read_viewed_charts(path, warnings);
+    for (const std::string& warning : warnings) std::cerr << "QEL Tools: " << warning << '\n';
+    return charts;
 }
 
 QString chart_file_filter() {
@@ -44,12 +36,12 @@ QString chart_file_filter() {
 void run_open_chart(MainFrame& frame, QWidget* over) {
     const QString path = frame.context().dialogs.open_file(over, MainFrame::tr("Open a simfile"), chart_file_filter());
     if (path.isEmpty()) return;
-    open_chart_path(frame, over, path);
+    open_chart_path(frame, path);
 }
 
-void open_chart_path(MainFrame& frame, QWidget* over, const QString& path) {
+void open_chart_path(MainFrame& frame, const QString& path) {
     // The viewer belongs to the edit list screen: it goes with the screen.
-    auto viewer = std::make_unique<ChartViewer>(read_charts_of_file(frame, over, path), &frame);
+    auto viewer = std::make_unique<ChartViewer>(read_charts_of_file(path), &frame);
     viewer->show();
     viewer->raise();
     viewer->activateWindow();
@@ -71,7 +63,9 @@ void open_dropped_files(MainFrame& frame, QWidget* over, const QStringList& path
         [still_there, over_still_there, paths] {
             for (const QString& path : paths) {
                 if (!still_there) return;
-                run_guarded(open_action_name, [&] { open_chart_path(*still_there, over_still_there.data(), path); });
+                // The failure shows in the window the file was dropped on.
+                QWidget* shown_in = over_still_there ? over_still_there.data() : still_there.data();
+                run_guarded(open_action_name, shown_in, [&] { open_chart_path(*still_there, path); });
             }
         },
         Qt::QueuedConnection);

@@ -21,15 +21,15 @@ void run_open_chart(MainFrame& frame, QWidget* over);
 
 // Opens the .sm, .ssc, chart data or archive file at `path` in a new chart
 // viewer of `frame`, every chart of the file in it. A file that cannot be read
-// is shown in an error box over `over` (its text names the file, the line
-// where one applies and the reason) and thrown on to the action guard; no
-// viewer opens. Charts of the file that cannot be read are named on the
-// standard error stream.
-void open_chart_path(MainFrame& frame, QWidget* over, const QString& path);
+// is thrown to the action guard (the failure names the file, the line where
+// one applies and the reason: the notice line of the window the action came
+// from shows it); no viewer opens.
+void open_chart_path(MainFrame& frame, const QString& path);
 
-// Every chart of the file at `path` (read_viewed_charts); a file that cannot
-// be read is shown and thrown on as open_chart_path says.
-std::vector<ViewedChart> read_charts_of_file(MainFrame& frame, QWidget* over, const QString& path);
+// Every chart of the file at `path` (read_viewed_charts); the charts of the
+// file that cannot be read are named on the standard error stream. Throws as
+// read_viewed_charts does.
+std::vector<ViewedChart> read_charts_of_file(const QString& path);
 
 // The filter of every open dialog for a chart file.
 QString chart_file_filter();
@@ -39,7 +39,8 @@ QString chart_file_filter();
 QStringList dropped_files(const QMimeData& data);
 
 // Opens each of `paths` as open_chart_path does, each as a guarded action of
-// its own, once the event loop runs again (a drop's handler returns first).
+// its own whose failure shows in the window of `over`, once the event loop
+// runs again (a drop's handler returns first).
 void open_dropped_files(MainFrame& frame, QWidget* over, const QStringList& paths);
 
 }  // namespace qel::app

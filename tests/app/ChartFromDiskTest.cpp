@@ -9,6 +9,7 @@
 #include "app/ChartViewer.h"
 #include "app/FiguresPanel.h"
 #include "app/NotefieldArea.h"
+#include "app/NoticeLine.h"
 #include "archive/ZipWriter.h"
 #include "files/FileReading.h"
 
@@ -237,7 +238,7 @@ TEST_F(ChartFromDisk, AFileOfEachKindDroppedOnTheScreenOrAViewerOpens) {
     EXPECT_FALSE(drop(all_viewers().front(), {}));
 }
 
-TEST_F(ChartFromDisk, AFileThatCannotBeReadIsShownInAnErrorBoxAndOpensNoViewer) {
+TEST_F(ChartFromDisk, AFileThatCannotBeReadIsNamedInTheNoticeLineOfItsWindowAndOpensNoViewer) {
     // The file's only chart ends at the ';' on its line 6.
     const std::string cut =
         "#TITLE:Cut short;\n#BPMS:0.000=120.000;\n\n#NOTES:\n     dance-single:\n"
@@ -253,20 +254,29 @@ TEST_F(ChartFromDisk, AFileThatCannotBeReadIsShownInAnErrorBoxAndOpensNoViewer) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        app.dialogs.calls.clear();
         StderrCapture capture;
         EXPECT_EQ(drop_file(&app.main_frame(), QString::fromStdString(c.path)), nullptr);
         const std::string errors = capture.text();
-        ASSERT_EQ(app.dialogs.calls.size(), 1u);
-        const DialogCall& box = app.dialogs.calls[0];
-        EXPECT_EQ(box.kind, QString("error"));
-        EXPECT_EQ(box.title, QString("Error"));
-        EXPECT_TRUE(box.text.startsWith("Could not open the file.")) << box.text.toStdString();
-        EXPECT_TRUE(box.text.contains(QString::fromStdString(c.path))) << box.text.toStdString();
-        EXPECT_TRUE(box.text.contains(c.reason)) << box.text.toStdString();
+        const NoticeLine* notice = NoticeLine::of(&app.window);
+        ASSERT_NE(notice, nullptr);
+        const QString expected_start = QString("Open a simfile failed: %1").arg(QString::fromStdString(c.path));
+        EXPECT_TRUE(notice->text().startsWith(expected_start)) << notice->text().toStdString();
+        EXPECT_TRUE(notice->text().contains(c.reason)) << notice->text().toStdString();
         EXPECT_NE(errors.find("QEL Tools: Open a simfile failed: "), std::string::npos) << errors;
         EXPECT_TRUE(all_viewers().empty());
+        EXPECT_TRUE(app.dialogs.calls.empty());  // no box
     }
+
+    // From a viewer, the viewer's own notice line says it.
+    ChartViewer* viewer = drop_file(&app.main_frame(), fixtures + "two-charts.sm");
+    ASSERT_NE(viewer, nullptr);
+    app.dialogs.file_answers.push_back(QString::fromStdString((dir / "missing.sm").string()));
+    viewer->open_action->trigger();
+    AppHarness::settle();
+    ASSERT_NE(NoticeLine::of(viewer), nullptr);
+    EXPECT_TRUE(NoticeLine::of(viewer)->text().startsWith("Open a simfile failed: "))
+        << NoticeLine::of(viewer)->text().toStdString();
+    EXPECT_EQ(all_viewers().size(), 1u);
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ public:
     // Opens a chart viewer for the edit in row `row`, as a guarded action.
     void view_chart(int row);
     // "Open a simfile…" as a guarded action: asks for a file (over `over`, a
-    // viewer or this screen) and opens it in a new chart viewer.
+    // viewer or this screen) and opens it in a new chart viewer; a failure
+    // shows in the notice line of the window of `over`.
     void open_simfile(QWidget* over);
     // Closes every chart viewer opened from this screen.
     void close_viewers();
