@@ -45,7 +45,8 @@ void run_compare_with_file(ChartViewer& viewer, MainFrame& frame) {
     const QString path =
         dialogs.open_file(&viewer, MainFrame::tr("Compare with a chart from a file"), chart_file_filter());
     if (path.isEmpty()) return;
-    std::vector<ViewedChart> charts = read_charts_of_file(path);
+    std::vector<std::string> left_out;  // on the standard error stream
+    std::vector<ViewedChart> charts = read_charts_of_file(path, left_out);
     std::optional<int> index = 0;
     if (charts.size() > 1) {
         QStringList choices;

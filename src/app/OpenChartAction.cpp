@@ -4,6 +4,7 @@
 #include "app/ChartViewer.h"
 #include "app/Dialogs.h"
 #include "app/MainFrame.h"
+#include "app/NoticeLine.h"
 #include "app/ViewedChart.h"
 
 #include <QMetaObject>
@@ -22,8 +23,7 @@ const QString open_action_name = QStringLiteral("Open a simfile");
 
 }  // namespace
 
-std::vector<ViewedChart> read_charts_of_file(const QString& path) {
-    std::vector<std::string> warnings;
+std::vector<ViewedChart> read_charts_of_file(const QString& path, std::vector<std::string>& warnings) {
     std::vector<ViewedChart> charts = read_viewed_charts(path, warnings);
     for (const std::string& warning : warnings) std::cerr << "QEL Tools: " << warning << '\n';
     return charts;
@@ -41,10 +41,16 @@ void run_open_chart(MainFrame& frame, QWidget* over) {
 
 void open_chart_path(MainFrame& frame, const QString& path) {
     // The viewer belongs to the edit list screen: it goes with the screen.
-    auto viewer = std::make_unique<ChartViewer>(read_charts_of_file(path), &frame);
+    std::vector<std::string> warnings;
+    auto viewer = std::make_unique<ChartViewer>(read_charts_of_file(path, warnings), &frame);
     viewer->show();
     viewer->raise();
     viewer->activateWindow();
+    // What was left out of the file (a chart that cannot be read) is said in
+    // the new viewer, as the import says what it leaves out.
+    QStringList notes;
+    for (const std::string& warning : warnings) notes << QString::fromStdString(warning);
+    if (!notes.isEmpty()) NoticeLine::show_in(viewer.get(), notes.join(QStringLiteral("; ")));
     viewer.release();
 }
 

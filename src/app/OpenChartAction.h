@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
 #include <vector>
 
 class QMimeData;
@@ -23,13 +24,14 @@ void run_open_chart(MainFrame& frame, QWidget* over);
 // viewer of `frame`, every chart of the file in it. A file that cannot be read
 // is thrown to the action guard (the failure names the file, the line where
 // one applies and the reason: the notice line of the window the action came
-// from shows it); no viewer opens.
+// from shows it); no viewer opens. What the file's reading left out is said
+// in the new viewer's notice line.
 void open_chart_path(MainFrame& frame, const QString& path);
 
-// Every chart of the file at `path` (read_viewed_charts); the charts of the
-// file that cannot be read are named on the standard error stream. Throws as
-// read_viewed_charts does.
-std::vector<ViewedChart> read_charts_of_file(const QString& path);
+// Every chart of the file at `path` (read_viewed_charts); what it leaves out
+// (a chart that cannot be read) goes to `warnings` and the standard error
+// stream. Throws as read_viewed_charts does.
+std::vector<ViewedChart> read_charts_of_file(const QString& path, std::vector<std::string>& warnings);
 
 // The filter of every open dialog for a chart file.
 QString chart_file_filter();

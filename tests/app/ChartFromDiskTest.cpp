@@ -231,6 +231,10 @@ TEST_F(ChartFromDisk, AFileOfEachKindDroppedOnTheScreenOrAViewerOpens) {
         // A chart of the file that cannot be read is named with its line.
         if (c.title == "first-chart-unreadable.sm") {
             EXPECT_NE(errors.find("first-chart-unreadable.sm:4: chart 1 cannot be read"), std::string::npos) << errors;
+            ASSERT_NE(NoticeLine::of(viewer), nullptr);
+            EXPECT_TRUE(NoticeLine::of(viewer)->text().contains("first-chart-unreadable.sm:4: chart 1 cannot be read"));
+        } else {
+            EXPECT_EQ(NoticeLine::of(viewer), nullptr);
         }
     }
     // A drag that carries no local file is not taken.
