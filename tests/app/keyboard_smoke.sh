@@ -15,11 +15,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$(dirname "$0")/session_cleanup.sh"
 source "$(dirname "$0")/wait_until.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    [[ -f $work/app.err ]] && cat "$work/app.err" >&2
-    exit 1
-}
 
 "$service_binary" >"$work/service.out" 2>"$work/service.err" &
 service_pid=$!

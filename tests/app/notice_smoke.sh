@@ -13,11 +13,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$(dirname "$0")/session_cleanup.sh"
 source "$(dirname "$0")/wait_until.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    [[ -f $work/app.err ]] && sed 's/^/  app stderr: /' "$work/app.err" >&2
-    exit 1
-}
 wait_for() { wait_until "$generous_seconds" "$1"; }
 
 # A root and CA file of a demo service that is then stopped: nothing answers
