@@ -2,11 +2,10 @@
 
 #include "chartcheck/ChartChecks.h"
 #include "chartcheck/PlacementFindings.h"
+#include "figures/TimingText.h"
 #include "footplacement/FootPlacement.h"
 #include "simfile/NoteDataReader.h"
 #include "simfile/NoteRows.h"
-
-#include <gmpxx.h>
 
 #include <algorithm>
 #include <cctype>
@@ -24,53 +23,14 @@ std::string lower(std::string_view text) {
     return out;
 }
 
-// A decimal number as the timing texts write it ("120", "-0.5", ".25"), blanks
-// and control characters already taken out; nullopt for anything else.
-std::optional<Rational> decimal(std::string_view text) {
-    const bool minus = text.starts_with('-');
-    if (minus || text.starts_with('+')) text.remove_prefix(1);
-    const std::size_t point = text.find('.');
-    std::string digits(text.substr(0, point));
-    std::size_t decimals = 0;
-    if (point != std::string_view::npos) {
-        digits += text.substr(point + 1);
-        decimals = text.size() - point - 1;
+// The entries of a timing text as the timing reads them; none for a text it
+// refuses, which the chart's timing then reports.
+std::vector<figures::TimingEntry> readable_entries(const std::optional<std::string>& text) {
+    try {
+        return figures::parse_timing_list(text.value_or(""), "timing");
+    } catch (const figures::TimingError&) {
+        return {};
     }
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    mpz_class scale;
-    mpz_ui_pow_ui(scale.get_mpz_t(), 10, decimals);
-    const Rational value(mpz_class(digits, 10), scale);
-    return minus ? -value : value;
-}
-
-// One `beat=value` entry of a timing text: both exact, the value also as
-// written.
-struct TimingEntry {
-    Rational beat;
-    Rational value;
-    std::string value_text;
-};
-
-// The entries of a timing text, in the order written.
-std::vector<TimingEntry> timing_entries(std::string_view text) {
-    std::vector<TimingEntry> entries;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find(',', start), text.size());
-        std::string entry;
-        for (const char c : text.substr(start, end - start)) {
-            if (static_cast<unsigned char>(c) > ' ') entry += c;
-        }
-        const std::size_t equals = entry.find('=');
-        if (equals != std::string::npos) {
-            std::optional<Rational> beat = decimal(std::string_view(entry).substr(0, equals));
-            std::optional<Rational> value = decimal(std::string_view(entry).substr(equals + 1));
-            if (beat && value) entries.push_back({std::move(*beat), std::move(*value), entry.substr(equals + 1)});
-        }
-        start = end + 1;
-    }
-    return entries;
 }
 
 Finding timing_finding(const Rational& beat, std::string sentence) {
@@ -125,7 +85,7 @@ std::vector<Finding> timing_findings(const simfile::SmSimfile& simfile) {
     const auto is_ssc = [](const simfile::SmChart& chart) { return chart.ssc; };
     if (std::any_of(simfile.charts.begin(), simfile.charts.end(), is_ssc)) return {};
     std::vector<Finding> findings;
-    for (const TimingEntry& entry : timing_entries(simfile.property("BPMS").value_or(""))) {
+    for (const figures::TimingEntry& entry : readable_entries(simfile.property("BPMS"))) {
         if (entry.value == 0) {
             findings.push_back(timing_finding(
                 entry.beat, "#BPMS gives a BPM of " + entry.value_text + " (zero: the game leaves it out)"));
@@ -135,7 +95,7 @@ std::vector<Finding> timing_findings(const simfile::SmSimfile& simfile) {
         }
     }
     // The stops that time the chart: the last of #STOPS and #FREEZES given.
-    for (const TimingEntry& entry : timing_entries(simfile.last_property_of({"STOPS", "FREEZES"}).value_or(""))) {
+    for (const figures::TimingEntry& entry : readable_entries(simfile.last_property_of({"STOPS", "FREEZES"}))) {
         if (!entry.value.is_negative()) continue;
         findings.push_back(
             timing_finding(entry.beat, "a stop of " + entry.value_text + " s (negative: the game plays it as a warp)"));

@@ -1,7 +1,7 @@
 #include "figures/ChartTiming.h"
 
 #include "DecimalNumber.h"
-#include "TimingText.h"
+#include "figures/TimingText.h"
 #include "timing/TimingTexts.h"
 
 #include <gmpxx.h>

@@ -1,4 +1,4 @@
-#include "TimingText.h"
+#include "figures/TimingText.h"
 
 #include "DecimalNumber.h"
 
@@ -55,7 +55,8 @@ std::vector<TimingEntry> parse_timing_list(std::string_view text, std::string_vi
         if (equals == std::string_view::npos || entry.find('=', equals + 1) != std::string_view::npos) {
             throw TimingError(where + " is not beat=value");
         }
-        entries.push_back({number(entry.substr(0, equals), where), number(entry.substr(equals + 1), where)});
+        const std::string_view value = entry.substr(equals + 1);
+        entries.push_back({number(entry.substr(0, equals), where), number(value, where), std::string(trimmed(value))});
     }
     return entries;
 }

@@ -1,8 +1,8 @@
 // The timing of a chart: seconds at a beat from the SM texts and from a song
 // record, and the messages for texts that cannot be read.
 
-#include "TimingText.h"
 #include "figures/ChartTiming.h"
+#include "figures/TimingText.h"
 
 #include <nlohmann/json.hpp>
 

@@ -19,8 +19,8 @@ std::vector<Finding> duplicate_findings(const simfile::SmSimfile& simfile, const
 // timing (warning), of an SM file only (no SSC chart among its charts): each
 // #BPMS entry of 0 or below and each negative entry of the stops that time it
 // (the last of #STOPS and #FREEZES given), at its beat. None for an SSC file,
-// whose timing leaves them out. Entries that are not `number=number` are
-// skipped: ChartTiming::from_sm refuses such a file before it is checked.
+// whose timing leaves them out. A list the timing cannot read gives none:
+// ChartTiming::from_sm refuses such a file before it is checked.
 std::vector<Finding> timing_findings(const simfile::SmSimfile& simfile);
 
 // A chart of the simfile checked: its notes and rows read from its note data

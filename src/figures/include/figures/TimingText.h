@@ -6,6 +6,7 @@
 #include "chart/Rational.h"
 
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,10 +20,12 @@ public:
     using std::invalid_argument::invalid_argument;
 };
 
-// One `beat=value` entry, both exact.
+// One `beat=value` entry, both exact, and the value as written (for
+// messages that quote it).
 struct TimingEntry {
     chart::Rational beat;
     chart::Rational value;
+    std::string value_text;
 };
 
 // Reads `beat=value` entries joined by ',', in the order written. Both sides
