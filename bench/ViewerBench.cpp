@@ -60,14 +60,12 @@ void report_notes(benchmark::State& state, const app::ViewedChart& chart) {
     state.counters["measures"] = static_cast<double>(chart.figures.measures);
 }
 
-// From the reply's text to a viewer on screen: the reply read, the chart read
-// (its chart data, figures, drawing scene), the window built, shown and
-// painted.
-void BM_OpenViewerFromReply(benchmark::State& state) {
-    const std::string& text = chart_view_text();
+// Times make_viewer() and the viewer it makes shown and painted, once per
+// iteration; the viewer is closed outside the timing.
+template <class MakeViewer>
+void open_viewers(benchmark::State& state, MakeViewer make_viewer) {
     for (auto _ : state) {
-        auto viewer =
-            std::make_unique<app::ChartViewer>(app::read_viewed_chart(service::read_chart_view(text)), nullptr);
+        std::unique_ptr<app::ChartViewer> viewer = make_viewer();
         viewer->show();
         viewer->repaint();
         state.PauseTiming();
@@ -76,6 +74,16 @@ void BM_OpenViewerFromReply(benchmark::State& state) {
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
+}
+
+// From the reply's text to a viewer on screen: the reply read, the chart read
+// (its chart data, figures, drawing scene), the window built, shown and
+// painted.
+void BM_OpenViewerFromReply(benchmark::State& state) {
+    const std::string& text = chart_view_text();
+    open_viewers(state, [&] {
+        return std::make_unique<app::ChartViewer>(app::read_viewed_chart(service::read_chart_view(text)), nullptr);
+    });
 }
 BENCHMARK(BM_OpenViewerFromReply)->Unit(benchmark::kMillisecond);
 
@@ -121,17 +129,10 @@ const QString& long_chart_file() {
 void BM_OpenViewerFromFile(benchmark::State& state) {
     const QString& path = long_chart_file();
     state.SetLabel(std::filesystem::path(path.toStdString()).filename().string());
-    for (auto _ : state) {
+    open_viewers(state, [&] {
         std::vector<std::string> warnings;
-        auto viewer = std::make_unique<app::ChartViewer>(app::read_viewed_charts(path, warnings), nullptr);
-        viewer->show();
-        viewer->repaint();
-        state.PauseTiming();
-        report_notes(state, viewer->chart());
-        viewer.reset();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
+        return std::make_unique<app::ChartViewer>(app::read_viewed_charts(path, warnings), nullptr);
+    });
 }
 BENCHMARK(BM_OpenViewerFromFile)->Unit(benchmark::kMillisecond);
 
