@@ -65,13 +65,8 @@ footplacement::ChartPlacement viewed_placement(const std::vector<chart::ChartNot
                                                const std::optional<figures::ChartTiming>& timing) {
     std::string name = style;
     for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (!timing) {
-        footplacement::ChartPlacement none;
-        none.none_reason = "foot placement: none without timing";
-        return none;
-    }
     const bool dance = name == "single" || name == "double" || name == "couple" || name == "routine";
-    return footplacement::place_feet({notes, dance ? "dance-" + name : "qel-" + style, *timing});
+    return footplacement::place_feet(notes, dance ? "dance-" + name : "qel-" + style, timing);
 }
 
 }  // namespace

@@ -70,4 +70,12 @@ ChartPlacement place_feet(const PlacementInput& input) {
     return placement;
 }
 
+ChartPlacement place_feet(const std::vector<chart::ChartNote>& notes, std::string_view steps_type,
+                          const std::optional<figures::ChartTiming>& timing) {
+    if (timing) return place_feet({notes, steps_type, *timing});
+    ChartPlacement none;
+    none.none_reason = "foot placement: none without timing";
+    return none;
+}
+
 }  // namespace qel::footplacement

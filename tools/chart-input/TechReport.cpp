@@ -85,12 +85,7 @@ std::string impossible_text(const PlayerPlacement& player) {
 }  // namespace
 
 footplacement::ChartPlacement chart_placement(const ChartSource& source) {
-    if (!source.timing) {
-        ChartPlacement none;
-        none.none_reason = "foot placement: none without timing";
-        return none;
-    }
-    return footplacement::place_feet({source.notes, source.steps_type, *source.timing});
+    return footplacement::place_feet(source.notes, source.steps_type, source.timing);
 }
 
 std::string tech_text(const ChartPlacement& placement, bool feet) {

@@ -25,7 +25,7 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,5 +95,10 @@ struct PlacementInput {
 // dance-single players (columns 0-3 and 4-7), dance-routine two dance-double
 // players (ChartNote::player 0 and 1). Fakes and mines are never steps.
 ChartPlacement place_feet(const PlacementInput& input);
+
+// The same for a chart whose timing may be unknown: without it, no players
+// and the reason "foot placement: none without timing".
+ChartPlacement place_feet(const std::vector<chart::ChartNote>& notes, std::string_view steps_type,
+                          const std::optional<figures::ChartTiming>& timing);
 
 }  // namespace qel::footplacement
