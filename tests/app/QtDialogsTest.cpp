@@ -160,7 +160,10 @@ TEST(QtDialogs, QuestionAnswersNoUnlessYesIsChosen) {
     }
 }
 
-TEST(QtDialogs, ChoiceGivesTheIndexOfTheItemChosenOrNothing) {
+// The choice shows every item in a list and gives the index of the row
+// chosen (by the keys, or of a row whose text another row has too), or
+// nothing when cancelled.
+TEST(QtDialogs, ChoiceGivesTheIndexOfTheRowChosenOrNothing) {
     QtDialogs dialogs;
     const QStringList items = {"5001: Ocean - Waves (Single, difficulty 9)",
                                "5002: Ocean - Doubles (Double, difficulty 11)"};
@@ -176,32 +179,23 @@ TEST(QtDialogs, ChoiceGivesTheIndexOfTheItemChosenOrNothing) {
     EXPECT_EQ(label, "Replace the steps of:");
     watch = when_open_do<QInputDialog>([](QInputDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
     EXPECT_EQ(dialogs.choose(nullptr, "Send to edit", "Replace the steps of:", items), std::nullopt);
-}
 
-TEST(QtDialogs, ChoiceOffersItsItemsAndGivesTheIndexChosenOrNoneWhenCancelled) {
-    QtDialogs dialogs;
-    const QStringList items{"Ocean Waves", "Midnight Run", "Ocean Waves"};
-    const auto choose_last = std::make_unique<EventLoopPoll>(
-        "a modal QInputDialog",
-        [&] {
-            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr) return false;
-            EXPECT_EQ(dialog->windowTitle(), QString("Compare with"));
-            EXPECT_EQ(dialog->labelText(), QString("Which of your edits?"));
-            EXPECT_EQ(dialog->comboBoxItems(), items);
-            EXPECT_FALSE(dialog->isComboBoxEditable());
-            auto* list = dialog->findChild<QListView*>();
-            EXPECT_NE(list, nullptr);
-            if (list != nullptr) list->setCurrentIndex(list->model()->index(2, 0));  // the same text as the first
-            dialog->accept();
-            return true;
-        },
-        &reject_open_dialog);
-    EXPECT_EQ(dialogs.choose(nullptr, "Compare with", "Which of your edits?", items), 2);
+    const QStringList same_texts{"Ocean Waves", "Midnight Run", "Ocean Waves"};
+    watch = when_open_do<QInputDialog>([&](QInputDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QString("Compare with"));
+        EXPECT_EQ(dialog.labelText(), QString("Which of your edits?"));
+        EXPECT_EQ(dialog.comboBoxItems(), same_texts);
+        EXPECT_FALSE(dialog.isComboBoxEditable());
+        auto* list = dialog.findChild<QListView*>();
+        EXPECT_NE(list, nullptr);
+        if (list != nullptr) list->setCurrentIndex(list->model()->index(2, 0));  // the same text as the first
+        dialog.accept();
+    });
+    EXPECT_EQ(dialogs.choose(nullptr, "Compare with", "Which of your edits?", same_texts), 2);
 
     bool seen = false;
     const auto cancel = when_modal_opens<QInputDialog>([](QInputDialog&) {}, &seen);
-    EXPECT_EQ(dialogs.choose(nullptr, "Compare with", "Which of your edits?", items), std::nullopt);
+    EXPECT_EQ(dialogs.choose(nullptr, "Compare with", "Which of your edits?", same_texts), std::nullopt);
     EXPECT_TRUE(seen);
 }
 
